@@ -1,0 +1,29 @@
+# Set-up and everyday commands. Each target installs what is missing first.
+BUILD   ?= build
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+BIN     := $(BUILD)/bin/belnorfb
+
+.PHONY: all deps build run test bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+$(BUILD)/build.ninja: | deps
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+build: deps $(BUILD)/build.ninja
+	@cmake --build $(BUILD) -- --quiet
+
+run: build
+	@scripts/run-launcher $(BIN)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure --timeout 300 -j2
+
+bench: build
+	@scripts/run-bench $(BUILD)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,29 @@
+#pragma once
+// TErrShowFrm: shows the error file an import run has just written, read-only. Esc closes.
+
+#include <QDialog>
+
+class QPlainTextEdit;
+class QLabel;
+
+namespace belnorfb {
+
+class TErrShowFrm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TErrShowFrm(const QString& errorFilePath, QWidget* parent = nullptr);
+
+    // Loads the whole file (code page 949) into the text box and sets the caption.
+    // Throws std::runtime_error when the file cannot be read.
+    void Load();
+
+    QPlainTextEdit* RichEdit1() const { return m_text; }
+    QLabel* Panel1() const { return m_panel; }
+
+private:
+    QString m_path;
+    QPlainTextEdit* m_text;
+    QLabel* m_panel;
+};
+
+} // namespace belnorfb

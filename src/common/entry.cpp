@@ -1,0 +1,57 @@
+#include "common/entry.h"
+
+#include "common/mainform.h"
+#include "common/qtui.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace belnorfb {
+
+bool RunEntry(Ui& ui, const MainFormFactory& create) {
+    const bool result = true;
+    try {
+        std::unique_ptr<MainForm> form = create(ui);
+        form->showMaximized();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        form->ShowSequence();
+        form->exec();
+    } catch (const std::exception& e) {
+        ui.Error(QStringLiteral("Error in FormDLL: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        // Nothing may unwind into the host through the exported function.
+        ui.Error(QStringLiteral("Error in FormDLL: unknown failure"));
+    }
+    return result;
+}
+
+void InstallKoreanTranslation(QCoreApplication* app) {
+    if (!app || app->property("belnorfb.ko").toBool())
+        return;
+    auto* translator = new QTranslator(app);
+    if (translator->load(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+    app->setProperty("belnorfb.ko", true);
+}
+
+bool RunPluginEntry(const MainFormFactory& create) {
+    try {
+        std::unique_ptr<QApplication> own;
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "belnorfb";
+            static char* argv[] = {name, nullptr};
+            own = std::make_unique<QApplication>(argc, argv);
+        }
+        InstallKoreanTranslation(QCoreApplication::instance());
+        QtUi ui;
+        return RunEntry(ui, create);
+    } catch (...) {
+        return true;
+    }
+}
+
+} // namespace belnorfb

@@ -1,0 +1,39 @@
+#pragma once
+// The real UI: message boxes with the icon of their kind and Korean standard buttons,
+// file dialogs, modal windows and the progress window.
+
+#include "core/ui.h"
+
+#include <QPointer>
+
+class QWidget;
+
+namespace belnorfb {
+
+class TShowingFrm;
+
+class QtUi final : public Ui {
+public:
+    QtUi();
+    ~QtUi() override;
+
+    void Warning(const QString& text) override;
+    bool Question(const QString& text) override;
+    void Information(const QString& text) override;
+    void Plain(const QString& text) override;
+    void Error(const QString& text) override;
+    QString OpenFile(const QString& caption, const QString& folder, const QString& filter) override;
+    int RunModal(QObject* window) override;
+    void ProgressOpen(const QString& caption, qint64 max, bool alwaysShowBar) override;
+    void ProgressSet(qint64 value) override;
+    void ProgressClose() override;
+
+private:
+    QPointer<TShowingFrm> m_progress;
+};
+
+// The window message boxes and dialogs belong to: the active modal window, else the
+// active window.
+QWidget* DialogParent();
+
+} // namespace belnorfb

@@ -1,0 +1,27 @@
+#pragma once
+// Per-bank account number rules: accepted lengths, fixed digit groups and check digits.
+
+#include <QString>
+#include <stdexcept>
+
+namespace belnorfb {
+
+// A text that should have been a decimal number was not (a period in a position that a
+// rule weighs, a bank code that is not a number). It reaches the caller's general handling.
+class ConversionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// True when the account is acceptable for the bank. False at once when either text is
+// empty. Throws ConversionError when a weighed position holds a period, or when the bank
+// code is not a decimal number (callers test the code first).
+bool CheckAccount(const QString& account, const QString& bankCode);
+
+// The decimal digits and periods of the text, in order; everything else dropped.
+QString CleanAccountText(const QString& text);
+
+// The decimal digits of the text, in order.
+QString DigitsOnly(const QString& text);
+
+} // namespace belnorfb

@@ -1,0 +1,68 @@
+#include "core/codec.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace belnorfb::cp949 {
+
+namespace {
+// ICU knows "CP949" as IBM's 949, which lacks the 8,822 extra Hangul syllables of the
+// Windows code page (똠, 쌰, ...). The branch files are written by Windows programs, so
+// the converter is asked for Windows 949 by name.
+constexpr const char* kCodec = "windows-949";
+
+bool AllAscii(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+} // namespace
+
+QString Decode(const QByteArray& bytes) {
+    QStringDecoder decoder(kCodec);
+    return decoder.decode(bytes);
+}
+
+QByteArray Encode(const QString& text) {
+    if (AllAscii(text))
+        return text.toLatin1();
+    QStringEncoder encoder(kCodec);
+    return encoder.encode(text);
+}
+
+qsizetype ByteLength(const QString& text) {
+    if (AllAscii(text))
+        return text.size();
+    return Encode(text).size();
+}
+
+qsizetype BoundaryBefore(const QByteArray& bytes, qsizetype n) {
+    if (n <= 0)
+        return 0;
+    if (n >= bytes.size())
+        return bytes.size();
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const qsizetype width = (IsLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size()) ? 2 : 1;
+        if (i + width > n)
+            break;
+        i += width;
+    }
+    return i;
+}
+
+QByteArray CutBytes(const QByteArray& bytes, qsizetype n) { return bytes.left(BoundaryBefore(bytes, n)); }
+
+QString CutToBytes(const QString& text, qsizetype n) {
+    if (n <= 0)
+        return {};
+    if (AllAscii(text))
+        return text.left(n);
+    const QByteArray bytes = Encode(text);
+    if (bytes.size() <= n)
+        return text;
+    return Decode(CutBytes(bytes, n));
+}
+
+} // namespace belnorfb::cp949

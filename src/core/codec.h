@@ -1,0 +1,34 @@
+#pragma once
+// Code page 949 (Korean, the Windows "Unified Hangul Code") text helpers.
+// Every stored text, every file and every width in this system is counted in these bytes.
+
+#include <QByteArray>
+#include <QString>
+
+namespace belnorfb::cp949 {
+
+// Bytes to text. Bytes that are not valid code page 949 are decoded as far as it goes
+// (never fails); the result may then hold replacement characters.
+QString Decode(const QByteArray& bytes);
+
+// Text to bytes. Characters that code page 949 cannot hold become "?".
+QByteArray Encode(const QString& text);
+
+// Width of a text in code page 949 bytes (a Hangul syllable counts 2).
+qsizetype ByteLength(const QString& text);
+
+// Length of the longest prefix of `bytes` of at most n bytes that does not split a
+// double-byte character.
+qsizetype BoundaryBefore(const QByteArray& bytes, qsizetype n);
+
+// The text cut to at most n bytes, at a character boundary (a syllable that would be split
+// is dropped whole).
+QString CutToBytes(const QString& text, qsizetype n);
+
+// The bytes cut to at most n bytes at a character boundary.
+QByteArray CutBytes(const QByteArray& bytes, qsizetype n);
+
+// True for a byte that starts a double-byte character.
+inline bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+
+} // namespace belnorfb::cp949

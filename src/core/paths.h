@@ -1,0 +1,35 @@
+#pragma once
+// The home folder and the fixed places inside it.
+
+#include <QString>
+
+namespace belnorfb {
+
+// Home folder: an explicit choice (--home), else BELNORFB_HOME, else C:\Belnorfb on
+// Windows and ~/belnorfb elsewhere.
+QString HomeFolder();
+
+// Makes `dir` the home folder of this process (the --home option). The plug-ins read the
+// same choice through BELNORFB_HOME, so it is passed on in the environment too.
+void SetHomeFolder(const QString& dir);
+
+struct Paths {
+    QString home;
+    QString ConfigFile() const;  // <home>/config.ini
+    QString StoreFile() const;   // <home>/belnorfb.sqlite
+    QString DataFolder() const;  // <home>/data: client files, import error files, error data files
+    QString SendFolder() const;  // <home>/send: transmission files
+    // send/yyyymm/dd for a transfer date "yyyymmdd".
+    QString SendFolderFor(const QString& transferDate) const;
+};
+
+Paths HomePaths();
+
+// A name built from stored text, made safe to use as one file name: path separators, ".."
+// and characters no file system takes are replaced, so the file stays in its folder.
+QString SafeFileName(const QString& name);
+
+// True when `path` lies inside `folder` once both are made absolute and clean.
+bool IsInsideFolder(const QString& path, const QString& folder);
+
+} // namespace belnorfb

@@ -1,0 +1,54 @@
+#pragma once
+// A result shown as the rows of a grid, each row also carrying display-only computed
+// columns ("Calc..."). Name look-ups for computed columns are read once per refresh into
+// maps that the column functions capture, never one query per row.
+
+#include "core/store.h"
+
+#include <QAbstractTableModel>
+#include <functional>
+
+namespace belnorfb {
+
+struct GridColumn {
+    QString name;  // a stored field, or the computed column's name
+    QString title; // column heading
+    // For a computed column: the shown text of one row. Empty for a stored field.
+    std::function<QString(const Result&, int row)> compute;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+class RowsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RowsModel(QObject* parent = nullptr);
+
+    void SetColumns(QList<GridColumn> columns);
+    const QList<GridColumn>& columns() const { return m_columns; }
+    void SetTitle(const QString& columnName, const QString& title);
+
+    // Shows a new result (the list is then open).
+    void SetResult(Result result);
+    // Closes the list: no rows, and IsOpen() answers false.
+    void Close();
+    bool IsOpen() const { return m_open; }
+    int Count() const { return m_result.Count(); }
+    const Result& result() const { return m_result; }
+
+    // Shown text of a cell by column name.
+    QString Shown(int row, const QString& columnName) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QString CellText(int row, int column) const;
+    QList<GridColumn> m_columns;
+    QList<int> m_fieldIndex; // result column of each stored field, -1 for computed ones
+    Result m_result;
+    bool m_open = false;
+};
+
+} // namespace belnorfb

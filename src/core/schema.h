@@ -1,0 +1,45 @@
+#pragma once
+// The fourteen tables of the record store: fields in stored order with their types and
+// widths, and the indexes. `belnorfb init` creates them; the libraries never do.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace belnorfb {
+
+enum class FieldType {
+    Text,   // Text(n): at most n code page 949 bytes
+    Number, // double precision
+};
+
+struct FieldDef {
+    QString name;
+    FieldType type;
+    int width; // bytes, for Text
+};
+
+struct IndexDef {
+    QString name;
+    QStringList fields;
+};
+
+struct TableDef {
+    QString name;
+    QList<FieldDef> fields;
+    QList<IndexDef> indexes;
+
+    // The field of that name (any letter case), or nullptr.
+    const FieldDef* Field(QStringView fieldName) const;
+};
+
+enum class Engine { SQLite, PostgreSQL };
+
+const QList<TableDef>& Schema();
+// The table of that name (any letter case), or nullptr.
+const TableDef* FindTable(QStringView tableName);
+
+// Statements that create one table and its indexes on the engine.
+QStringList CreateStatements(const TableDef& table, Engine engine);
+
+} // namespace belnorfb

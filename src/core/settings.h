@@ -1,0 +1,66 @@
+#pragma once
+// The branch settings file <home>/config.ini: a Windows-style INI file in code page 949
+// with Korean section and key names. Every missing file, section or key reads as empty.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace belnorfb {
+
+struct BranchSettings {
+    QString BranchName;       // 지점 / 지점명
+    QString TransferPassword; // 지점 / 이체암호 (goes into the transmission records; never shown)
+    QString TolvaCode;        // 지점 / TOLVA_CODE
+    QString TolvaPass;        // 지점 / TOLVA_PASS
+    QString CorvanGubun;      // 지점 / Corvan구분: "0" or "1"
+    QString BranchBankCode;   // "11" when CorvanGubun is "0", else "12"
+};
+
+// Section and key names as they stand in the file.
+namespace ini {
+inline const QString kBranchSection = QStringLiteral("지점");
+inline const QString kBranchName = QStringLiteral("지점명");
+inline const QString kTransferPassword = QStringLiteral("이체암호");
+inline const QString kTolvaCode = QStringLiteral("TOLVA_CODE");
+inline const QString kTolvaPass = QStringLiteral("TOLVA_PASS");
+inline const QString kCorvanGubun = QStringLiteral("Corvan구분");
+inline const QString kOtherSection = QStringLiteral("기타Setting");
+inline const QString kOs = QStringLiteral("OS");
+} // namespace ini
+
+// "11" when corvanGubun is "0", "12" for any other value, the empty one included.
+QString BranchBankCode(const QString& corvanGubun);
+
+// Reads section 지점. A missing file leaves every value empty (BranchBankCode then "12").
+BranchSettings ReadBranchSettings(const QString& configFile);
+
+// 기타Setting / OS: the stored text when non-empty, else "0".
+QString ReadOsSetting(const QString& configFile);
+
+// An INI file held in memory, in the order of the file. Names compare without regard to
+// ASCII case, as the Windows profile functions do; the first section or key of a name wins.
+class IniFile {
+public:
+    // Reads the file; a missing or unreadable file gives an empty IniFile. Bytes that are
+    // not code page 949 are decoded as far as they go.
+    static IniFile Load(const QString& path);
+    static IniFile Parse(const QByteArray& bytes);
+
+    QString Value(const QString& section, const QString& key) const;
+    void SetValue(const QString& section, const QString& key, const QString& value);
+
+    QByteArray ToBytes() const; // code page 949, CR LF line ends
+    // Writes the whole file atomically (temporary file, then rename). Throws std::runtime_error.
+    void Save(const QString& path) const;
+
+private:
+    struct Section {
+        QString name;
+        QList<QPair<QString, QString>> entries;
+    };
+    const Section* Find(const QString& section) const;
+    QList<Section> m_sections;
+};
+
+} // namespace belnorfb

@@ -1,0 +1,350 @@
+#include "core/store.h"
+
+#include "core/codec.h"
+#include "core/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace belnorfb {
+
+namespace {
+
+constexpr int kPreparedCacheLimit = 256;
+
+QString NextConnectionName() {
+    static int serial = 0;
+    // The first store of the process carries the alias itself as its connection name.
+    const QString base = QStringLiteral("belnorfb");
+    if (!QSqlDatabase::contains(base))
+        return base;
+    QString name;
+    do {
+        name = base + u'#' + QString::number(++serial);
+    } while (QSqlDatabase::contains(name));
+    return name;
+}
+
+// A null text would be bound as SQL null; stored texts are never null.
+QVariant BindValue(const QVariant& v) {
+    if (v.typeId() == QMetaType::QString && v.toString().isNull())
+        return QVariant(QString(0, QChar()));
+    return v;
+}
+
+QHash<QString, int> IndexColumns(const QSqlRecord& record, QStringList* names) {
+    QHash<QString, int> index;
+    for (int i = 0; i < record.count(); ++i) {
+        const QString n = record.fieldName(i);
+        if (names)
+            names->append(n);
+        index.insert(n.toLower(), i);
+    }
+    return index;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Result
+
+int Result::Column(QStringView name) const { return m_index.value(name.toString().toLower(), -1); }
+
+int Result::Require(QStringView name) const {
+    const int c = Column(name);
+    if (c < 0)
+        throw StoreError("field not found: " + name.toString().toStdString());
+    return c;
+}
+
+QVariant Result::Value(int row, QStringView field) const { return At(row, Require(field)); }
+QString Result::Text(int row, int column) const { return At(row, column).toString(); }
+QString Result::Text(int row, QStringView field) const { return Text(row, Require(field)); }
+double Result::Number(int row, QStringView field) const { return At(row, Require(field)).toDouble(); }
+bool Result::IsNull(int row, QStringView field) const { return At(row, Require(field)).isNull(); }
+
+// ---------------------------------------------------------------- Cursor
+
+int Cursor::Column(QStringView name) const { return m_index.value(name.toString().toLower(), -1); }
+
+int Cursor::Require(QStringView name) const {
+    const int c = Column(name);
+    if (c < 0)
+        throw StoreError("field not found: " + name.toString().toStdString());
+    return c;
+}
+
+QString Cursor::Text(int column) const { return m_query.value(column).toString(); }
+double Cursor::Number(int column) const { return m_query.value(column).toDouble(); }
+
+// ---------------------------------------------------------------- Store
+
+Store::Store(QString connection, Engine engine)
+    : m_connection(std::move(connection)), m_engine(engine), m_prepared(std::make_unique<QHash<QString, QSqlQuery>>()) {}
+
+Store::~Store() {
+    m_prepared.reset();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (db.isOpen()) {
+            if (m_depth > 0)
+                db.rollback();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+QSqlDatabase Store::database() const { return QSqlDatabase::database(m_connection, false); }
+
+QString Store::AliasTarget() {
+    const QString target = qEnvironmentVariable("BELNORFB_STORE");
+    return target.isEmpty() ? HomePaths().StoreFile() : target;
+}
+
+std::unique_ptr<Store> Store::Open() {
+    const QString target = AliasTarget();
+    if (target.startsWith(QStringLiteral("postgresql://")) || target.startsWith(QStringLiteral("postgres://")))
+        throw StoreError("the store " + target.toStdString() + " is a PostgreSQL store, which this build cannot open");
+    return OpenSqlite(target);
+}
+
+std::unique_ptr<Store> Store::OpenSqlite(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        throw StoreError("the store " + QDir::toNativeSeparators(path).toStdString() +
+                         " does not exist (run \"belnorfb init\" to create it)");
+    std::unique_ptr<Store> store(new Store(NextConnectionName(), Engine::SQLite));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), store->m_connection);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open())
+        throw StoreError("cannot open the store " + QDir::toNativeSeparators(path).toStdString() + ": " +
+                         db.lastError().text().toStdString());
+    return store;
+}
+
+std::unique_ptr<Store> Store::CreateSqlite(const QString& path) {
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw StoreError("cannot create the folder " + QDir::toNativeSeparators(info.absolutePath()).toStdString());
+    std::unique_ptr<Store> store(new Store(NextConnectionName(), Engine::SQLite));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), store->m_connection);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open())
+        throw StoreError("cannot create the store " + QDir::toNativeSeparators(path).toStdString() + ": " +
+                         db.lastError().text().toStdString());
+    // Readers (the list on one clerk's screen) never block a writer.
+    store->Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    store->CreateSchema();
+    return store;
+}
+
+void Store::CreateSchema() {
+    Transaction tx(*this);
+    for (const TableDef& table : Schema())
+        for (const QString& sql : CreateStatements(table, m_engine))
+            Exec(sql);
+    tx.Commit();
+}
+
+void Store::Fail(const QString& what, const QString& sql, const QString& driverText) const {
+    QString message = what;
+    if (!driverText.trimmed().isEmpty())
+        message += QStringLiteral(": ") + driverText.trimmed();
+    if (!sql.isEmpty())
+        message += QStringLiteral(" [") + sql.simplified() + u']';
+    throw StoreError(message.toStdString());
+}
+
+QSqlQuery& Store::Prepared(const QString& sql) {
+    auto it = m_prepared->find(sql);
+    if (it != m_prepared->end())
+        return *it;
+    if (m_prepared->size() >= kPreparedCacheLimit)
+        m_prepared->clear();
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        Fail(QStringLiteral("the store refused a statement"), sql, q.lastError().text());
+    return *m_prepared->insert(sql, std::move(q));
+}
+
+QSqlQuery Store::Run(const QString& sql, const Params& params, bool forwardOnly) {
+    QSqlQuery q(database());
+    q.setForwardOnly(forwardOnly);
+    if (!q.prepare(sql))
+        Fail(QStringLiteral("the store refused a statement"), sql, q.lastError().text());
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, BindValue(params[i]));
+    if (!q.exec())
+        Fail(QStringLiteral("the store refused a statement"), sql, q.lastError().text());
+    return q;
+}
+
+Result Store::Select(const QString& sql, const Params& params) {
+    QSqlQuery& q = Prepared(sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, BindValue(params[i]));
+    if (!q.exec()) {
+        const QString err = q.lastError().text();
+        m_prepared->remove(sql);
+        Fail(QStringLiteral("the store refused a statement"), sql, err);
+    }
+    Result r;
+    r.m_index = IndexColumns(q.record(), &r.m_columns);
+    const int columns = int(r.m_columns.size());
+    while (q.next())
+        for (int c = 0; c < columns; ++c)
+            r.m_cells.push_back(q.value(c));
+    q.finish();
+    return r;
+}
+
+Cursor Store::Stream(const QString& sql, const Params& params) {
+    Cursor c;
+    c.m_query = Run(sql, params, true);
+    c.m_index = IndexColumns(c.m_query.record(), nullptr);
+    return c;
+}
+
+int Store::Exec(const QString& sql, const Params& params) {
+    QSqlQuery& q = Prepared(sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, BindValue(params[i]));
+    if (!q.exec()) {
+        const QString err = q.lastError().text();
+        m_prepared->remove(sql);
+        Fail(QStringLiteral("the store refused a statement"), sql, err);
+    }
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
+}
+
+QVariant Store::Fit(const QString& table, const QString& field, const QVariant& value) const {
+    const TableDef* t = FindTable(table);
+    const FieldDef* f = t ? t->Field(field) : nullptr;
+    if (!f || f->type != FieldType::Text || value.isNull())
+        return value;
+    return cp949::CutToBytes(value.toString(), f->width);
+}
+
+namespace {
+void CheckFields(const QString& table, const Fields& fields) {
+    const TableDef* t = FindTable(table);
+    if (!t)
+        throw StoreError("unknown table: " + table.toStdString());
+    for (const auto& [name, value] : fields) {
+        Q_UNUSED(value);
+        if (!t->Field(name))
+            throw StoreError("unknown field " + name.toStdString() + " of table " + table.toStdString());
+    }
+}
+} // namespace
+
+void Store::Append(const QString& table, const Fields& fields) {
+    CheckFields(table, fields);
+    QStringList names, marks;
+    Params values;
+    for (const auto& [name, value] : fields) {
+        names << name;
+        marks << QStringLiteral("?");
+        values << Fit(table, name, value);
+    }
+    const QString sql = names.isEmpty() ? QStringLiteral("insert into %1 default values").arg(table)
+                                        : QStringLiteral("insert into %1 (%2) values (%3)")
+                                              .arg(table, names.join(QStringLiteral(", ")),
+                                                   marks.join(QStringLiteral(", ")));
+    Exec(sql, values);
+}
+
+int Store::Update(const QString& table, const Fields& set, const QString& where, const Params& whereParams) {
+    CheckFields(table, set);
+    if (set.isEmpty())
+        return 0;
+    QStringList assignments;
+    Params values;
+    for (const auto& [name, value] : set) {
+        assignments << name + QStringLiteral(" = ?");
+        values << Fit(table, name, value);
+    }
+    QString sql = QStringLiteral("update %1 set %2").arg(table, assignments.join(QStringLiteral(", ")));
+    if (!where.trimmed().isEmpty())
+        sql += QStringLiteral(" where ") + where;
+    return Exec(sql, values + whereParams);
+}
+
+bool Store::Exists(const QString& table, const Fields& equal) {
+    CheckFields(table, equal);
+    QStringList conditions;
+    Params values;
+    for (const auto& [name, value] : equal) {
+        conditions << name + QStringLiteral(" = ?");
+        values << value;
+    }
+    QString sql = QStringLiteral("select 1 from %1").arg(table);
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+    sql += QStringLiteral(" limit 1");
+    return !Select(sql, values).IsEmpty();
+}
+
+QHash<QString, QString> Store::Map(const QString& sql, const Params& params) {
+    const Result r = Select(sql, params);
+    QHash<QString, QString> map;
+    map.reserve(r.Count());
+    if (r.Columns().size() < 2)
+        return map;
+    for (int i = 0; i < r.Count(); ++i) {
+        const QString key = r.Text(i, 0);
+        if (!map.contains(key))
+            map.insert(key, r.Text(i, 1));
+    }
+    return map;
+}
+
+void Store::Begin() {
+    if (m_depth == 0) {
+        m_rollbackOnly = false;
+        if (!database().transaction())
+            Fail(QStringLiteral("cannot begin a transaction"), {}, database().lastError().text());
+    }
+    ++m_depth;
+}
+
+void Store::Commit() {
+    if (m_depth == 0)
+        throw StoreError("commit without a transaction");
+    if (--m_depth > 0)
+        return;
+    for (QSqlQuery& q : *m_prepared)
+        q.finish();
+    if (m_rollbackOnly) {
+        database().rollback();
+        m_rollbackOnly = false;
+        throw StoreError("the transaction was rolled back by an inner failure");
+    }
+    if (!database().commit()) {
+        const QString err = database().lastError().text();
+        database().rollback();
+        Fail(QStringLiteral("cannot commit"), {}, err);
+    }
+}
+
+void Store::Rollback() {
+    if (m_depth == 0)
+        return;
+    m_rollbackOnly = true;
+    if (--m_depth > 0)
+        return;
+    for (QSqlQuery& q : *m_prepared)
+        q.finish();
+    database().rollback();
+    m_rollbackOnly = false;
+}
+
+} // namespace belnorfb

@@ -1,0 +1,165 @@
+#pragma once
+// The record store behind the alias `belnorfb`: composed statements with bound values,
+// record appends, look-ups and transactions. Every value is a bound parameter, never text
+// pasted into a statement. Failures raise StoreError.
+
+#include "core/schema.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace belnorfb {
+
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using Params = QVariantList; // one value per "?" in the statement, in order
+
+// One field value by name, for appends, look-ups and updates.
+using Fields = QList<QPair<QString, QVariant>>;
+
+// A result read whole: rows of cells, columns found by name in any letter case.
+class Result {
+public:
+    int Count() const { return m_columns.isEmpty() ? 0 : int(m_cells.size() / m_columns.size()); }
+    bool IsEmpty() const { return Count() == 0; }
+    const QStringList& Columns() const { return m_columns; }
+    // Index of the column of that name (any letter case), or -1.
+    int Column(QStringView name) const;
+
+    const QVariant& At(int row, int column) const { return m_cells[size_t(row) * m_columns.size() + column]; }
+    QVariant Value(int row, QStringView field) const;
+    // A text field; null reads as the empty text.
+    QString Text(int row, QStringView field) const;
+    QString Text(int row, int column) const;
+    // A number field; null reads as 0.
+    double Number(int row, QStringView field) const;
+    bool IsNull(int row, QStringView field) const;
+
+private:
+    friend class Store;
+    int Require(QStringView name) const;
+    QStringList m_columns;
+    QHash<QString, int> m_index; // lower-case name -> column
+    std::vector<QVariant> m_cells;
+};
+
+// A forward-only walk over a large result, one row at a time.
+class Cursor {
+public:
+    bool Next() { return m_query.next(); }
+    int Column(QStringView name) const;
+    QVariant Value(int column) const { return m_query.value(column); }
+    QString Text(int column) const;
+    double Number(int column) const;
+    QString Text(QStringView field) const { return Text(Require(field)); }
+    double Number(QStringView field) const { return Number(Require(field)); }
+
+private:
+    friend class Store;
+    int Require(QStringView name) const;
+    QSqlQuery m_query;
+    QHash<QString, int> m_index;
+};
+
+class Store {
+public:
+    // Opens the store the alias `belnorfb` names: BELNORFB_STORE when set (a path to an
+    // SQLite file), else <home>/belnorfb.sqlite. The store must exist already.
+    static std::unique_ptr<Store> Open();
+    // Opens an existing SQLite store file.
+    static std::unique_ptr<Store> OpenSqlite(const QString& path);
+    // Creates the SQLite store file with every table and index; what exists is kept.
+    static std::unique_ptr<Store> CreateSqlite(const QString& path);
+    // Where the alias points, for messages.
+    static QString AliasTarget();
+
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    Engine engine() const { return m_engine; }
+    QString connectionName() const { return m_connection; }
+
+    // Creates any of the fourteen tables and their indexes that do not exist yet.
+    void CreateSchema();
+
+    // A select; the whole result is read. Aggregates return one row.
+    Result Select(const QString& sql, const Params& params = {});
+    // A select walked row by row, for results too large to hold.
+    Cursor Stream(const QString& sql, const Params& params = {});
+    // An update or delete (or any statement without rows); returns the rows affected.
+    int Exec(const QString& sql, const Params& params = {});
+
+    // Appends one record; fields not named take their defaults (texts empty, numbers null).
+    // Texts are cut to the field's width in code page 949 bytes.
+    void Append(const QString& table, const Fields& fields);
+    // Sets fields of the rows that `where` (with its own "?" values) selects; texts are cut
+    // to their widths. Returns the rows changed.
+    int Update(const QString& table, const Fields& set, const QString& where, const Params& whereParams);
+    // True when a row exists whose named fields equal the values (the leading fields of an
+    // index, in a look-up).
+    bool Exists(const QString& table, const Fields& equal);
+
+    // A text cut to the width of table.field in code page 949 bytes; other values unchanged.
+    QVariant Fit(const QString& table, const QString& field, const QVariant& value) const;
+
+    // code -> name over two columns of a select, read once (first row of a code wins).
+    QHash<QString, QString> Map(const QString& sql, const Params& params = {});
+
+    // Transactions nest: only the outermost one commits; a rollback anywhere rolls back all.
+    void Begin();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return m_depth > 0; }
+
+    QSqlDatabase database() const;
+
+private:
+    Store(QString connection, Engine engine);
+    QSqlQuery Run(const QString& sql, const Params& params, bool forwardOnly);
+    QSqlQuery& Prepared(const QString& sql);
+    [[noreturn]] void Fail(const QString& what, const QString& sql, const QString& driverText) const;
+
+    QString m_connection;
+    Engine m_engine;
+    int m_depth = 0;
+    bool m_rollbackOnly = false;
+    std::unique_ptr<QHash<QString, QSqlQuery>> m_prepared;
+};
+
+// Rolls back unless committed: for a run that must land whole or not at all.
+class Transaction {
+public:
+    explicit Transaction(Store& store) : m_store(store) { m_store.Begin(); }
+    ~Transaction() {
+        if (!m_done) {
+            try {
+                m_store.Rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void Commit() {
+        m_done = true;
+        m_store.Commit();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Store& m_store;
+    bool m_done = false;
+};
+
+} // namespace belnorfb

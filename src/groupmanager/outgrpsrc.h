@@ -1,0 +1,53 @@
+#pragma once
+// Toutgrpfrm: the withdrawal group manager, main window of gruvel.
+
+#include "common/mainform.h"
+#include "groupmanager/groupcontroller.h"
+
+#include <QMap>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableView;
+
+namespace belnorfb {
+
+class RowsModel;
+class Store;
+
+class Toutgrpfrm : public MainForm {
+    Q_OBJECT
+public:
+    explicit Toutgrpfrm(Ui& ui, Store* store = nullptr, QWidget* parent = nullptr);
+    ~Toutgrpfrm() override;
+
+    void ShowSequence() override;
+    GroupManagerController& controller() { return *m_controller; }
+    QWidget* Control(const QString& name) const { return m_controls.value(name); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildControls();
+    void ShowLists();
+    template <typename T> T* Named(T* widget, const QString& name);
+
+    std::unique_ptr<GroupManagerController> m_controller;
+    QMap<QString, QWidget*> m_controls;
+    QComboBox* m_tradeCombo = nullptr;
+    QComboBox* m_companyCombo = nullptr;
+    QComboBox* m_groupCombo = nullptr;
+    QComboBox* m_bankCombo = nullptr;
+    QComboBox* m_moneyCombo = nullptr;
+    QLabel* m_moneyLabel = nullptr;
+    QLineEdit* m_bankCodeEdit = nullptr;
+    QLineEdit* m_gikwanEdit = nullptr;
+    RowsModel* m_items = nullptr;
+    RowsModel* m_history = nullptr;
+    bool m_loading = false;
+};
+
+} // namespace belnorfb

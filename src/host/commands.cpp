@@ -1,0 +1,203 @@
+#include "host/commands.h"
+
+#include "core/account.h"
+#include "core/clock.h"
+#include "core/paths.h"
+#include "core/store.h"
+#include "host/demo.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace belnorfb {
+
+namespace {
+
+void Print(std::FILE* f, const QString& text) {
+    std::fputs(text.toUtf8().constData(), f);
+    std::fputc('\n', f);
+    std::fflush(f);
+}
+
+bool AllDigits(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+const QStringList kWindowCommands{QString(), QStringLiteral("ferrin"), QStringLiteral("ostrel"),
+                                  QStringLiteral("gruvel")};
+
+// The folder must exist (made if need be) and take a new file.
+bool MakeWritableFolder(const QString& folder, std::FILE* err) {
+    if (!QDir().mkpath(folder)) {
+        Print(err, QStringLiteral("error: cannot create the folder ") + QDir::toNativeSeparators(folder));
+        return false;
+    }
+    QTemporaryFile probe(folder + QStringLiteral("/.write-test-XXXXXX"));
+    if (!probe.open()) {
+        Print(err, QStringLiteral("error: the folder ") + QDir::toNativeSeparators(folder) +
+                       QStringLiteral(" cannot be written: ") + probe.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+    CommandLine line;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QStringLiteral("--home")) {
+            if (i + 1 >= arguments.size()) {
+                line.error = QStringLiteral("--home needs a folder");
+                return line;
+            }
+            line.home = arguments[++i];
+        } else if (a.startsWith(QStringLiteral("--home="))) {
+            line.home = a.mid(7);
+        } else if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
+            line.help = true;
+        } else if (line.command.isEmpty() && !a.startsWith(u'-')) {
+            line.command = a;
+        } else {
+            line.args << a;
+        }
+    }
+    if (line.command.isEmpty() && !line.args.isEmpty() && !line.help)
+        line.error = QStringLiteral("unknown option ") + line.args.first();
+    return line;
+}
+
+bool NeedsWindows(const CommandLine& line) { return !line.help && line.error.isEmpty() && kWindowCommands.contains(line.command); }
+
+QString UsageText() {
+    return QStringLiteral(
+        "usage: belnorfb [--home DIR] [COMMAND [ARGS]]\n"
+        "\n"
+        "Bulk deposits and withdrawals for a branch: the three desk windows and their\n"
+        "headless commands. The home folder (--home, else BELNORFB_HOME, else ~/belnorfb)\n"
+        "holds config.ini, the store belnorfb.sqlite, data/ and send/.\n"
+        "\n"
+        "commands:\n"
+        "  (none)                        open the launcher\n"
+        "  init                          create the home folder and the store (keeps what exists)\n"
+        "  demo                          init, then fill the home with a demo branch\n"
+        "  ferrin                        open the deposit workbench (입금 화면)\n"
+        "  ostrel                        open the withdrawal workbench (출금 화면)\n"
+        "  gruvel                        open the withdrawal group manager (출금그룹관리)\n"
+        "  check-account BANK ACCOUNT    check an account number against its bank's rules:\n"
+        "                                prints ok (exit 0), fail (exit 1) or error: ... (exit 2)\n"
+        "\n"
+        "environment:\n"
+        "  BELNORFB_HOME    the home folder when --home is not given\n"
+        "  BELNORFB_STORE   another store than <home>/belnorfb.sqlite (a file path)\n");
+}
+
+int InitHome(std::FILE* out, std::FILE* err) {
+    const Paths paths = HomePaths();
+    for (const QString& folder : {paths.home, paths.DataFolder(), paths.SendFolder()})
+        if (!MakeWritableFolder(folder, err))
+            return 1;
+    const QString target = Store::AliasTarget();
+    const bool existed = QFileInfo::exists(target);
+    try {
+        Store::CreateSqlite(target);
+    } catch (const StoreError& e) {
+        Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
+    Print(out, (existed ? QStringLiteral("store kept: ") : QStringLiteral("store created: ")) +
+                   QDir::toNativeSeparators(target));
+    Print(out, QStringLiteral("home: ") + QDir::toNativeSeparators(paths.home));
+    return 0;
+}
+
+int CheckAccountCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
+    if (args.size() != 2) {
+        Print(err, QStringLiteral("usage: belnorfb check-account BANK ACCOUNT"));
+        Print(out, QStringLiteral("error: check-account needs a bank code and an account number"));
+        return 2;
+    }
+    const QString& bank = args[0];
+    const QString& account = args[1];
+    // The same tests the windows make before they check an account.
+    if (bank.size() < 2) {
+        Print(out, QStringLiteral("error: 은행코드 오류입니다. (the bank code needs two digits)"));
+        return 2;
+    }
+    if (!AllDigits(bank)) {
+        Print(out, QStringLiteral("error: 은행코드는 숫자만 입력 가능합니다. (the bank code must be a number)"));
+        return 2;
+    }
+    try {
+        if (CheckAccount(account, bank)) {
+            Print(out, QStringLiteral("ok"));
+            return 0;
+        }
+        Print(out, QStringLiteral("fail"));
+        if (account.isEmpty())
+            Print(err, QStringLiteral("the account number is empty"));
+        return 1;
+    } catch (const std::exception& e) {
+        Print(out, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
+        return 2;
+    }
+}
+
+int RunCommand(const CommandLine& line, std::FILE* out, std::FILE* err) {
+    if (!line.error.isEmpty()) {
+        Print(err, QStringLiteral("error: ") + line.error);
+        Print(err, UsageText());
+        return 2;
+    }
+    if (line.help) {
+        Print(out, UsageText());
+        return 0;
+    }
+    if (!line.home.isEmpty())
+        SetHomeFolder(line.home);
+    const QString& c = line.command;
+    if (c == QStringLiteral("check-account"))
+        return CheckAccountCommand(line.args, out, err);
+    if (c == QStringLiteral("init") || c == QStringLiteral("demo")) {
+        if (!line.args.isEmpty()) {
+            Print(err, QStringLiteral("error: ") + c + QStringLiteral(" takes no arguments"));
+            return 2;
+        }
+        if (const int rc = InitHome(out, err); rc != 0)
+            return rc;
+        if (c == QStringLiteral("init"))
+            return 0;
+        try {
+            std::unique_ptr<Store> store = Store::Open();
+            const DemoReport r = FillDemo(*store, HomePaths(), CurrentClock().Today());
+            Print(out, r.created ? QStringLiteral("demo branch written:") : QStringLiteral("demo branch already there:"));
+            Print(out, QStringLiteral("  %1 banks, %2 companies, %3 transfer kinds, %4 holidays")
+                           .arg(r.banks)
+                           .arg(r.companies)
+                           .arg(r.tradeKinds)
+                           .arg(r.holidays));
+            Print(out, QStringLiteral("  %1 groups with %2 items, %3 requests, %4 import layouts, %5 sample files")
+                           .arg(r.groups)
+                           .arg(r.groupItems)
+                           .arg(r.requests)
+                           .arg(r.layouts)
+                           .arg(r.files));
+            return 0;
+        } catch (const std::exception& e) {
+            Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
+            return 1;
+        }
+    }
+    Print(err, QStringLiteral("error: unknown command ") + c);
+    Print(err, UsageText());
+    return 2;
+}
+
+} // namespace belnorfb

@@ -1,0 +1,36 @@
+#pragma once
+// The command line of the belnorfb program: belnorfb [--home DIR] COMMAND [ARGS].
+
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+
+namespace belnorfb {
+
+struct CommandLine {
+    QString home;    // --home DIR, empty when not given
+    QString command; // empty: the launcher
+    QStringList args;
+    bool help = false;
+    QString error; // a malformed command line
+};
+
+CommandLine ParseCommandLine(const QStringList& arguments); // without the program name
+
+// True for the commands that open windows (the launcher and the plug-ins).
+bool NeedsWindows(const CommandLine& line);
+
+QString UsageText();
+
+// Runs a command that needs no window. Exit codes: 0 done, 1 refused or failed, 2 bad
+// arguments. Output goes to `out`, messages to `err`.
+int RunCommand(const CommandLine& line, std::FILE* out, std::FILE* err);
+
+// belnorfb init: the home folder with data/ and send/, and the store with every table.
+// Keeps whatever exists. Returns 0, or 1 with a message naming what could not be made.
+int InitHome(std::FILE* out, std::FILE* err);
+
+// belnorfb check-account BANK ACCOUNT: "ok" (0), "fail" (1), "error: ..." (2).
+int CheckAccountCommand(const QStringList& args, std::FILE* out, std::FILE* err);
+
+} // namespace belnorfb

@@ -1,0 +1,28 @@
+#pragma once
+// The launcher: stands in for the host desk application. One button per plug-in; each
+// loads its library at run time and calls its entry function.
+
+#include <QWidget>
+
+class QLabel;
+
+namespace belnorfb {
+
+// Where a plug-in library lies: beside the running program.
+QString PluginPath(const QString& plugin);
+
+// Loads the plug-in and calls its entry function with `argument`. Returns the entry's
+// result; throws std::runtime_error when the library or its entry cannot be found.
+bool CallPlugin(const QString& plugin, const QString& argument = QString());
+
+class Launcher : public QWidget {
+    Q_OBJECT
+public:
+    explicit Launcher(QWidget* parent = nullptr);
+
+private:
+    void Call(const QString& plugin);
+    QLabel* m_status;
+};
+
+} // namespace belnorfb

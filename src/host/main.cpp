@@ -1,0 +1,39 @@
+// belnorfb: the launcher and the command-line commands.
+#include "common/entry.h"
+#include "core/paths.h"
+#include "host/commands.h"
+#include "host/launcher.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const belnorfb::CommandLine line = belnorfb::ParseCommandLine(arguments);
+
+    if (!belnorfb::NeedsWindows(line)) {
+        QCoreApplication app(argc, argv);
+        return belnorfb::RunCommand(line, stdout, stderr);
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("belnorfb"));
+    belnorfb::InstallKoreanTranslation(&app);
+    if (!line.home.isEmpty())
+        belnorfb::SetHomeFolder(line.home);
+    if (line.command.isEmpty()) {
+        belnorfb::Launcher launcher;
+        launcher.show();
+        return app.exec();
+    }
+    try {
+        return belnorfb::CallPlugin(line.command) ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,53 @@
+#include "workbench/profile.h"
+
+namespace belnorfb {
+
+const Profile& Profile::Deposit() {
+    static const Profile p{
+        .direction = Direction::Deposit,
+        .windowClass = QStringLiteral("Tsendfrm"),
+        .designCaption = QStringLiteral("입금 화면"),
+        .caption = QStringLiteral("입금 화면(v1.01)"),
+        .listHeading = QStringLiteral("입금 상세내역"),
+        .requestTable = QStringLiteral("belnorin"),
+        .historyTable = QStringLiteral("hinhistory"),
+        .groupDetailTable = QStringLiteral("hingdetail"),
+        .groupHistoryTable = QStringLiteral("hinghis"),
+        .inoutGubun = QStringLiteral("0"),
+        .amountLimit = 100000000,
+        .limitBanks = {QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("10")},
+        .limitAppliesToListedBanks = false,
+        .limitMessage = QStringLiteral("입금한도는 1억 입니다."),
+        .dateRule = DateRule::SecondWorkingDay,
+        .closeEmptyCompanyList = false,
+        .deleteCheckIncludesRcnt = true,
+        .resetEmptiesTotals = false,
+    };
+    return p;
+}
+
+const Profile& Profile::Withdrawal() {
+    static const Profile p{
+        .direction = Direction::Withdrawal,
+        .windowClass = QStringLiteral("TOutfrm"),
+        .designCaption = QStringLiteral("출금 화면"),
+        .caption = QStringLiteral("출금 화면(v1.01)"),
+        .listHeading = QStringLiteral("출금 상세내역"),
+        .requestTable = QStringLiteral("belnorout"),
+        .historyTable = QStringLiteral("houthistory"),
+        .groupDetailTable = QStringLiteral("houtgdetail"),
+        .groupHistoryTable = QStringLiteral("houtghis"),
+        .inoutGubun = QStringLiteral("1"),
+        .amountLimit = 10000000,
+        .limitBanks = {QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("10")},
+        .limitAppliesToListedBanks = true,
+        .limitMessage = QStringLiteral("출금한도는 천만원 입니다."),
+        .dateRule = DateRule::NextOpenDay,
+        .closeEmptyCompanyList = true,
+        .deleteCheckIncludesRcnt = false,
+        .resetEmptiesTotals = true,
+    };
+    return p;
+}
+
+} // namespace belnorfb

@@ -1,0 +1,117 @@
+#include "common/entry.h"
+#include "core/clock.h"
+#include "core/store.h"
+#include "groupmanager/outgrpsrc.h"
+#include "support/scripted_ui.h"
+#include "support/temp_home.h"
+#include "workbench/Outsrc.h"
+#include "workbench/sendsrc.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace belnorfb;
+using belnorfb::testing::ScriptedUi;
+using belnorfb::testing::Shown;
+using belnorfb::testing::TempHome;
+
+namespace {
+
+const QString kFullConfig = QStringLiteral("[지점]\n지점명=중앙지점\n이체암호=4821\nCorvan구분=1\n");
+
+void FillCodes(Store& s) {
+    s.Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                          {QStringLiteral("Company_name"), QStringLiteral("한빛상사")}});
+    s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                          {QStringLiteral("Bank_name"), QStringLiteral("Corvan회원")}});
+    for (const auto& inout : {QStringLiteral("0"), QStringLiteral("1")})
+        s.Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), inout},
+                                           {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                                           {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                           {QStringLiteral("Trade_name"), QStringLiteral("급여이체")}});
+    s.Append(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0001")},
+                                         {QStringLiteral("Grp_name"), QStringLiteral("정규직")}});
+}
+
+// Closes the main window of the call as soon as it runs its modal loop.
+void CloseWhenShown(QPointer<QWidget>* seen = nullptr) {
+    QTimer::singleShot(0, [seen] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (seen)
+            *seen = w;
+        if (w)
+            w->close();
+    });
+}
+
+TEST(EntryFrame, AStoreThatCannotBeOpenedEndsTheCallWithItsMessage) {
+    TempHome home; // no store in this home
+    home.WriteConfig(kFullConfig);
+    ScriptedUi ui;
+    const bool result = RunEntry(ui, [](Ui& u) -> std::unique_ptr<MainForm> {
+        return std::make_unique<Tsendfrm>(u, CurrentClock());
+    });
+    EXPECT_TRUE(result);
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_EQ(ui.Messages()[0].kind, MessageKind::Error);
+    EXPECT_TRUE(ui.Messages()[0].text.startsWith(QStringLiteral("Error in FormDLL: ")));
+    EXPECT_TRUE(ui.Messages()[0].text.contains(QStringLiteral("belnorfb.sqlite")));
+    EXPECT_EQ(QApplication::topLevelWidgets().count(), 0) << "the failed window was not freed";
+}
+
+TEST(EntryFrame, FailuresOfAnyKindInCreationAreReportedAndTheResultStaysTrue) {
+    ScriptedUi ui;
+    EXPECT_TRUE(RunEntry(ui, [](Ui&) -> std::unique_ptr<MainForm> { throw std::runtime_error("boom"); }));
+    EXPECT_TRUE(RunEntry(ui, [](Ui&) -> std::unique_ptr<MainForm> { throw 42; }));
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Error, QStringLiteral("Error in FormDLL: boom")},
+                                          {MessageKind::Error, QStringLiteral("Error in FormDLL: unknown failure")}}));
+}
+
+TEST(EntryFrame, EachCallOpensAFreshWindowWithItsVersionedCaption) {
+    TempHome home;
+    home.WriteConfig(kFullConfig);
+    FillCodes(home.CreateStore());
+    struct Plugin {
+        MainFormFactory create;
+        QString caption;
+    };
+    const Plugin plugins[] = {
+        {[](Ui& u) -> std::unique_ptr<MainForm> { return std::make_unique<Tsendfrm>(u, CurrentClock()); },
+         QStringLiteral("입금 화면(v1.01)")},
+        {[](Ui& u) -> std::unique_ptr<MainForm> { return std::make_unique<TOutfrm>(u, CurrentClock()); },
+         QStringLiteral("출금 화면(v1.01)")},
+        {[](Ui& u) -> std::unique_ptr<MainForm> { return std::make_unique<Toutgrpfrm>(u); },
+         QStringLiteral("출금 그룹관리(v1.01)")},
+    };
+    for (const Plugin& p : plugins) {
+        QPointer<QWidget> first, second;
+        ScriptedUi ui;
+        CloseWhenShown(&first);
+        EXPECT_TRUE(RunEntry(ui, p.create));
+        CloseWhenShown(&second);
+        EXPECT_TRUE(RunEntry(ui, p.create));
+        EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Texts().join(u'\n').toStdString();
+        EXPECT_TRUE(first.isNull() && second.isNull()) << "a window outlived its call";
+        EXPECT_EQ(QApplication::topLevelWidgets().count(), 0);
+    }
+}
+
+TEST(EntryFrame, TheVersionedCaptionIsSetWhenShown) {
+    TempHome home;
+    home.WriteConfig(kFullConfig);
+    Store& store = home.CreateStore();
+    FillCodes(store);
+    ScriptedUi ui;
+    Tsendfrm send(ui, CurrentClock(), &store);
+    EXPECT_EQ(send.windowTitle(), QStringLiteral("입금 화면"));
+    send.ShowSequence();
+    EXPECT_EQ(send.windowTitle(), QStringLiteral("입금 화면(v1.01)"));
+    Toutgrpfrm group(ui, &store);
+    EXPECT_EQ(group.windowTitle(), QStringLiteral("출금그룹관리 "));
+    group.ShowSequence();
+    EXPECT_EQ(group.windowTitle(), QStringLiteral("출금 그룹관리(v1.01)"));
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#include "common/ErrShowSrc.h"
+#include "common/showing.h"
+#include "core/codec.h"
+#include "support/temp_home.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace belnorfb;
+using belnorfb::testing::TempHome;
+
+namespace {
+
+struct ProgressCase {
+    const char* name;
+    qint64 max;
+    bool alwaysShowBar; // the group manager's copy
+    bool barShown;
+};
+
+class ProgressWindow : public ::testing::TestWithParam<ProgressCase> {};
+
+TEST_P(ProgressWindow, HidesTheBarOnlyForAZeroMaximumOutsideTheGroupManager) {
+    const ProgressCase& c = GetParam();
+    TShowingFrm w(QStringLiteral("전송자료 파일로 생성중입니다.."), c.max, c.alwaysShowBar);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("전송자료 파일로 생성중입니다.."));
+    EXPECT_EQ(w.BarVisible(), c.barShown);
+    EXPECT_EQ(w.Gauge1()->minimum(), 0);
+    EXPECT_EQ(w.Gauge1()->value(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgressWindow,
+                         ::testing::Values(ProgressCase{"zero_max_workbench", 0, false, false},
+                                           ProgressCase{"zero_max_group_manager", 0, true, true},
+                                           ProgressCase{"some_max", 120, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgressWindowValues, ValuesOutsideTheRangeShowAsItsEnds) {
+    TShowingFrm w(QString(), 100, false);
+    EXPECT_EQ(w.windowTitle(), TShowingFrm::DesignCaption());
+    w.SetProgress(130);
+    EXPECT_EQ(w.Progress(), 100);
+    EXPECT_EQ(w.Gauge1()->value(), w.Gauge1()->maximum());
+    w.SetProgress(-5);
+    EXPECT_EQ(w.Gauge1()->value(), 0);
+    // Byte counts of large files go past what the bar counts in; they are scaled.
+    TShowingFrm big(QString(), 5'000'000'000LL, false);
+    big.SetProgress(2'500'000'000LL);
+    EXPECT_NEAR(double(big.Gauge1()->value()) / big.Gauge1()->maximum(), 0.5, 0.001);
+}
+
+TEST(ErrorTextWindow, ShowsTheCodePage949FileReadOnlyAndEscCloses) {
+    TempHome home;
+    const QString path = home.paths().DataFolder() + QStringLiteral("/오류.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(cp949::Encode(QStringLiteral("001 똠방각하  ,( 계좌번호 오류 ) \r\n002 홍길동\r\n")));
+    f.close();
+
+    TErrShowFrm w(path);
+    w.Load();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Error내역 Display---") + path);
+    EXPECT_TRUE(w.RichEdit1()->isReadOnly());
+    EXPECT_EQ(w.RichEdit1()->toPlainText(), QStringLiteral("001 똠방각하  ,( 계좌번호 오류 ) \n002 홍길동\n"));
+    EXPECT_EQ(w.Panel1()->text(), QStringLiteral("[Esc] 종료"));
+
+    QTimer::singleShot(0, &w, [&] { QTest::keyClick(w.RichEdit1(), Qt::Key_Escape); });
+    w.exec(); // returns only because Esc closed it
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST(ErrorTextWindow, EmptyFileOpensEmpty) {
+    TempHome home;
+    const QString path = home.paths().DataFolder() + QStringLiteral("/empty.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    TErrShowFrm w(path);
+    w.Load();
+    EXPECT_TRUE(w.RichEdit1()->toPlainText().isEmpty());
+}
+
+TEST(ErrorTextWindow, UnreadableFileIsAFailureForTheCaller) {
+    TempHome home;
+    TErrShowFrm w(home.paths().DataFolder() + QStringLiteral("/missing.txt"));
+    EXPECT_THROW(w.Load(), std::runtime_error);
+}
+
+} // namespace

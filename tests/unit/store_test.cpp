@@ -1,0 +1,232 @@
+#include "core/codec.h"
+#include "core/rowsmodel.h"
+#include "core/store.h"
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+using namespace belnorfb;
+using belnorfb::testing::TempHome;
+
+namespace {
+
+Fields Request(const QString& name, const QString& account, double amount, const QString& rcnt) {
+    return {{QStringLiteral("Company_code"), QStringLiteral("001")}, {QStringLiteral("Trade_dt"), QStringLiteral("20270105")},
+            {QStringLiteral("Trade_code"), QStringLiteral("91")},    {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+            {QStringLiteral("Name"), name},                          {QStringLiteral("Account_no"), account},
+            {QStringLiteral("Amount"), amount},                      {QStringLiteral("Rcnt"), rcnt},
+            {QStringLiteral("Result_code"), QStringLiteral("98")}};
+}
+
+TEST(Store, EveryTableExistsAfterCreation) {
+    TempHome home;
+    Store& s = home.CreateStore();
+    for (const TableDef& t : Schema()) {
+        const Result r = s.Select(QStringLiteral("select count(*) nCnt from ") + t.name);
+        EXPECT_EQ(r.Number(0, u"ncnt"), 0) << t.name.toStdString();
+    }
+    EXPECT_EQ(Schema().size(), 14);
+}
+
+TEST(Store, ANameWithAnApostropheSavesListsAndDeletes) {
+    TempHome home;
+    Store& s = home.CreateStore();
+    s.Append(QStringLiteral("belnorin"), Request(QStringLiteral("O'Neil"), QStringLiteral("110-22-333"), 1000, QStringLiteral("0001")));
+    s.Append(QStringLiteral("belnorin"), Request(QStringLiteral("Kim"), QStringLiteral("110-22-334"), 2000, QStringLiteral("0002")));
+
+    const Result r = s.Select(QStringLiteral("select * from belnorin where name = ?"), {QStringLiteral("O'Neil")});
+    ASSERT_EQ(r.Count(), 1);
+    EXPECT_EQ(r.Text(0, u"NAME"), QStringLiteral("O'Neil"));
+    EXPECT_EQ(r.Number(0, u"amount"), 1000);
+
+    EXPECT_EQ(s.Exec(QStringLiteral("delete from belnorin where name = ? and trade_dt = ?"),
+                     {QStringLiteral("O'Neil"), QStringLiteral("20270105")}),
+              1);
+    EXPECT_EQ(s.Select(QStringLiteral("select * from belnorin")).Count(), 1);
+}
+
+TEST(Store, ValuesThatLookLikeSqlAreOnlyValues) {
+    TempHome home;
+    Store& s = home.CreateStore();
+    s.Append(QStringLiteral("belnorin"), Request(QStringLiteral("A"), QStringLiteral("1"), 1, QStringLiteral("0001")));
+    const QString hostile = QStringLiteral("' or '1'='1");
+    EXPECT_EQ(s.Select(QStringLiteral("select * from belnorin where name = ?"), {hostile}).Count(), 0);
+    EXPECT_EQ(s.Exec(QStringLiteral("delete from belnorin where name = ?"), {hostile}), 0);
+    EXPECT_EQ(s.Select(QStringLiteral("select * from belnorin")).Count(), 1);
+}
+
+struct WidthCase {
+    const char* name;
+    QString table;
+    QString field;
+    QString written;
+    QString stored;
+};
+
+class StoreWidth : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(StoreWidth, TextsAreCutToTheirWidthInCodePage949Bytes) {
+    const WidthCase& c = GetParam();
+    TempHome home;
+    Store& s = home.CreateStore();
+    s.Append(c.table, {{c.field, c.written}});
+    const Result r = s.Select(QStringLiteral("select %1 from %2").arg(c.field, c.table));
+    ASSERT_EQ(r.Count(), 1);
+    EXPECT_EQ(r.Text(0, c.field), c.stored);
+
+    // An update cuts the same way.
+    s.Update(c.table, {{c.field, c.written + c.written}}, QString(), {});
+    EXPECT_EQ(s.Select(QStringLiteral("select %1 from %2").arg(c.field, c.table)).Text(0, c.field),
+              cp949::CutToBytes(c.written + c.written, cp949::ByteLength(c.stored) < cp949::ByteLength(c.written)
+                                                              ? cp949::ByteLength(c.stored)
+                                                              : FindTable(c.table)->Field(c.field)->width));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, StoreWidth,
+    ::testing::Values(
+        WidthCase{"four_syllables_fill_name", QStringLiteral("belnorin"), QStringLiteral("Name"),
+                  QStringLiteral("김수한무"), QStringLiteral("김수한무")},
+        WidthCase{"fifth_syllable_cut", QStringLiteral("belnorin"), QStringLiteral("Name"),
+                  QStringLiteral("김수한무거북"), QStringLiteral("김수한무")},
+        WidthCase{"odd_width_drops_half_syllable", QStringLiteral("belnorin"), QStringLiteral("Name"),
+                  QStringLiteral("A김수한무"), QStringLiteral("A김수한")},
+        WidthCase{"ascii_account", QStringLiteral("belnorin"), QStringLiteral("Account_no"),
+                  QStringLiteral("12345678901234567890"), QStringLiteral("1234567890123456")},
+        WidthCase{"company_name_30", QStringLiteral("customer"), QStringLiteral("Company_name"),
+                  QStringLiteral("주식회사가나다라마바사아자차카타파하"), QStringLiteral("주식회사가나다라마바사아자차카")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Store, EmptyTextsReadBackEmptyAndCompareWithTheEmptyText) {
+    TempHome home;
+    Store& s = home.CreateStore();
+    s.Append(QStringLiteral("belnorin"), {{QStringLiteral("Name"), QString()}, {QStringLiteral("Rcnt"), QStringLiteral("0001")}});
+    const Result r = s.Select(QStringLiteral("select * from belnorin where cust_idx = ? and name = ?"),
+                              {QString(), QStringLiteral("")});
+    ASSERT_EQ(r.Count(), 1);
+    EXPECT_EQ(r.Text(0, u"Status"), QString());
+    EXPECT_FALSE(r.Text(0, u"Status").isNull() && r.IsNull(0, u"Status"));
+    // Amount was not given: a number field stays null.
+    EXPECT_TRUE(r.IsNull(0, u"Amount"));
+}
+
+TEST(Store, AggregatesWithAliasesReturnOneRow) {
+    TempHome home;
+    Store& s = home.CreateStore();
+    for (int i = 1; i <= 3; ++i)
+        s.Append(QStringLiteral("belnorin"), Request(QStringLiteral("N"), QStringLiteral("1"), 1000.5 * i,
+                                                     QStringLiteral("000%1").arg(i)));
+    const Result r = s.Select(QStringLiteral("select count(*) nCnt, sum(amount) nSum from belnorin where trade_dt = ?"),
+                              {QStringLiteral("20270105")});
+    ASSERT_EQ(r.Count(), 1);
+    EXPECT_EQ(r.Number(0, u"nCnt"), 3);
+    EXPECT_DOUBLE_EQ(r.Number(0, u"NSUM"), 6003);
+    const Result m = s.Select(QStringLiteral("select max(rcnt) mx from belnorin"));
+    EXPECT_EQ(m.Text(0, u"mx"), QStringLiteral("0003"));
+}
+
+TEST(Store, RefusedStatementsRaiseStoreError) {
+    TempHome home;
+    Store& s = home.CreateStore();
+    EXPECT_THROW(s.Select(QStringLiteral("select * from no_such_table")), StoreError);
+    EXPECT_THROW(s.Exec(QStringLiteral("update belnorin set no_such_field = ?"), {1}), StoreError);
+    EXPECT_THROW(s.Append(QStringLiteral("belnorin"), {{QStringLiteral("No_such"), 1}}), StoreError);
+    EXPECT_THROW(s.Select(QStringLiteral("select * from belnorin")).Text(0, u"no_such"), StoreError);
+    // The store is still usable afterwards.
+    s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")}});
+    EXPECT_EQ(s.Select(QStringLiteral("select * from bankcode")).Count(), 1);
+}
+
+TEST(Store, MissingStoreIsAStoreErrorNamingIt) {
+    TempHome home;
+    try {
+        Store::Open();
+        FAIL() << "opened a store that does not exist";
+    } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("belnorfb.sqlite"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(QFile::exists(home.paths().StoreFile())) << "opening must not create the store";
+}
+
+TEST(Store, ExistsLooksUpByLeadingIndexFields) {
+    TempHome home;
+    Store& s = home.CreateStore();
+    s.Append(QStringLiteral("houtgdetail"),
+             {{QStringLiteral("Trade_code"), QStringLiteral("92")}, {QStringLiteral("Gikwan_code"), QStringLiteral("7654321")},
+              {QStringLiteral("Grp_code"), QStringLiteral("0001")}, {QStringLiteral("Company_code"), QStringLiteral("001")},
+              {QStringLiteral("Bank_code"), QStringLiteral("11")}, {QStringLiteral("Account_no"), QStringLiteral("12345678901")},
+              {QStringLiteral("Amount"), 50000.0}, {QStringLiteral("Name"), QStringLiteral("이순신")}});
+    Fields key{{QStringLiteral("Trade_code"), QStringLiteral("92")},  {QStringLiteral("Gikwan_code"), QStringLiteral("7654321")},
+               {QStringLiteral("Grp_code"), QStringLiteral("0001")},  {QStringLiteral("Company_code"), QStringLiteral("001")},
+               {QStringLiteral("Bank_code"), QStringLiteral("11")},   {QStringLiteral("Account_no"), QStringLiteral("12345678901")},
+               {QStringLiteral("Amount"), 50000.0}};
+    EXPECT_TRUE(s.Exists(QStringLiteral("houtgdetail"), key));
+    key[6].second = 50001.0;
+    EXPECT_FALSE(s.Exists(QStringLiteral("houtgdetail"), key));
+}
+
+TEST(Store, TransactionsLandWholeOrNotAtAll) {
+    TempHome home;
+    Store& s = home.CreateStore();
+    {
+        Transaction tx(s);
+        s.Append(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0001")}});
+        // no commit: rolled back when it goes out of scope
+    }
+    EXPECT_EQ(s.Select(QStringLiteral("select * from grpcode")).Count(), 0);
+
+    // An inner failure rolls back the outer run too.
+    s.Begin();
+    s.Append(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0002")}});
+    {
+        Transaction inner(s);
+        s.Append(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0003")}});
+    }
+    EXPECT_THROW(s.Commit(), StoreError);
+    EXPECT_EQ(s.Select(QStringLiteral("select * from grpcode")).Count(), 0);
+
+    {
+        Transaction tx(s);
+        s.Append(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0004")}});
+        tx.Commit();
+    }
+    EXPECT_EQ(s.Select(QStringLiteral("select * from grpcode")).Count(), 1);
+}
+
+TEST(Store, CreatingAgainKeepsWhatExists) {
+    TempHome home;
+    home.CreateStore().Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")}});
+    std::unique_ptr<Store> again = Store::CreateSqlite(home.paths().StoreFile());
+    EXPECT_EQ(again->Select(QStringLiteral("select * from bankcode")).Count(), 1);
+}
+
+TEST(RowsModel, ComputedColumnsSitBesideStoredFields) {
+    TempHome home;
+    Store& s = home.CreateStore();
+    s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")}, {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
+    s.Append(QStringLiteral("belnorin"), Request(QStringLiteral("홍길동"), QStringLiteral("1"), 1, QStringLiteral("0001")) +
+                                             Fields{{QStringLiteral("Bank_code"), QStringLiteral("11")}});
+    s.Append(QStringLiteral("belnorin"), Request(QStringLiteral("임꺽정"), QStringLiteral("2"), 2, QStringLiteral("0002")) +
+                                             Fields{{QStringLiteral("Bank_code"), QStringLiteral("99")}});
+    const QHash<QString, QString> banks = s.Map(QStringLiteral("select bank_code, bank_name from bankcode"));
+    RowsModel model;
+    model.SetColumns({{QStringLiteral("Name"), QStringLiteral("이름"), {}},
+                      {QStringLiteral("CalcBname"), QStringLiteral("은행이름"),
+                       [banks](const Result& r, int row) {
+                           const QString code = r.Text(row, u"bank_code");
+                           return banks.value(code, code);
+                       }}});
+    EXPECT_FALSE(model.IsOpen());
+    model.SetResult(s.Select(QStringLiteral("select * from belnorin order by rcnt")));
+    ASSERT_TRUE(model.IsOpen());
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("홍길동"));
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("농협"));
+    EXPECT_EQ(model.Shown(1, QStringLiteral("calcbname")), QStringLiteral("99")); // unknown code shows itself
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("은행이름"));
+    model.Close();
+    EXPECT_FALSE(model.IsOpen());
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+} // namespace
