@@ -13,6 +13,9 @@ bool RunEntry(Ui& ui, const MainFormFactory& create) {
     const bool result = true;
     try {
         std::unique_ptr<MainForm> form = create(ui);
+        // Modal from its first show: the show sequence runs on the visible window before
+        // the modal loop starts, and the host's windows must not take input meanwhile.
+        form->setWindowModality(Qt::ApplicationModal);
         form->showMaximized();
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         form->ShowSequence();

@@ -110,6 +110,7 @@ void WorkbenchForm::BuildControls() {
     m_datePicker = Named(new QDateEdit(select), QStringLiteral("DateTimePicker1"));
     m_datePicker->setCalendarPopup(true);
     m_datePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_datePicker->setDate(CurrentClock().Today());
     sl->addWidget(m_datePicker);
     sl->addWidget(Caption(QStringLiteral("업체명"), select));
     m_companyCombo = Named(new QComboBox(select), QStringLiteral("ComboBox1"));

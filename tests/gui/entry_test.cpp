@@ -2,12 +2,16 @@
 #include "core/clock.h"
 #include "core/store.h"
 #include "groupmanager/outgrpsrc.h"
+#include "host/launcher.h"
+#include "plugins/entry_api.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
 #include "workbench/Outsrc.h"
 #include "workbench/sendsrc.h"
 
 #include <QApplication>
+#include <QLibrary>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -37,13 +41,17 @@ void FillCodes(Store& s) {
 
 // Closes the main window of the call as soon as it runs its modal loop.
 void CloseWhenShown(QPointer<QWidget>* seen = nullptr) {
-    QTimer::singleShot(0, [seen] {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, seen] {
         QWidget* w = QApplication::activeModalWidget();
+        if (!w)
+            return;
         if (seen)
             *seen = w;
-        if (w)
-            w->close();
+        w->close();
+        timer->deleteLater();
     });
+    timer->start(10);
 }
 
 TEST(EntryFrame, AStoreThatCannotBeOpenedEndsTheCallWithItsMessage) {
@@ -112,6 +120,47 @@ TEST(EntryFrame, TheVersionedCaptionIsSetWhenShown) {
     EXPECT_EQ(group.windowTitle(), QStringLiteral("출금그룹관리 "));
     group.ShowSequence();
     EXPECT_EQ(group.windowTitle(), QStringLiteral("출금 그룹관리(v1.01)"));
+}
+
+} // namespace
+
+namespace {
+
+// The real libraries across their C boundary: loaded at run time, called, and answered
+// through real message boxes (closed here as they appear).
+TEST(PluginLibraries, EntryReturnsTrueAndReportsAStoreThatCannotBeOpened) {
+    TempHome home; // no store
+    home.WriteConfig(kFullConfig);
+    for (const char* name : {"ferrin", "ostrel", "gruvel"}) {
+        SCOPED_TRACE(name);
+        QLibrary library(PluginPath(QString::fromLatin1(name)));
+        ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+        auto entry = reinterpret_cast<BelnorfbEntryFunction>(library.resolve((std::string("p_") + name).c_str()));
+        ASSERT_NE(entry, nullptr);
+        for (const char* other : {"p_ferrin", "p_ostrel", "p_gruvel"}) {
+            if (std::string(other) != std::string("p_") + name) {
+                EXPECT_EQ(library.resolve(other), nullptr) << other;
+            }
+        }
+
+        QStringList boxes;
+        QList<QMessageBox::Icon> icons;
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    boxes << box->text();
+                    icons << box->icon();
+                    box->accept();
+                }
+        });
+        timer->start(20);
+        EXPECT_TRUE(entry("any text at all"));
+        delete timer;
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Error in FormDLL: "))) << boxes[0].toStdString();
+        EXPECT_EQ(icons[0], QMessageBox::Critical);
+    }
 }
 
 } // namespace

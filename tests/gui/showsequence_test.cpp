@@ -58,9 +58,9 @@ TEST_F(ShowSequence, MissingSettingsWarnInOrderAndTheListsStillLoad) {
     EXPECT_EQ(ui.Messages()[0], (Shown{MessageKind::Warning, msg::kNoBranchName}));
     EXPECT_EQ(ui.Messages()[1], (Shown{MessageKind::Warning, msg::kNoCorvanGubun}));
     EXPECT_EQ(ui.Messages()[2], (Shown{MessageKind::Warning, msg::kNoTransferPassword}));
-    // Every later decision falls on the "otherwise" side: 8-digit codes expected.
+    // Every later decision falls on the "otherwise" side: codes longer than 7 are noted.
     EXPECT_EQ(ui.Messages().mid(3),
-              (QList<Shown>{{MessageKind::Plain, msg::kGikwanShorterThan8 + QStringLiteral("급여이체 (1234567)")}}));
+              (QList<Shown>{{MessageKind::Plain, msg::kGikwanLongerThan7 + QStringLiteral("상여이체 (12345678)")}}));
     EXPECT_EQ(c.Companies.items, (QStringList{QStringLiteral("한빛상사"), QStringLiteral("두리식품")}));
     EXPECT_EQ(c.ParentAccount, QStringLiteral("000000000000000"));
     EXPECT_EQ(c.PassbookTextLimit, 12);
@@ -164,8 +164,7 @@ TEST_F(ShowSequence, GroupManagerReadsWithdrawalKindsAndGroupsWithoutSettingsWar
     ScriptedUi ui; // no config.ini: the group manager does not warn about settings
     GroupManagerController c(ui, &home.store(), home.paths());
     c.ShowSequence();
-    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Plain, msg::kGikwanShorterThan8 + QStringLiteral("보험료 (7654321)")},
-                                          {MessageKind::Warning, msg::kNoGroups}}));
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Warning, msg::kNoGroups}}));
     EXPECT_EQ(c.TradeKinds.items, (QStringList{QStringLiteral("보험료 (7654321)")}));
     EXPECT_EQ(c.SelectedGikwanCode, QStringLiteral("7654321"));
 }

@@ -54,7 +54,7 @@ void WatchFor(const QString& windowClass, const QString& shotPath, Opened* opene
                 opened->shot = shotPath;
             form->close();
         }
-        if (!form && *visibleSince >= 0 || clock->elapsed() > 60000) {
+        if ((!form && *visibleSince >= 0) || clock->elapsed() > 60000) {
             timer->stop();
             timer->deleteLater();
             delete clock;
@@ -65,7 +65,7 @@ void WatchFor(const QString& windowClass, const QString& shotPath, Opened* opene
 }
 
 TEST(Smoke, LauncherOpensEachPluginInARealWindow) {
-    testing::TempHome home;
+    belnorfb::testing::TempHome home;
     {
         Store& store = home.CreateStore();
         FillDemo(store, home.paths(), CurrentClock().Today());
