@@ -58,3 +58,20 @@ void BM_CheckAccount(benchmark::State& state) {
 BENCHMARK(BM_CheckAccount);
 
 } // namespace
+
+namespace {
+
+// Baseline for the ratio: the same walk over the same mix, only taking the digits out of each
+// account (what every import does anyway before storing it).
+void BM_Baseline_DigitsOnly(benchmark::State& state) {
+    const auto mix = MakeMix(4096);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(belnorfb::DigitsOnly(mix[i].first));
+        i = (i + 1) & (mix.size() - 1);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Baseline_DigitsOnly);
+
+} // namespace

@@ -4,6 +4,13 @@
 // with its message instead of crossing the event loop).
 
 #include <QDialog>
+#include <QMap>
+#include <QStyle>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QToolButton;
 
 namespace belnorfb {
 
@@ -12,19 +19,52 @@ class Ui;
 class MainForm : public QDialog {
     Q_OBJECT
 public:
-    explicit MainForm(Ui& ui, QWidget* parent = nullptr);
+    // `exitQuestion`: what Esc and the exit button ask before the window closes.
+    MainForm(Ui& ui, QString exitQuestion, QWidget* parent = nullptr);
 
     // Everything the window does each time it is shown: caption, settings, lists. May throw.
     virtual void ShowSequence() = 0;
 
     Ui& ui() const { return m_ui; }
 
+    // Controls by their names (BitBtn7, ComboBox1, Edit3, ...).
+    QWidget* Control(const QString& name) const { return m_controls.value(name); }
+
+    // Asks the exit question; Yes closes the window, which ends the call.
+    void ConfirmExit();
+
+    struct ToolDef {
+        const char16_t* name;
+        const char16_t* caption;
+        const char16_t* hint; // nullptr: none
+        QStyle::StandardPixmap icon;
+    };
+
 protected:
     // Runs an event handler inside the guard: a failure is shown, the window stays open.
     void Handle(const std::function<void()>& handler);
 
+    template <typename T> T* Named(T* widget, const QString& name) {
+        widget->setObjectName(name);
+        m_controls.insert(name, widget);
+        return widget;
+    }
+
+    // A tool bar button: its caption under a picture, a hint on hover, never a tab stop.
+    QToolButton* ToolButton(const ToolDef& def, QWidget* parent);
+
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     Ui& m_ui;
+    QString m_exitQuestion;
+    QMap<QString, QWidget*> m_controls;
 };
+
+// A raised caption panel in front of a field.
+QLabel* CaptionPanel(const QString& text, QWidget* parent, int minimumWidth = 80);
+
+// Refills a drop-down list and selects `index` (-1: none).
+void FillCombo(QComboBox* combo, const QStringList& items, int index);
 
 } // namespace belnorfb

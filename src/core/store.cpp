@@ -185,7 +185,7 @@ QSqlQuery Store::Run(const QString& sql, const Params& params, bool forwardOnly)
     return q;
 }
 
-Result Store::Select(const QString& sql, const Params& params) {
+QSqlQuery& Store::ExecPrepared(const QString& sql, const Params& params) {
     QSqlQuery& q = Prepared(sql);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, BindValue(params[i]));
@@ -194,6 +194,11 @@ Result Store::Select(const QString& sql, const Params& params) {
         m_prepared->remove(sql);
         Fail(QStringLiteral("the store refused a statement"), sql, err);
     }
+    return q;
+}
+
+Result Store::Select(const QString& sql, const Params& params) {
+    QSqlQuery& q = ExecPrepared(sql, params);
     Result r;
     r.m_index = IndexColumns(q.record(), &r.m_columns);
     const int columns = int(r.m_columns.size());
@@ -212,14 +217,7 @@ Cursor Store::Stream(const QString& sql, const Params& params) {
 }
 
 int Store::Exec(const QString& sql, const Params& params) {
-    QSqlQuery& q = Prepared(sql);
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, BindValue(params[i]));
-    if (!q.exec()) {
-        const QString err = q.lastError().text();
-        m_prepared->remove(sql);
-        Fail(QStringLiteral("the store refused a statement"), sql, err);
-    }
+    QSqlQuery& q = ExecPrepared(sql, params);
     const int affected = q.numRowsAffected();
     q.finish();
     return affected;

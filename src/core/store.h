@@ -129,6 +129,8 @@ private:
     Store(QString connection, Engine engine);
     QSqlQuery Run(const QString& sql, const Params& params, bool forwardOnly);
     QSqlQuery& Prepared(const QString& sql);
+    // Runs a cached prepared statement with its values; the query holds the result.
+    QSqlQuery& ExecPrepared(const QString& sql, const Params& params);
     [[noreturn]] void Fail(const QString& what, const QString& sql, const QString& driverText) const;
 
     QString m_connection;

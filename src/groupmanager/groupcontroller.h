@@ -4,7 +4,7 @@
 
 #include "core/paths.h"
 #include "core/settings.h"
-#include "workbench/controller.h"
+#include "workbench/codelists.h"
 
 #include <QObject>
 #include <memory>

@@ -19,15 +19,6 @@ namespace belnorfb {
 
 namespace {
 
-QLabel* Caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFrameShape(QFrame::Panel);
-    label->setFrameShadow(QFrame::Raised);
-    label->setAlignment(Qt::AlignCenter);
-    label->setMinimumWidth(80);
-    return label;
-}
-
 QTableView* Grid(RowsModel* model, QWidget* parent) {
     auto* grid = new QTableView(parent);
     grid->setModel(model);
@@ -40,14 +31,8 @@ QTableView* Grid(RowsModel* model, QWidget* parent) {
 
 } // namespace
 
-template <typename T> T* Toutgrpfrm::Named(T* widget, const QString& name) {
-    widget->setObjectName(name);
-    m_controls.insert(name, widget);
-    return widget;
-}
-
 Toutgrpfrm::Toutgrpfrm(Ui& ui, Store* store, QWidget* parent)
-    : MainForm(ui, parent), m_controller(std::make_unique<GroupManagerController>(ui, store)) {
+    : MainForm(ui, QStringLiteral("종료 하시겠습니까?"), parent), m_controller(std::make_unique<GroupManagerController>(ui, store)) {
     setObjectName(QStringLiteral("Toutgrpfrm"));
     setWindowTitle(QStringLiteral("출금그룹관리 "));
     BuildControls();
@@ -59,13 +44,7 @@ void Toutgrpfrm::BuildControls() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
 
-    struct ToolDef {
-        const char16_t* name;
-        const char16_t* caption;
-        const char16_t* hint;
-        QStyle::StandardPixmap icon;
-    };
-    const ToolDef tools[] = {
+    const MainForm::ToolDef tools[] = {
         {u"BitBtn2", u"저장", u"입력한 자료를 DB에 추가합니다.", QStyle::SP_DialogSaveButton},
         {u"BitBtn3", u"삭제", u"선택된 자료를 삭제합니다.", QStyle::SP_TrashIcon},
         {u"BitBtn4", u"추가", nullptr, QStyle::SP_FileIcon},
@@ -77,38 +56,24 @@ void Toutgrpfrm::BuildControls() {
     bar->setFixedHeight(51);
     auto* bl = new QHBoxLayout(bar);
     bl->setContentsMargins(0, 0, 0, 0);
-    for (const ToolDef& t : tools) {
-        auto* b = Named(new QToolButton(bar), QString::fromUtf16(t.name));
-        b->setText(QString::fromUtf16(t.caption));
-        if (t.hint)
-            b->setToolTip(QString::fromUtf16(t.hint));
-        b->setIcon(style()->standardIcon(t.icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setMinimumWidth(72);
-        b->setFocusPolicy(Qt::NoFocus);
-        bl->addWidget(b);
-    }
+    for (const ToolDef& t : tools)
+        bl->addWidget(ToolButton(t, bar));
     bl->addStretch();
     root->addWidget(bar);
-    connect(static_cast<QToolButton*>(m_controls.value(QStringLiteral("BitBtn5"))), &QToolButton::clicked, this,
-            [this] {
-                Handle([this] {
-                    if (ui().Question(QStringLiteral("종료 하시겠습니까?")))
-                        accept();
-                });
-            });
+    connect(static_cast<QToolButton*>(Control(QStringLiteral("BitBtn5"))), &QToolButton::clicked, this,
+            [this] { Handle([this] { ConfirmExit(); }); });
 
     auto* selection = new QHBoxLayout;
-    selection->addWidget(Caption(QStringLiteral("선택"), this));
-    selection->addWidget(Caption(QStringLiteral("입금작업선택"), this));
+    selection->addWidget(CaptionPanel(QStringLiteral("선택"), this));
+    selection->addWidget(CaptionPanel(QStringLiteral("입금작업선택"), this));
     m_tradeCombo = Named(new QComboBox(this), QStringLiteral("TradeCombobox"));
     m_tradeCombo->setMinimumWidth(220);
     selection->addWidget(m_tradeCombo);
-    selection->addWidget(Caption(QStringLiteral("업체명"), this));
+    selection->addWidget(CaptionPanel(QStringLiteral("업체명"), this));
     m_companyCombo = Named(new QComboBox(this), QStringLiteral("ComboBox1"));
     m_companyCombo->setMinimumWidth(180);
     selection->addWidget(m_companyCombo);
-    selection->addWidget(Caption(QStringLiteral("그룹코드"), this));
+    selection->addWidget(CaptionPanel(QStringLiteral("그룹코드"), this));
     m_groupCombo = Named(new QComboBox(this), QStringLiteral("ComboBox3"));
     m_groupCombo->setMinimumWidth(140);
     selection->addWidget(m_groupCombo);
@@ -121,16 +86,16 @@ void Toutgrpfrm::BuildControls() {
     root->addLayout(selection);
 
     auto* entry = new QHBoxLayout;
-    entry->addWidget(Caption(QStringLiteral("DATA"), this));
+    entry->addWidget(CaptionPanel(QStringLiteral("DATA"), this));
     auto field = [&](const QString& caption, const QString& name, int maxLength) {
-        entry->addWidget(Caption(caption, this));
+        entry->addWidget(CaptionPanel(caption, this));
         auto* e = Named(new QLineEdit(this), name);
         e->setMaxLength(maxLength);
         entry->addWidget(e);
         return e;
     };
     auto* name = field(QStringLiteral("이름"), QStringLiteral("Edit6"), 8);
-    entry->addWidget(Caption(QStringLiteral("은행선택"), this));
+    entry->addWidget(CaptionPanel(QStringLiteral("은행선택"), this));
     m_bankCombo = Named(new QComboBox(this), QStringLiteral("ComboBox2"));
     m_bankCombo->setFocusPolicy(Qt::ClickFocus);
     entry->addWidget(m_bankCombo);
@@ -143,7 +108,7 @@ void Toutgrpfrm::BuildControls() {
     amount->setAlignment(Qt::AlignRight);
     auto* passbook = field(QStringLiteral("통장인자내역"), QStringLiteral("Edit5"), 12);
     auto* payer = field(QStringLiteral("납부자번호"), QStringLiteral("Edit7"), 13);
-    m_moneyLabel = Named(Caption(QStringLiteral("급여구분"), this), QStringLiteral("Panel16"));
+    m_moneyLabel = Named(CaptionPanel(QStringLiteral("급여구분"), this), QStringLiteral("Panel16"));
     entry->addWidget(m_moneyLabel);
     m_moneyCombo = Named(new QComboBox(this), QStringLiteral("ComboBox4"));
     entry->addWidget(m_moneyCombo);
@@ -208,31 +173,16 @@ void Toutgrpfrm::ShowSequence() {
 void Toutgrpfrm::ShowLists() {
     const GroupManagerController& c = *m_controller;
     m_loading = true;
-    auto fill = [](QComboBox* combo, const ChoiceList& list) {
-        combo->clear();
-        combo->addItems(list.items);
-        combo->setCurrentIndex(list.index);
-    };
-    fill(m_tradeCombo, c.TradeKinds);
-    fill(m_companyCombo, c.Companies);
-    fill(m_groupCombo, c.Groups);
-    fill(m_bankCombo, c.Banks);
-    fill(m_moneyCombo, c.MoneyKinds);
+    FillCombo(m_tradeCombo, c.TradeKinds.items, c.TradeKinds.index);
+    FillCombo(m_companyCombo, c.Companies.items, c.Companies.index);
+    FillCombo(m_groupCombo, c.Groups.items, c.Groups.index);
+    FillCombo(m_bankCombo, c.Banks.items, c.Banks.index);
+    FillCombo(m_moneyCombo, c.MoneyKinds.items, c.MoneyKinds.index);
     m_moneyLabel->setText(c.MoneyKindLabel);
     m_gikwanEdit->setText(c.SelectedGikwanCode);
     m_bankCodeEdit->setText(c.Banks.index >= 0 ? c.BankCodes.value(c.Banks.index) : QString());
     m_loading = false;
 }
 
-void Toutgrpfrm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        Handle([this] {
-            if (ui().Question(QStringLiteral("종료 하시겠습니까?")))
-                accept();
-        });
-        return;
-    }
-    MainForm::keyPressEvent(event);
-}
 
 } // namespace belnorfb

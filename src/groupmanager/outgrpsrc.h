@@ -4,7 +4,6 @@
 #include "common/mainform.h"
 #include "groupmanager/groupcontroller.h"
 
-#include <QMap>
 #include <memory>
 
 class QComboBox;
@@ -25,18 +24,12 @@ public:
 
     void ShowSequence() override;
     GroupManagerController& controller() { return *m_controller; }
-    QWidget* Control(const QString& name) const { return m_controls.value(name); }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildControls();
     void ShowLists();
-    template <typename T> T* Named(T* widget, const QString& name);
 
     std::unique_ptr<GroupManagerController> m_controller;
-    QMap<QString, QWidget*> m_controls;
     QComboBox* m_tradeCombo = nullptr;
     QComboBox* m_companyCombo = nullptr;
     QComboBox* m_groupCombo = nullptr;

@@ -9,7 +9,6 @@ namespace belnorfb {
 
 namespace {
 const QString kNoParentAccount = QStringLiteral("000000000000000");
-const QString kCorvanBank = QStringLiteral("Corvan회원");
 } // namespace
 
 WorkbenchController::WorkbenchController(const Profile& profile, Ui& ui, Clock& clock, Store* store, Paths paths)
@@ -52,19 +51,9 @@ void WorkbenchController::ReadSettings() {
 }
 
 void WorkbenchController::LoadCompanyList() {
-    Companies.Clear();
-    CompanyCodes.clear();
     SelectedCompanyCode.clear();
-    const Result r = store().Select(QStringLiteral("select * from customer order by company_code"));
-    if (r.IsEmpty()) {
-        m_ui.Warning(msg::kNoCompanies);
-        return;
-    }
-    const int name = r.Column(u"company_name"), code = r.Column(u"company_code");
-    for (int i = 0; i < r.Count(); ++i) {
-        Companies.items << r.Text(i, name);
-        CompanyCodes << r.Text(i, code);
-    }
+    LoadNamedCodes(store(), m_ui, QStringLiteral("select * from customer order by company_code"), {}, u"company_name",
+                   u"company_code", msg::kNoCompanies, Companies, CompanyCodes);
     SelectCompany(0);
 }
 
@@ -75,51 +64,14 @@ void WorkbenchController::SelectCompany(int index) {
     SelectedCompanyCode = CompanyCodes[index];
 }
 
-void WorkbenchController::LoadBankList() {
-    Banks.Clear();
-    BankCodes.clear();
-    DefaultBankIndex = 0;
-    const Result r = store().Select(QStringLiteral("select * from bankcode order by bank_name"));
-    if (r.IsEmpty()) {
-        m_ui.Warning(msg::kNoBanks);
-        return;
-    }
-    const int name = r.Column(u"bank_name"), code = r.Column(u"bank_code");
-    for (int i = 0; i < r.Count(); ++i) {
-        Banks.items << r.Text(i, name);
-        BankCodes << r.Text(i, code);
-        if (r.Text(i, name).trimmed() == kCorvanBank)
-            DefaultBankIndex = i; // a later bank of the same name wins
-    }
-    Banks.index = DefaultBankIndex;
-}
+void WorkbenchController::LoadBankList() { DefaultBankIndex = LoadBanks(store(), m_ui, Banks, BankCodes); }
 
 void WorkbenchController::LoadTradeList() {
-    TradeKinds.Clear();
-    TradeCodes.clear();
-    GikwanCodes.clear();
-    const Result r = store().Select(
-        QStringLiteral("select * from trade where inout_gubun = ? order by trade_code desc, gikwan_code desc"),
-        {m_profile.inoutGubun});
-    if (r.IsEmpty()) {
-        m_ui.Warning(msg::kNoTradeKinds);
+    LoadTradeKinds(store(), m_ui,
+                   QStringLiteral("select * from trade where inout_gubun = ? order by trade_code desc, gikwan_code desc"),
+                   {m_profile.inoutGubun}, Settings.CorvanGubun, TradeKinds, TradeCodes, GikwanCodes);
+    if (TradeKinds.IsEmpty())
         return;
-    }
-    const bool eightDigitBranch = Settings.CorvanGubun == QStringLiteral("0");
-    for (int i = 0; i < r.Count(); ++i) {
-        const QString tradeName = r.Text(i, u"trade_name");
-        const QString gikwan = r.Text(i, u"gikwan_code");
-        const QString item = tradeName + QStringLiteral(" (") + gikwan + u')';
-        TradeKinds.items << item;
-        TradeCodes << r.Text(i, u"trade_code");
-        GikwanCodes << gikwan;
-        const qsizetype length = gikwan.trimmed().size();
-        if (eightDigitBranch && length < 8)
-            m_ui.Plain(msg::kGikwanShorterThan8 + item);
-        else if (!eightDigitBranch && length > 7)
-            m_ui.Plain(msg::kGikwanLongerThan7 + item);
-    }
-    TradeKinds.index = 0;
     SelectedTradeCode = TradeCodes[0];
     SelectedGikwanCode = GikwanCodes[0].trimmed();
     SetParentAccount();
@@ -157,16 +109,7 @@ void WorkbenchController::SetUpMoneyKinds() {
 }
 
 bool WorkbenchController::CheckGikwanCodeLength() {
-    if (Settings.CorvanGubun == QStringLiteral("1")) {
-        if (SelectedGikwanCode.size() < 8)
-            return true;
-        m_ui.Plain(msg::kGikwanMustBe7);
-        return false;
-    }
-    if (SelectedGikwanCode.size() > 7)
-        return true;
-    m_ui.Plain(msg::kGikwanMustBe8);
-    return false;
+    return belnorfb::CheckGikwanCodeLength(m_ui, Settings.CorvanGubun, SelectedGikwanCode);
 }
 
 } // namespace belnorfb

@@ -5,6 +5,7 @@
 
 #include "core/paths.h"
 #include "core/settings.h"
+#include "workbench/codelists.h"
 #include "workbench/profile.h"
 
 #include <QObject>
@@ -16,17 +17,6 @@ namespace belnorfb {
 class Clock;
 class Store;
 class Ui;
-
-// A drop-down list: the texts shown and the selected index (-1 when empty).
-struct ChoiceList {
-    QStringList items;
-    int index = -1;
-    bool IsEmpty() const { return items.isEmpty(); }
-    void Clear() {
-        items.clear();
-        index = -1;
-    }
-};
 
 class WorkbenchController : public QObject {
     Q_OBJECT
@@ -95,13 +85,6 @@ inline const QString kNoCorvanGubun =
     QStringLiteral("초기등록메뉴/지점등록화면에서 Corvan구분을 먼저 입력해주시기 바랍니다.");
 inline const QString kNoTransferPassword =
     QStringLiteral("초기등록메뉴/지점등록화면에서 이체암호를 먼저 입력해주시기 바랍니다.");
-inline const QString kNoCompanies = QStringLiteral("업체를 먼저 등록해 주십시요.");
-inline const QString kNoBanks = QStringLiteral("은행코드를 먼저 입력하시기 바랍니다.");
-inline const QString kNoTradeKinds = QStringLiteral("이체구분을 먼저 등록해 주십시요.");
-inline const QString kGikwanShorterThan8 = QStringLiteral("등록된 기관코드는 8자리 보다 작습니다. ");
-inline const QString kGikwanLongerThan7 = QStringLiteral("등록된 기관코드는 7자리 보다 큽니다. ");
-inline const QString kGikwanMustBe7 = QStringLiteral("기관코드는 7자리 입니다. 기관코드 변경을 먼저 해주시기 바랍니다.");
-inline const QString kGikwanMustBe8 = QStringLiteral("기관코드는 8자리 입니다. 기관코드 변경을 먼저 해주시기 바랍니다.");
 } // namespace msg
 
 } // namespace belnorfb

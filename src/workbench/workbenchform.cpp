@@ -24,14 +24,7 @@ namespace belnorfb {
 
 namespace {
 
-struct ToolDef {
-    const char16_t* name;
-    const char16_t* caption;
-    const char16_t* hint;
-    QStyle::StandardPixmap icon;
-};
-
-const ToolDef kTools[] = {
+const MainForm::ToolDef kTools[] = {
     {u"BitBtn2", u"저장", u"입력한 자료를 DB에 추가합니다.", QStyle::SP_DialogSaveButton},
     {u"BitBtn3", u"삭제", u"선택된 자료를 삭제합니다.", QStyle::SP_TrashIcon},
     {u"BitBtn4", u"추가", u"새로운 자료를 입력하기 위해 화면을 Clear합니다.", QStyle::SP_FileIcon},
@@ -43,25 +36,10 @@ const ToolDef kTools[] = {
     {u"BitBtn1", u"오류데이타조회", nullptr, QStyle::SP_MessageBoxWarning},
 };
 
-QLabel* Caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFrameShape(QFrame::Panel);
-    label->setFrameShadow(QFrame::Raised);
-    label->setAlignment(Qt::AlignCenter);
-    label->setMinimumWidth(90);
-    return label;
-}
-
 } // namespace
 
-template <typename T> T* WorkbenchForm::Named(T* widget, const QString& name) {
-    widget->setObjectName(name);
-    m_controls.insert(name, widget);
-    return widget;
-}
-
 WorkbenchForm::WorkbenchForm(const Profile& profile, Ui& ui, Clock& clock, Store* store, QWidget* parent)
-    : MainForm(ui, parent), m_controller(std::make_unique<WorkbenchController>(profile, ui, clock, store)) {
+    : MainForm(ui, QStringLiteral("종료 하시겠습니까?,"), parent), m_controller(std::make_unique<WorkbenchController>(profile, ui, clock, store)) {
     setObjectName(profile.windowClass);
     setWindowTitle(profile.designCaption);
     BuildControls();
@@ -77,42 +55,27 @@ void WorkbenchForm::BuildControls() {
 
     // Tool bar: caption under a picture, a hint on hover.
     auto* tools = new QHBoxLayout;
-    for (const ToolDef& t : kTools) {
-        auto* b = Named(new QToolButton(this), QString::fromUtf16(t.name));
-        b->setText(QString::fromUtf16(t.caption));
-        if (t.hint)
-            b->setToolTip(QString::fromUtf16(t.hint));
-        b->setIcon(style()->standardIcon(t.icon));
-        b->setIconSize(QSize(24, 24));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setMinimumWidth(84);
-        b->setFocusPolicy(Qt::NoFocus);
-        tools->addWidget(b);
-    }
+    for (const ToolDef& t : kTools)
+        tools->addWidget(ToolButton(t, this));
     tools->addStretch();
     root->addLayout(tools);
-    connect(static_cast<QToolButton*>(m_controls.value(QStringLiteral("BitBtn5"))), &QToolButton::clicked, this,
-            [this] {
-                Handle([this] {
-                    if (ui().Question(QStringLiteral("종료 하시겠습니까?,")))
-                        accept();
-                });
-            });
+    connect(static_cast<QToolButton*>(Control(QStringLiteral("BitBtn5"))), &QToolButton::clicked, this,
+            [this] { Handle([this] { ConfirmExit(); }); });
 
     // Selection area.
     auto* select = new QGroupBox(QStringLiteral("자료선택"), this);
     auto* sl = new QHBoxLayout(select);
-    sl->addWidget(Caption(QStringLiteral("입금작업선택"), select));
+    sl->addWidget(CaptionPanel(QStringLiteral("입금작업선택"), select));
     m_tradeCombo = Named(new QComboBox(select), QStringLiteral("TradeCombobox"));
     m_tradeCombo->setMinimumWidth(240);
     sl->addWidget(m_tradeCombo);
-    sl->addWidget(Caption(QStringLiteral("이체일자"), select));
+    sl->addWidget(CaptionPanel(QStringLiteral("이체일자"), select));
     m_datePicker = Named(new QDateEdit(select), QStringLiteral("DateTimePicker1"));
     m_datePicker->setCalendarPopup(true);
     m_datePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_datePicker->setDate(CurrentClock().Today());
     sl->addWidget(m_datePicker);
-    sl->addWidget(Caption(QStringLiteral("업체명"), select));
+    sl->addWidget(CaptionPanel(QStringLiteral("업체명"), select));
     m_companyCombo = Named(new QComboBox(select), QStringLiteral("ComboBox1"));
     m_companyCombo->setMinimumWidth(200);
     sl->addWidget(m_companyCombo);
@@ -144,14 +107,14 @@ void WorkbenchForm::BuildControls() {
     auto* amount = Named(new QLineEdit(entry), QStringLiteral("Edit4"));
     amount->setAlignment(Qt::AlignRight);
 
-    m_moneyLabel = Caption(QStringLiteral("급여구분"), entry);
-    const QList<QPair<QWidget*, QWidget*>> row1{{Caption(QStringLiteral("은행선택"), entry), m_bankCombo},
-                                                {Caption(QStringLiteral("계좌번호"), entry), account},
-                                                {Caption(QStringLiteral("이름"), entry), name},
+    m_moneyLabel = CaptionPanel(QStringLiteral("급여구분"), entry);
+    const QList<QPair<QWidget*, QWidget*>> row1{{CaptionPanel(QStringLiteral("은행선택"), entry), m_bankCombo},
+                                                {CaptionPanel(QStringLiteral("계좌번호"), entry), account},
+                                                {CaptionPanel(QStringLiteral("이름"), entry), name},
                                                 {m_moneyLabel, m_moneyCombo}};
-    const QList<QPair<QWidget*, QWidget*>> row2{{Caption(QStringLiteral("통장인자내역"), entry), m_passbookEdit},
-                                                {Caption(QStringLiteral("납부자번호"), entry), payer},
-                                                {Caption(QStringLiteral("금액"), entry), amount}};
+    const QList<QPair<QWidget*, QWidget*>> row2{{CaptionPanel(QStringLiteral("통장인자내역"), entry), m_passbookEdit},
+                                                {CaptionPanel(QStringLiteral("납부자번호"), entry), payer},
+                                                {CaptionPanel(QStringLiteral("금액"), entry), amount}};
     int col = 0;
     for (const auto& [label, field] : row1) {
         el->addWidget(label, 0, col++);
@@ -219,7 +182,7 @@ void WorkbenchForm::BuildControls() {
     const QStringList totalLabels{QStringLiteral("합계건수"), QStringLiteral("합계금액"), QStringLiteral("정상건수"),
                                   QStringLiteral("정상금액"), QStringLiteral("미처리건수"), QStringLiteral("미처리금액")};
     for (int i = 0; i < totalLabels.size(); ++i) {
-        totals->addWidget(Caption(totalLabels[i], this), i / 2, (i % 2) * 2);
+        totals->addWidget(CaptionPanel(totalLabels[i], this), i / 2, (i % 2) * 2);
         auto* value = Named(new QLabel(this), QStringLiteral("Total%1").arg(i + 1));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setMinimumWidth(120);
@@ -265,15 +228,10 @@ void WorkbenchForm::ShowSequence() {
 void WorkbenchForm::ShowLists() {
     const WorkbenchController& c = *m_controller;
     m_loading = true;
-    auto fill = [](QComboBox* combo, const ChoiceList& list) {
-        combo->clear();
-        combo->addItems(list.items);
-        combo->setCurrentIndex(list.index);
-    };
-    fill(m_tradeCombo, c.TradeKinds);
-    fill(m_companyCombo, c.Companies);
-    fill(m_bankCombo, c.Banks);
-    fill(m_moneyCombo, c.MoneyKinds);
+    FillCombo(m_tradeCombo, c.TradeKinds.items, c.TradeKinds.index);
+    FillCombo(m_companyCombo, c.Companies.items, c.Companies.index);
+    FillCombo(m_bankCombo, c.Banks.items, c.Banks.index);
+    FillCombo(m_moneyCombo, c.MoneyKinds.items, c.MoneyKinds.index);
     m_moneyLabel->setText(c.MoneyKindLabel);
     m_rows->SetTitle(QStringLiteral("Calc_Mgubun"), c.MoneyKindLabel);
     m_gikwanEdit->setText(c.SelectedGikwanCode);
@@ -283,15 +241,5 @@ void WorkbenchForm::ShowLists() {
     m_loading = false;
 }
 
-void WorkbenchForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        Handle([this] {
-            if (ui().Question(QStringLiteral("종료 하시겠습니까?,")))
-                accept();
-        });
-        return;
-    }
-    MainForm::keyPressEvent(event);
-}
 
 } // namespace belnorfb

@@ -5,7 +5,6 @@
 #include "common/mainform.h"
 #include "workbench/controller.h"
 
-#include <QMap>
 #include <memory>
 
 class QComboBox;
@@ -31,19 +30,11 @@ public:
     void ShowSequence() override;
     WorkbenchController& controller() { return *m_controller; }
 
-    // Controls by their names (BitBtn7, ComboBox1, Edit3, ...), for the tests.
-    QWidget* Control(const QString& name) const { return m_controls.value(name); }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void BuildControls();
     void ShowLists();
-    template <typename T> T* Named(T* widget, const QString& name);
 
     std::unique_ptr<WorkbenchController> m_controller;
-    QMap<QString, QWidget*> m_controls;
     QComboBox* m_tradeCombo = nullptr;
     QComboBox* m_companyCombo = nullptr;
     QComboBox* m_bankCombo = nullptr;

@@ -1,0 +1,54 @@
+#pragma once
+// The selection lists every main window fills from the code tables: a drop-down list of
+// names with the codes beside it, in the same order.
+
+#include "core/store.h"
+
+#include <QStringList>
+
+namespace belnorfb {
+
+class Ui;
+
+// A drop-down list: the texts shown and the selected index (-1 when empty).
+struct ChoiceList {
+    QStringList items;
+    int index = -1;
+    bool IsEmpty() const { return items.isEmpty(); }
+    void Clear() {
+        items.clear();
+        index = -1;
+    }
+};
+
+// Fills `list` with `nameField` and `codes` with `codeField` of each row of the select,
+// and selects the first item. No rows: warns `emptyMessage` and leaves both empty.
+// Returns the rows read.
+Result LoadNamedCodes(Store& store, Ui& ui, const QString& sql, const Params& params, QStringView nameField,
+                      QStringView codeField, const QString& emptyMessage, ChoiceList& list, QStringList& codes);
+
+// The bank list by name. The default bank is the one whose trimmed name is "Corvan회원" (a
+// later one of that name wins), else the first; it is selected.
+int LoadBanks(Store& store, Ui& ui, ChoiceList& list, QStringList& codes);
+
+// The transfer kinds of the select: items "Trade_name (Gikwan_code)". While they load, each
+// institution code of the wrong length for the branch kind gets a plain note.
+void LoadTradeKinds(Store& store, Ui& ui, const QString& sql, const Params& params, const QString& corvanGubun,
+                    ChoiceList& list, QStringList& tradeCodes, QStringList& gikwanCodes);
+
+// The guard of the actions that need an institution code of the branch kind's length:
+// seven characters at most on "1" branches, more than seven on all others.
+bool CheckGikwanCodeLength(Ui& ui, const QString& corvanGubun, const QString& gikwanCode);
+
+// Messages of the selection lists, as the clerk sees them.
+namespace msg {
+inline const QString kNoCompanies = QStringLiteral("업체를 먼저 등록해 주십시요.");
+inline const QString kNoBanks = QStringLiteral("은행코드를 먼저 입력하시기 바랍니다.");
+inline const QString kNoTradeKinds = QStringLiteral("이체구분을 먼저 등록해 주십시요.");
+inline const QString kGikwanShorterThan8 = QStringLiteral("등록된 기관코드는 8자리 보다 작습니다. ");
+inline const QString kGikwanLongerThan7 = QStringLiteral("등록된 기관코드는 7자리 보다 큽니다. ");
+inline const QString kGikwanMustBe7 = QStringLiteral("기관코드는 7자리 입니다. 기관코드 변경을 먼저 해주시기 바랍니다.");
+inline const QString kGikwanMustBe8 = QStringLiteral("기관코드는 8자리 입니다. 기관코드 변경을 먼저 해주시기 바랍니다.");
+} // namespace msg
+
+} // namespace belnorfb
