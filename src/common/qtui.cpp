@@ -63,9 +63,9 @@ int QtUi::RunModal(QObject* window) {
     return dialog ? dialog->exec() : 0;
 }
 
-void QtUi::ProgressOpen(const QString& caption, qint64 max, bool alwaysShowBar) {
+void QtUi::ProgressOpen(const QString& caption, qint64 max, bool groupManagerCopy) {
     ProgressClose();
-    m_progress = new TShowingFrm(caption, max, alwaysShowBar, DialogParent());
+    m_progress = new TShowingFrm(caption, max, groupManagerCopy, DialogParent());
     m_progress->show();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

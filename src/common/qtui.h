@@ -24,7 +24,7 @@ public:
     void Error(const QString& text) override;
     QString OpenFile(const QString& caption, const QString& folder, const QString& filter) override;
     int RunModal(QObject* window) override;
-    void ProgressOpen(const QString& caption, qint64 max, bool alwaysShowBar) override;
+    void ProgressOpen(const QString& caption, qint64 max, bool groupManagerCopy) override;
     void ProgressSet(qint64 value) override;
     void ProgressClose() override;
 

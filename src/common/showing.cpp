@@ -10,10 +10,10 @@ namespace {
 constexpr qint64 kBarRange = 1'000'000'000;
 } // namespace
 
-TShowingFrm::TShowingFrm(const QString& caption, qint64 max, bool alwaysShowBar, QWidget* parent)
+TShowingFrm::TShowingFrm(const QString& caption, qint64 max, bool groupManagerCopy, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_max(std::max<qint64>(max, 0)) {
     setObjectName(QStringLiteral("ShowingFrm"));
-    setWindowTitle(caption.isEmpty() ? DesignCaption() : caption);
+    setWindowTitle(caption.isEmpty() || groupManagerCopy ? DesignCaption() : caption);
     setModal(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 1);
@@ -25,7 +25,7 @@ TShowingFrm::TShowingFrm(const QString& caption, qint64 max, bool alwaysShowBar,
     m_gauge->setValue(0);
     layout->addWidget(m_gauge);
     setFixedSize(388, 18);
-    m_gauge->setVisible(m_max > 0 || alwaysShowBar);
+    m_gauge->setVisible(m_max > 0 || groupManagerCopy);
 }
 
 bool TShowingFrm::BarVisible() const { return !m_gauge->isHidden(); }

@@ -13,8 +13,9 @@ class TShowingFrm : public QDialog {
 public:
     static QString DesignCaption() { return QStringLiteral("Text -> DB변환작업 진행상황"); }
 
-    // `max` 0 hides the bar unless `alwaysShowBar` (the group manager's copy always shows it).
-    TShowingFrm(const QString& caption, qint64 max, bool alwaysShowBar, QWidget* parent = nullptr);
+    // `max` 0 hides the bar. The group manager's copy keeps the design caption and always
+    // shows the bar.
+    TShowingFrm(const QString& caption, qint64 max, bool groupManagerCopy, QWidget* parent = nullptr);
 
     // Values below 0 show as 0, above the maximum as the maximum.
     void SetProgress(qint64 value);

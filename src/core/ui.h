@@ -33,18 +33,18 @@ public:
     virtual int RunModal(QObject* window) = 0;
 
     // The progress window of a long run: opened with its caption and maximum (0 hides the
-    // bar unless `alwaysShowBar`), moved while the run works (values outside 0..max show
+    // bar; the group manager's copy keeps its design caption and always shows the bar), moved while the run works (values outside 0..max show
     // as the nearest end), closed when the run ends. Use ProgressScope, which closes it in
     // every case.
-    virtual void ProgressOpen(const QString& caption, qint64 max, bool alwaysShowBar);
+    virtual void ProgressOpen(const QString& caption, qint64 max, bool groupManagerCopy);
     virtual void ProgressSet(qint64 value);
     virtual void ProgressClose();
 };
 
 class ProgressScope {
 public:
-    ProgressScope(Ui& ui, const QString& caption, qint64 max, bool alwaysShowBar = false) : m_ui(ui) {
-        m_ui.ProgressOpen(caption, max, alwaysShowBar);
+    ProgressScope(Ui& ui, const QString& caption, qint64 max, bool groupManagerCopy = false) : m_ui(ui) {
+        m_ui.ProgressOpen(caption, max, groupManagerCopy);
     }
     ~ProgressScope() { m_ui.ProgressClose(); }
     void Set(qint64 value) { m_ui.ProgressSet(value); }

@@ -17,29 +17,33 @@ using belnorfb::testing::TempHome;
 
 namespace {
 
+const QString kRunCaption = QStringLiteral("전송자료 파일로 생성중입니다..");
+
 struct ProgressCase {
     const char* name;
     qint64 max;
-    bool alwaysShowBar; // the group manager's copy
+    bool groupManagerCopy; // the group manager's copy
     bool barShown;
+    QString caption;
 };
 
 class ProgressWindow : public ::testing::TestWithParam<ProgressCase> {};
 
-TEST_P(ProgressWindow, HidesTheBarOnlyForAZeroMaximumOutsideTheGroupManager) {
+TEST_P(ProgressWindow, CaptionAndBarFollowTheCopy) {
     const ProgressCase& c = GetParam();
-    TShowingFrm w(QStringLiteral("전송자료 파일로 생성중입니다.."), c.max, c.alwaysShowBar);
+    TShowingFrm w(kRunCaption, c.max, c.groupManagerCopy);
     w.show();
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("전송자료 파일로 생성중입니다.."));
+    EXPECT_EQ(w.windowTitle(), c.caption);
     EXPECT_EQ(w.BarVisible(), c.barShown);
     EXPECT_EQ(w.Gauge1()->minimum(), 0);
     EXPECT_EQ(w.Gauge1()->value(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgressWindow,
-                         ::testing::Values(ProgressCase{"zero_max_workbench", 0, false, false},
-                                           ProgressCase{"zero_max_group_manager", 0, true, true},
-                                           ProgressCase{"some_max", 120, false, true}),
+                         ::testing::Values(ProgressCase{"zero_max_workbench", 0, false, false, kRunCaption},
+                                           ProgressCase{"zero_max_group_manager", 0, true, true,
+                                                        TShowingFrm::DesignCaption()},
+                                           ProgressCase{"some_max", 120, false, true, kRunCaption}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgressWindowValues, ValuesOutsideTheRangeShowAsItsEnds) {
