@@ -39,9 +39,9 @@ void QtUi::Warning(const QString& text) {
     Box(QMessageBox::Warning, QStringLiteral("경고"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-bool QtUi::Question(const QString& text) {
-    return Box(QMessageBox::Question, QStringLiteral("확인"), text, QMessageBox::Yes | QMessageBox::No,
-               QMessageBox::Yes) == QMessageBox::Yes;
+bool QtUi::Question(const QString& text, MessageKind icon) {
+    return Box(icon == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Question, QStringLiteral("확인"), text,
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 void QtUi::Information(const QString& text) {

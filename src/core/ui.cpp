@@ -23,7 +23,7 @@ void ConsoleUi::Print(MessageKind kind, const QString& text) {
 }
 
 void ConsoleUi::Warning(const QString& text) { Print(MessageKind::Warning, text); }
-bool ConsoleUi::Question(const QString& text) {
+bool ConsoleUi::Question(const QString& text, MessageKind) {
     Print(MessageKind::Question, text + QStringLiteral(" -> yes"));
     return true;
 }

@@ -19,8 +19,8 @@ public:
     virtual ~Ui() = default;
     // Warning icon, OK: refusals.
     virtual void Warning(const QString& text) = 0;
-    // Question icon, Yes and No: confirmations. True means Yes.
-    virtual bool Question(const QString& text) = 0;
+    // Yes and No: confirmations, with the question icon unless told otherwise. True means Yes.
+    virtual bool Question(const QString& text, MessageKind icon = MessageKind::Question) = 0;
     // Information icon, OK: completions.
     virtual void Information(const QString& text) = 0;
     // No icon, OK.
@@ -60,7 +60,7 @@ private:
 class ConsoleUi final : public Ui {
 public:
     void Warning(const QString& text) override;
-    bool Question(const QString& text) override;
+    bool Question(const QString& text, MessageKind icon = MessageKind::Question) override;
     void Information(const QString& text) override;
     void Plain(const QString& text) override;
     void Error(const QString& text) override;

@@ -1,21 +1,126 @@
 #include "workbench/controller.h"
 
+#include "core/account.h"
 #include "core/clock.h"
+#include "core/codec.h"
 #include "core/decode.h"
 #include "core/store.h"
+#include "core/transmission.h"
 #include "core/ui.h"
+
+#include <QRegularExpression>
+#include <cmath>
 
 namespace belnorfb {
 
 namespace {
+
 const QString kNoParentAccount = QStringLiteral("000000000000000");
+
+bool AllDigits(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// A number as plain text: no thousands separators, no decimals for whole amounts.
+QString PlainNumber(double value) {
+    if (value == 0)
+        return QStringLiteral("0");
+    return QString::number(value, 'g', 15);
+}
+
+struct SortOrder {
+    const char16_t* item;
+    const char16_t* order;
+};
+
+// The orders of the list; the last item is the error view.
+const SortOrder kSortOrders[] = {
+    {u"이름", u" order by name"},          {u"업체명", u" order by company_code"},
+    {u"입력순서", u" order by rcnt"},      {u"이체일자", u" order by trade_dt"},
+    {u"그룹", u" order by grp_code"},      {u"은행", u" order by bank_code"},
+    {u"계좌번호", u" order by account_no"}, {u"금액", u" order by amount"},
+    {u"처리결과", u" order by result_gubun"},
+    {u"오류데이타", u" order by trade_code, company_code, rcnt, grp_code, name, trade_dt"},
+};
+constexpr int kErrorView = 9;
+
+// Rows the bank answered with a failure: none of "00", "98", "97".
+const QString kFailedCondition =
+    QStringLiteral(" and (result_code <> '00') and (result_code <> '98') and (result_code <> '97')");
+
 } // namespace
+
+QString msg::RowsDeleted(int n) { return QStringLiteral("총 ") + QString::number(n) + QStringLiteral("건의 자료가 삭제 되었습니다."); }
 
 WorkbenchController::WorkbenchController(const Profile& profile, Ui& ui, Clock& clock, Store* store, Paths paths)
     : m_profile(profile), m_ui(ui), m_clock(clock), m_store(store), m_paths(std::move(paths)) {
     MoneyKinds.items = PayKindItems();
     MoneyKinds.index = 0;
     MoneyKindLabel = QStringLiteral("급여구분");
+    for (const SortOrder& s : kSortOrders)
+        SortOrders.items << QString::fromUtf16(s.item);
+    SortOrders.index = 0;
+    ResultKinds.items = {QStringLiteral("미처리"), QStringLiteral("정상처리"), QStringLiteral("전체")};
+    ResultKinds.index = 0;
+    PickerDate = m_clock.Today();
+
+    const auto text = [](const char16_t* field) {
+        return [field](const Result& r, int row) { return r.Text(row, field); };
+    };
+    Requests.SetColumns({
+        {QStringLiteral("Rcnt"), QStringLiteral("순번"), {}},
+        {QStringLiteral("CalcCname"), QStringLiteral("업체명"),
+         [this](const Result& r, int row) { return m_companyNames.value(r.Text(row, u"company_code")); }},
+        {QStringLiteral("CalcGrpName"), QStringLiteral("그룹명"),
+         [this](const Result& r, int row) {
+             const QString code = r.Text(row, u"grp_code");
+             return m_groupNames.value(code, code);
+         }},
+        {QStringLiteral("Name"), QStringLiteral("이름"), {}},
+        {QStringLiteral("CalcBname"), QStringLiteral("은행이름"),
+         [this](const Result& r, int row) {
+             const QString code = r.Text(row, u"bank_code");
+             return m_bankNames.value(code, code);
+         }},
+        {QStringLiteral("Account_no"), QStringLiteral("계좌번호"), {}},
+        {QStringLiteral("CalcAmt"), QStringLiteral("금액"),
+         [](const Result& r, int row) { return FormatAmount(r.Number(row, u"amount")); },
+         Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("Payment_no"), QStringLiteral("통장인자내역"), {}},
+        {QStringLiteral("CalcRcode"), QStringLiteral("처리결과"),
+         [](const Result& r, int row) { return ResultCodeText(r.Text(row, u"result_code"), ResultTextVariant::List); }},
+        {QStringLiteral("Napbu_no"), QStringLiteral("납부자번호"), {}},
+        {QStringLiteral("Calc_Mgubun"), QStringLiteral("급여구분"),
+         [this](const Result& r, int row) { return MoneyText(r.Text(row, u"money_gubun")); }},
+        {QStringLiteral("CalcStatus"), QStringLiteral("송수신상태"),
+         [](const Result& r, int row) { return SendRecvText(r.Text(row, u"send_recv")); }},
+        // Not shown in the grid; the other windows read them.
+        {QStringLiteral("CalcTDate"), QString(),
+         [](const Result& r, int row) { return FormatDate(r.Text(row, u"trade_dt")); }},
+        {QStringLiteral("CalcRgubun"), QString(), text(u"result_gubun")},
+        {QStringLiteral("CarcTradeName"), QString(), [](const Result&, int) { return FixedTradeName(); }},
+    });
+    const auto date = [](const char16_t* field) {
+        return [field](const Result& r, int row) { return FormatDateOrEmpty(r.Text(row, field)); };
+    };
+    History.SetColumns({
+        {QStringLiteral("Calc_status"), QString(),
+         [](const Result& r, int row) { return HistoryStatusText(r.Text(row, u"status")); }},
+        {QStringLiteral("CalcTradeDt"), QString(), date(u"trade_dt")},
+        {QStringLiteral("CalcSendDt"), QString(), date(u"send_dt")},
+        {QStringLiteral("CalcRecvDt"), QString(), date(u"recv_dt")},
+        {QStringLiteral("CalcCnt"), QString(),
+         [](const Result& r, int row) { return FormatAmount(r.Number(row, u"req_cnt")); }},
+        {QStringLiteral("CalcAmt"), QString(),
+         [](const Result& r, int row) { return FormatAmount(r.Number(row, u"req_amt")); }},
+        {QStringLiteral("CalcName"), QString(),
+         [this](const Result& r, int row) { return m_companyNames.value(r.Text(row, u"company_code")); }},
+    });
 }
 
 WorkbenchController::~WorkbenchController() = default;
@@ -28,14 +133,31 @@ Store& WorkbenchController::store() {
     return *m_store;
 }
 
+QString WorkbenchController::SelectedCompanyCode() const {
+    return Companies.index >= 0 && Companies.index < CompanyCodes.size() ? CompanyCodes[Companies.index] : QString();
+}
+
+// ------------------------------------------------------------------ show sequence
+
 void WorkbenchController::ShowSequence() {
+    ResetScreen();
+    Settings.BranchBankCode.clear();
+    EmptyTotals();
+    CompanySums.clear();
+    SumsRowCount = 0;
     ReadSettings();
     PassbookTextLimit = Settings.CorvanGubun == QStringLiteral("0") ? 10 : 12;
     LoadCompanyList();
     LoadBankList();
     LoadTradeList();
     SetUpMoneyKinds();
-    Q_EMIT ListsChanged();
+    if (!Companies.IsEmpty()) {
+        ShowCompanyRows(SelectedCompanyCode());
+        ShowHistory();
+        ShowTotals(kAll());
+        ShowCompanySums();
+    }
+    Changed();
 }
 
 void WorkbenchController::ReadSettings() {
@@ -50,18 +172,90 @@ void WorkbenchController::ReadSettings() {
         m_ui.Warning(msg::kNoTransferPassword);
 }
 
-void WorkbenchController::LoadCompanyList() {
-    SelectedCompanyCode.clear();
-    LoadNamedCodes(store(), m_ui, QStringLiteral("select * from customer order by company_code"), {}, u"company_name",
-                   u"company_code", msg::kNoCompanies, Companies, CompanyCodes);
-    SelectCompany(0);
+void WorkbenchController::ResetScreen() {
+    EditedRowKey = {};
+    CompanyRowSelected = false;
+    PickerDate = m_clock.Today();
+    if (m_profile.dateRule == DateRule::SecondWorkingDay)
+        ProposeTransferDate();
+    else
+        ProposeNextOpenDay();
+    Companies.index = Companies.IsEmpty() ? -1 : 0;
+    Banks.index = Banks.IsEmpty() ? -1 : DefaultBankIndex;
+    SortOrders.index = 0;
+    MoneyKinds.index = MoneyKinds.IsEmpty() ? -1 : 0;
+    ResultKinds.index = 0;
+    ErrorViewMode = false;
+    Entry = {};
+    if (m_profile.resetEmptiesTotals)
+        EmptyTotals();
+    Changed();
 }
 
-void WorkbenchController::SelectCompany(int index) {
-    if (index < 0 || index >= CompanyCodes.size())
+void WorkbenchController::ClearEntryFields() {
+    Banks.index = Banks.IsEmpty() ? -1 : DefaultBankIndex;
+    EditedRowKey = {};
+    Entry = {};
+    ErrorViewMode = false;
+    SortOrders.index = 0;
+    MoneyKinds.index = MoneyKinds.IsEmpty() ? -1 : 0;
+    Changed();
+}
+
+void WorkbenchController::SetTransferDate(const QDate& day) {
+    PickerDate = day;
+    TransferDate = day.toString(QStringLiteral("yyyyMMdd"));
+}
+
+bool WorkbenchController::IsHoliday(const QDate& day) {
+    return store().Exists(QStringLiteral("holyday"),
+                          {{QStringLiteral("HolyDate"), day.toString(QStringLiteral("yyyyMMdd"))}});
+}
+
+void WorkbenchController::ProposeTransferDate() {
+    const QDate d = m_clock.Today();
+    auto closed = [this](const QDate& day) { return day.dayOfWeek() == Qt::Sunday || IsHoliday(day); };
+    SetTransferDate(d.addDays(2));
+    if (!closed(d.addDays(1))) {
+        QDate a = d.addDays(2);
+        for (;;) {
+            if (a.dayOfWeek() == Qt::Sunday)
+                a = a.addDays(1);
+            if (IsHoliday(a)) {
+                a = a.addDays(1);
+                continue;
+            }
+            break;
+        }
+        SetTransferDate(a);
         return;
-    Companies.index = index;
-    SelectedCompanyCode = CompanyCodes[index];
+    }
+    QDate taken = d.addDays(6);
+    for (int k = 3; k <= 5; ++k)
+        if (!closed(d.addDays(k))) {
+            taken = d.addDays(k);
+            break;
+        }
+    SetTransferDate(taken);
+}
+
+void WorkbenchController::ProposeNextOpenDay() {
+    QDate a = m_clock.Today().addDays(1);
+    for (;;) {
+        if (a.dayOfWeek() == Qt::Sunday)
+            a = a.addDays(1);
+        if (IsHoliday(a)) {
+            a = a.addDays(1);
+            continue;
+        }
+        break;
+    }
+    SetTransferDate(a);
+}
+
+void WorkbenchController::LoadCompanyList() {
+    LoadNamedCodes(store(), m_ui, QStringLiteral("select * from customer order by company_code"), {}, u"company_name",
+                   u"company_code", msg::kNoCompanies, Companies, CompanyCodes);
 }
 
 void WorkbenchController::LoadBankList() { DefaultBankIndex = LoadBanks(store(), m_ui, Banks, BankCodes); }
@@ -70,11 +264,8 @@ void WorkbenchController::LoadTradeList() {
     LoadTradeKinds(store(), m_ui,
                    QStringLiteral("select * from trade where inout_gubun = ? order by trade_code desc, gikwan_code desc"),
                    {m_profile.inoutGubun}, Settings.CorvanGubun, TradeKinds, TradeCodes, GikwanCodes);
-    if (TradeKinds.IsEmpty())
-        return;
-    SelectedTradeCode = TradeCodes[0];
-    SelectedGikwanCode = GikwanCodes[0].trimmed();
-    SetParentAccount();
+    if (!TradeKinds.IsEmpty())
+        SelectTradeKind(0);
 }
 
 void WorkbenchController::SelectTradeKind(int index) {
@@ -106,10 +297,745 @@ void WorkbenchController::SetUpMoneyKinds() {
         MoneyKindLabel = QStringLiteral("급여구분");
     }
     MoneyKinds.index = 0;
+    Requests.SetTitle(QStringLiteral("Calc_Mgubun"), MoneyKindLabel);
+}
+
+QString WorkbenchController::MoneyCode() const {
+    const int item = MoneyKinds.index;
+    if (m_profile.IsDeposit())
+        return DepositPayKindCode(item, Settings.CorvanGubun);
+    return WithdrawalMoneyCode(item, MoneyKinds.items.value(item), Settings.CorvanGubun);
+}
+
+QString WorkbenchController::MoneyText(const QString& code) const {
+    return m_profile.IsDeposit() ? DepositPayKindText(code, Settings.CorvanGubun)
+                                 : WithdrawalMoneyText(code, Settings.CorvanGubun);
+}
+
+int WorkbenchController::MoneyItem(const QString& code) const {
+    return m_profile.IsDeposit() ? DepositPayKindItem(code, Settings.CorvanGubun)
+                                 : WithdrawalMoneyItem(code, Settings.CorvanGubun, MoneyKinds.items);
 }
 
 bool WorkbenchController::CheckGikwanCodeLength() {
     return belnorfb::CheckGikwanCodeLength(m_ui, Settings.CorvanGubun, SelectedGikwanCode);
+}
+
+// ------------------------------------------------------------------ lists
+
+void WorkbenchController::ReadLookups() {
+    m_companyNames = store().Map(QStringLiteral("select company_code, company_name from customer"));
+    m_bankNames = store().Map(QStringLiteral("select bank_code, bank_name from bankcode"));
+    m_groupNames = store().Map(QStringLiteral("select grp_code, grp_name from grpcode"));
+}
+
+void WorkbenchController::OpenList(const QString& sql, const Params& params) {
+    ReadLookups();
+    Result rows = store().Select(sql, params);
+    // An opened list stands on its first row, with nothing selected.
+    CurrentRow = rows.Count() > 0 ? 0 : -1;
+    SelectedRows.clear();
+    Requests.SetResult(std::move(rows));
+}
+
+void WorkbenchController::CloseList() {
+    CurrentRow = -1;
+    SelectedRows.clear();
+    Requests.Close();
+}
+
+void WorkbenchController::ShowCompanyRows(const QString& companyCode) {
+    if (!store().Exists(QStringLiteral("customer"), {{QStringLiteral("Company_code"), SelectedCompanyCode()}})) {
+        m_ui.Warning(msg::kCompanyNotRegistered);
+        return;
+    }
+    OpenList(QStringLiteral("select * from %1 where company_code = ? and trade_dt = ? and trade_code = ? and "
+                            "gikwan_code = ? order by company_code, rcnt, grp_code, name, trade_dt")
+                 .arg(Table()),
+             Params{companyCode} + Batch());
+    if (m_profile.closeEmptyCompanyList && Requests.Count() == 0)
+        CloseList();
+}
+
+void WorkbenchController::ShowBatchRows(BatchOrder order) {
+    const QString orderBy = order == BatchOrder::Kind
+                                ? QStringLiteral("trade_code, company_code, rcnt, grp_code, name, trade_dt")
+                                : QStringLiteral("company_code, rcnt, grp_code, name, trade_dt");
+    OpenList(QStringLiteral("select * from %1 where trade_dt = ? and trade_code = ? and gikwan_code = ? order by %2")
+                 .arg(Table(), orderBy),
+             Batch());
+}
+
+void WorkbenchController::SortChanged(int index) {
+    SortOrders.index = index;
+    CloseList();
+    const QString base = QStringLiteral("select * from %1 where (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?)")
+                             .arg(Table());
+    ErrorViewMode = false;
+    const QString order = index >= 0 && index < int(std::size(kSortOrders)) ? QString::fromUtf16(kSortOrders[index].order)
+                                                                            : QString();
+    QString sql = base + order;
+    if (index == kErrorView) {
+        ErrorViewMode = true;
+        const QString errors = base + kFailedCondition;
+        if (store().Select(QStringLiteral("select count(*) nCnt from %1 where (trade_dt = ?) and (trade_code = ?) and "
+                                          "(gikwan_code = ?)")
+                                   .arg(Table()) +
+                               kFailedCondition,
+                           Batch())
+                .Number(0, u"nCnt") == 0) {
+            m_ui.Warning(msg::kNoErrorRows);
+            ErrorViewMode = false;
+            sql = base + QStringLiteral(" order by company_code");
+        } else {
+            sql = errors + order;
+        }
+    }
+    OpenList(sql, Batch());
+    Changed();
+}
+
+void WorkbenchController::ResultFilterChanged(int index) {
+    ResultKinds.index = index;
+    CloseList();
+    QString sql = QStringLiteral("select * from %1 where (company_code = ?) and (trade_dt = ?) and (trade_code = ?) "
+                                 "and (gikwan_code = ?)")
+                      .arg(Table());
+    if (index == 0)
+        sql += QStringLiteral(" and (") + kFailedCondition.mid(5) + u')';
+    else if (index == 1)
+        sql += QStringLiteral(" and (result_code = '00')");
+    sql += QStringLiteral(" order by trade_code, company_code, rcnt, grp_code, name, trade_dt ");
+    OpenList(sql, Params{SelectedCompanyCode()} + Batch());
+    ShowHistory();
+    ShowCompanySums();
+    Changed();
+}
+
+// ------------------------------------------------------------------ totals, sums, history
+
+void WorkbenchController::EmptyTotals() {
+    for (QString& t : Totals)
+        t.clear();
+}
+
+void WorkbenchController::ShowTotals(const QString& companyCode) {
+    QString sql = QStringLiteral(
+                      "select count(*) nCnt, sum(amount) nSum,"
+                      " sum(case when result_code = '00' then 1 else 0 end) okCnt,"
+                      " sum(case when result_code = '00' then amount else 0 end) okSum,"
+                      " sum(case when result_code <> '00' and result_code <> '98' and result_code <> '97'"
+                      " then 1 else 0 end) errCnt,"
+                      " sum(case when result_code <> '00' and result_code <> '98' and result_code <> '97'"
+                      " then amount else 0 end) errSum"
+                      " from %1 where (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?)")
+                      .arg(Table());
+    Params params = Batch();
+    if (companyCode != kAll()) {
+        sql += QStringLiteral(" and (Company_code = ?)");
+        params << companyCode;
+    }
+    const Result r = store().Select(sql, params);
+    const auto show = [&](int panel, const char16_t* count, const char16_t* sum) {
+        const double n = r.Number(0, count);
+        Totals[panel] = n > 0 ? FormatAmount(n) : QStringLiteral("0");
+        Totals[panel + 1] = n > 0 ? FormatAmount(r.Number(0, sum)) : QStringLiteral("0");
+    };
+    show(0, u"nCnt", u"nSum");
+    show(2, u"okCnt", u"okSum");
+    show(4, u"errCnt", u"errSum");
+    Changed();
+}
+
+void WorkbenchController::ShowCompanySums() {
+    const Result r = store().Select(QStringLiteral("select company_code, count(*) cnt, sum(amount) amt from %1"
+                                                   " where (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?)"
+                                                   " group by company_code order by company_code")
+                                        .arg(Table()),
+                                    Batch());
+    if (r.IsEmpty()) {
+        // The grid keeps its rows, emptied.
+        for (CompanySum& s : CompanySums)
+            s = {};
+        Changed();
+        return;
+    }
+    const QHash<QString, QString> names = store().Map(QStringLiteral("select company_code, company_name from customer"));
+    CompanySums.clear();
+    for (int i = 0; i < r.Count(); ++i) {
+        const QString code = r.Text(i, u"company_code");
+        CompanySums.append({code, names.value(code), PlainNumber(r.Number(i, u"cnt")), PlainNumber(r.Number(i, u"amt"))});
+    }
+    SumsRowCount = int(CompanySums.size()) + 1;
+    if (SumsCurrentRow >= CompanySums.size())
+        SumsCurrentRow = int(CompanySums.size()) - 1;
+    Changed();
+}
+
+void WorkbenchController::ShowHistory() {
+    ReadLookups();
+    History.SetResult(store().Select(QStringLiteral("select * from %1 where trade_gubun = ? and trade_dt = ? and "
+                                                    "gikwan_code = ? order by trade_gubun, company_code")
+                                         .arg(HistoryTable()),
+                                     {SelectedTradeCode, TransferDate, Edit2()}));
+}
+
+void WorkbenchController::RefreshHistory() {
+    const QString where = QStringLiteral("trade_dt = ? and trade_gubun = ? and gikwan_code = ?");
+    const Params batch = Batch();
+    const bool exists = !store().Select(QStringLiteral("select 1 from %1 where %2").arg(HistoryTable(), where), batch)
+                             .IsEmpty();
+    const Result sums = store().Select(
+        QStringLiteral("select count(*) nCnt, sum(amount) nSum from %1 where trade_dt = ? and trade_code = ? and "
+                       "gikwan_code = ?")
+            .arg(Table()),
+        batch);
+    const double count = sums.Number(0, u"nCnt");
+    const double sum = sums.Number(0, u"nSum");
+    if (exists) {
+        if (count > 0) {
+            ShowTotals(kAll());
+            store().Update(HistoryTable(),
+                           {{QStringLiteral("Req_cnt"), count},
+                            {QStringLiteral("Req_amt"), sum},
+                            {QStringLiteral("Status"), QStringLiteral("1")},
+                            {QStringLiteral("Send_dt"), QString()},
+                            {QStringLiteral("Recv_dt"), QString()}},
+                           where, batch);
+        } else {
+            store().Exec(QStringLiteral("delete from %1 where %2").arg(HistoryTable(), where), batch);
+            EmptyTotals();
+        }
+    } else {
+        store().Append(HistoryTable(), {{QStringLiteral("Trade_dt"), TransferDate},
+                                        {QStringLiteral("Trade_gubun"), SelectedTradeCode},
+                                        {QStringLiteral("Gikwan_code"), GikwanCodes.value(TradeKinds.index)},
+                                        {QStringLiteral("Company_code"), SelectedCompanyCode()},
+                                        {QStringLiteral("Status"), QStringLiteral("1")},
+                                        {QStringLiteral("Req_cnt"), count},
+                                        {QStringLiteral("Req_amt"), sum}});
+        ShowTotals(kAll());
+    }
+    ShowHistory();
+    Changed();
+}
+
+void WorkbenchController::RecountHistoryAfterImport() {
+    const QString where = QStringLiteral("trade_dt = ? and trade_gubun = ? and gikwan_code = ?");
+    const Params batch = Batch();
+    const bool exists = !store().Select(QStringLiteral("select 1 from %1 where %2").arg(HistoryTable(), where), batch)
+                             .IsEmpty();
+    const Result sums = store().Select(
+        QStringLiteral("select count(*) nCnt, sum(amount) nSum from %1 where trade_dt = ? and trade_code = ? and "
+                       "gikwan_code = ?")
+            .arg(Table()),
+        batch);
+    const double count = sums.Number(0, u"nCnt");
+    const double sum = sums.Number(0, u"nSum");
+    if (exists)
+        store().Update(HistoryTable(), {{QStringLiteral("Req_cnt"), count}, {QStringLiteral("Req_amt"), sum}}, where,
+                       batch);
+    else
+        store().Append(HistoryTable(), {{QStringLiteral("Trade_dt"), TransferDate},
+                                        {QStringLiteral("Trade_gubun"), SelectedTradeCode},
+                                        {QStringLiteral("Gikwan_code"), GikwanCodes.value(TradeKinds.index)},
+                                        {QStringLiteral("Company_code"), SelectedCompanyCode()},
+                                        {QStringLiteral("Status"), QStringLiteral("1")},
+                                        {QStringLiteral("Req_cnt"), count},
+                                        {QStringLiteral("Req_amt"), sum}});
+    ShowHistory();
+}
+
+void WorkbenchController::SetTempAccount(const QString& account, const QString& form, const QString& transferDate) {
+    store().Update(Table(), {{QStringLiteral("Temp_account"), form}},
+                   QStringLiteral("(account_no = ?) and (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?)"),
+                   {account, transferDate, SelectedTradeCode, Edit2()});
+}
+
+// ------------------------------------------------------------------ events
+
+void WorkbenchController::TradeKindChanged(int index) {
+    if (TradeKinds.IsEmpty())
+        m_ui.Warning(msg::kNoTradeKindRows);
+    SelectTradeKind(index);
+    ShowCompanyRows(SelectedCompanyCode());
+    ShowHistory();
+    ShowCompanySums();
+    Changed();
+}
+
+void WorkbenchController::CompanyChanged(int index) {
+    if (index >= 0 && index < Companies.items.size())
+        Companies.index = index;
+    ClearEntryFields();
+    if (!Companies.IsEmpty()) {
+        ShowCompanyRows(SelectedCompanyCode());
+        ShowHistory();
+        ShowTotals(SelectedCompanyCode());
+        ShowCompanySums();
+    }
+    Changed();
+}
+
+void WorkbenchController::DateChanged(const QDate& date) {
+    SetTransferDate(date);
+    ShowBatchRows(BatchOrder::Kind);
+    ShowHistory();
+    ShowTotals(kAll());
+    ShowCompanySums();
+    Changed();
+}
+
+void WorkbenchController::CalendarClosed() {
+    if (TransferDate < m_clock.Today().toString(QStringLiteral("yyyyMMdd")))
+        m_ui.Warning(msg::kPastDate);
+}
+
+void WorkbenchController::BankListChanged(int index) {
+    if (index < 0 || index >= BankCodes.size())
+        return;
+    Banks.index = index;
+    Entry.bankCode = BankCodes[index];
+    Changed();
+}
+
+bool WorkbenchController::BankCodeLeft() {
+    const QString& code = Entry.bankCode;
+    if (code.isEmpty())
+        return true;
+    if (code.size() < 2) {
+        m_ui.Warning(msg::kBankCodeTwoDigits);
+        return true;
+    }
+    if (!AllDigits(code)) {
+        m_ui.Warning(msg::kBankCodeDigitsOnly);
+        Q_EMIT FocusRequested(QStringLiteral("Edit7"));
+        return false;
+    }
+    const int index = int(BankCodes.indexOf(code));
+    if (index < 0) {
+        m_ui.Warning(msg::kBankCodeWrong);
+        Q_EMIT FocusRequested(QStringLiteral("Edit7"));
+        return false;
+    }
+    Banks.index = index;
+    Changed();
+    return true;
+}
+
+bool WorkbenchController::AccountEntered() {
+    if (Entry.bankCode.size() < 2) {
+        m_ui.Warning(msg::kBankCodeWrong);
+        return false;
+    }
+    if (!AllDigits(Entry.bankCode)) {
+        m_ui.Warning(msg::kBankCodeDigitsOnly);
+        return false;
+    }
+    if (CheckAccount(Entry.account, Entry.bankCode))
+        return true;
+    m_ui.Plain(msg::kAccountWrong);
+    return false;
+}
+
+void WorkbenchController::ShowAll() {
+    ShowBatchRows(BatchOrder::Company);
+    ShowHistory();
+    ShowTotals(kAll());
+    ShowCompanySums();
+    Changed();
+}
+
+void WorkbenchController::SumsClicked(int row) {
+    SumsCurrentRow = row;
+    CompanyRowSelected = true;
+}
+
+void WorkbenchController::RowClicked(int row) {
+    if (row >= 0 && row < Requests.Count())
+        CurrentRow = row;
+    LoadRowIntoFields();
+}
+
+void WorkbenchController::Navigate(int row) {
+    if (Requests.Count() == 0)
+        return;
+    CurrentRow = std::clamp(row, 0, Requests.Count() - 1);
+    SelectedRows = {CurrentRow};
+    Q_EMIT FocusRequested(QStringLiteral("DBGrid1"));
+    LoadRowIntoFields();
+}
+
+void WorkbenchController::LoadRowIntoFields() {
+    CompanyRowSelected = false;
+    if (!Requests.IsOpen() || Requests.Count() == 0 || CurrentRow < 0 || CurrentRow >= Requests.Count())
+        return;
+    const Result& r = Requests.result();
+    const int row = CurrentRow;
+    const int company = int(CompanyCodes.indexOf(r.Text(row, u"company_code")));
+    if (company >= 0)
+        Companies.index = company;
+    const QDate shown = QDate::fromString(r.Text(row, u"trade_dt"), QStringLiteral("yyyyMMdd"));
+    if (shown.isValid())
+        PickerDate = shown;
+    Entry.bankCode = r.Text(row, u"bank_code");
+    const int bank = int(BankCodes.indexOf(Entry.bankCode));
+    if (bank >= 0)
+        Banks.index = bank;
+    if (!r.Text(row, u"amount").isEmpty())
+        Entry.amount = FormatAmount(r.Number(row, u"amount"));
+    Entry.account = r.Text(row, u"account_no");
+    Entry.passbook = r.Text(row, u"payment_no");
+    Entry.name = r.Text(row, u"name");
+    Entry.payer = r.Text(row, u"napbu_no");
+    LoadMoneyItem(r.Text(row, u"money_gubun"));
+    EditedRowKey = {Entry.account, PlainNumber(r.Number(row, u"amount")), Entry.name};
+    Changed();
+}
+
+void WorkbenchController::LoadMoneyItem(const QString& code) {
+    const int item = MoneyItem(code);
+    if (item >= 0 && item < MoneyKinds.items.size())
+        MoneyKinds.index = item;
+}
+
+void WorkbenchController::MoneyKindChanged(int index) {
+    if (index >= 0 && index < MoneyKinds.items.size())
+        MoneyKinds.index = index;
+}
+
+void WorkbenchController::AddButton() { ResetScreen(); }
+
+bool WorkbenchController::GuardedFeature() { return CheckGikwanCodeLength(); }
+
+bool WorkbenchController::ConfirmExit() {
+    if (!m_ui.Question(msg::kExit))
+        return false;
+    Q_EMIT CloseRequested();
+    return true;
+}
+
+// ------------------------------------------------------------------ entry
+
+void WorkbenchController::SaveButton() {
+    if (!CheckGikwanCodeLength())
+        return;
+    SaveWithoutGuard();
+}
+
+void WorkbenchController::SaveWithoutGuard() {
+    const QString group = Requests.IsOpen() && CurrentRow >= 0 && CurrentRow < Requests.Count()
+                              ? Requests.result().Text(CurrentRow, u"grp_code")
+                              : QString();
+    if (SaveEntry(group))
+        ClearEntryFields();
+}
+
+// Commas removed, then a plain decimal number. A sign is refused: the transmission file has
+// no room for one.
+bool WorkbenchController::ReadAmount(double* amount) {
+    static const QRegularExpression number(QStringLiteral("^\\s*\\+?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
+    QString text = Entry.amount;
+    text.remove(u',');
+    if (!number.match(text).hasMatch()) {
+        m_ui.Warning(msg::kAmountNotNumber);
+        Q_EMIT FocusRequested(QStringLiteral("Edit4"));
+        return false;
+    }
+    *amount = text.trimmed().toDouble();
+    Entry.amount = FormatAmount(*amount);
+    Changed();
+    return true;
+}
+
+bool WorkbenchController::AmountOverLimit(double amount) const {
+    const bool listed = m_profile.limitBanks.contains(Entry.bankCode);
+    return amount > m_profile.amountLimit && listed == m_profile.limitAppliesToListedBanks;
+}
+
+bool WorkbenchController::SaveEntry(const QString& groupCode) {
+    if (Companies.IsEmpty()) {
+        m_ui.Warning(msg::kSelectCompanyFirst);
+        return false;
+    }
+    if (Entry.account.isEmpty()) {
+        m_ui.Warning(msg::kEnterAccount);
+        return false;
+    }
+    if (Entry.bankCode.size() < 2) {
+        m_ui.Warning(msg::kBankCodeTwoDigits);
+        return false;
+    }
+    if (!AllDigits(Entry.bankCode)) {
+        m_ui.Warning(msg::kBankCodeDigitsOnly);
+        return false;
+    }
+    if (!CheckAccount(Entry.account, Entry.bankCode)) {
+        m_ui.Plain(msg::kAccountWrong);
+        return false;
+    }
+    if (Entry.name.isEmpty()) {
+        m_ui.Warning(msg::kEnterName);
+        return false;
+    }
+    if (Entry.amount.isEmpty()) {
+        m_ui.Warning(msg::kEnterAmount);
+        return false;
+    }
+    double amount = 0;
+    if (!ReadAmount(&amount))
+        return false;
+    if (AmountOverLimit(amount)) {
+        m_ui.Warning(m_profile.limitMessage);
+        return false;
+    }
+
+    // A row loaded from the list and saved again is offered as a correction.
+    if (!EditedRowKey.IsEmpty()) {
+        const bool found =
+            store().Exists(Table(), {{QStringLiteral("Company_code"), SelectedCompanyCode()},
+                                     {QStringLiteral("Trade_dt"), TransferDate},
+                                     {QStringLiteral("Account_no"), EditedRowKey.account},
+                                     {QStringLiteral("Amount"), EditedRowKey.amount.toDouble()},
+                                     {QStringLiteral("Name"), EditedRowKey.name},
+                                     {QStringLiteral("Trade_code"), SelectedTradeCode}});
+        if (found && m_ui.Question(msg::kCorrect, MessageKind::Warning)) {
+            UpdateEntry();
+            ShowTotals(SelectedCompanyCode());
+            ShowCompanySums();
+            ClearEntryFields();
+            return true;
+        }
+    }
+
+    if (!m_ui.Question(msg::kAdd))
+        return false;
+
+    const QString account = Entry.account;
+    {
+        Transaction tx(store());
+        const Result last = store().Select(QStringLiteral("select rcnt, result_gubun, result_code from %1 where "
+                                                          "trade_dt = ? and trade_code = ? and gikwan_code = ? "
+                                                          "order by rcnt desc limit 1")
+                                               .arg(Table()),
+                                           Batch());
+        QString rcnt = QStringLiteral("0001"), resultGubun = QStringLiteral("9"), resultCode = QStringLiteral("98");
+        if (!last.IsEmpty()) {
+            const int next = last.Text(0, u"rcnt").trimmed().toInt() + 1;
+            if (next > 9999) {
+                m_ui.Warning(msg::kBatchFull);
+                return false;
+            }
+            rcnt = QStringLiteral("%1").arg(next, 4, 10, QChar(u'0'));
+            resultGubun = last.Text(0, u"result_gubun");
+            resultCode = last.Text(0, u"result_code");
+        }
+        store().Append(Table(), {{QStringLiteral("Company_code"), SelectedCompanyCode()},
+                                 {QStringLiteral("Grp_code"), groupCode},
+                                 {QStringLiteral("Trade_dt"), TransferDate},
+                                 {QStringLiteral("Trade_code"), SelectedTradeCode},
+                                 {QStringLiteral("Gikwan_code"), GikwanCodes.value(TradeKinds.index)},
+                                 {QStringLiteral("Bank_code"), Entry.bankCode},
+                                 {QStringLiteral("Account_no"), account},
+                                 {QStringLiteral("Name"), Entry.name},
+                                 {QStringLiteral("Amount"), amount},
+                                 {QStringLiteral("Payment_no"), Entry.passbook},
+                                 {QStringLiteral("Napbu_no"), Entry.payer},
+                                 {QStringLiteral("Money_gubun"), MoneyCode()},
+                                 {QStringLiteral("Rcnt"), rcnt},
+                                 {QStringLiteral("Result_gubun"), resultGubun},
+                                 {QStringLiteral("Result_code"), resultCode},
+                                 {QStringLiteral("Make_dt"), QString()},
+                                 {QStringLiteral("Send_recv"), QStringLiteral("0")}});
+        SetTempAccount(account, FormatTransferAccount(Entry.bankCode, account), TransferDate);
+        tx.Commit();
+    }
+    ShowCompanyRows(SelectedCompanyCode());
+    ShowTotals(SelectedCompanyCode());
+    ShowCompanySums();
+    RefreshHistory();
+    m_ui.Information(msg::kAdded);
+    Q_EMIT FocusRequested(QStringLiteral("Edit7"));
+    return true;
+}
+
+void WorkbenchController::UpdateEntry() {
+    if (Entry.amount.isEmpty()) {
+        m_ui.Warning(msg::kEnterAmountUpdate);
+        return;
+    }
+    double amount = 0;
+    if (!ReadAmount(&amount))
+        return;
+    if (AmountOverLimit(amount)) {
+        m_ui.Warning(m_profile.limitMessage);
+        return;
+    }
+    if (Requests.IsOpen() && CurrentRow >= 0 && CurrentRow < Requests.Count()) {
+        const Result& r = Requests.result();
+        Transaction tx(store());
+        store().Update(Table(),
+                       {{QStringLiteral("Bank_code"), Entry.bankCode},
+                        {QStringLiteral("Name"), Entry.name},
+                        {QStringLiteral("Amount"), amount},
+                        {QStringLiteral("Account_no"), Entry.account},
+                        {QStringLiteral("Payment_no"), Entry.passbook},
+                        {QStringLiteral("Napbu_no"), Entry.payer},
+                        {QStringLiteral("Money_gubun"), MoneyCode()}},
+                       QStringLiteral("company_code = ? and trade_dt = ? and rcnt = ? and account_no = ? and name = ? "
+                                      "and trade_code = ? and gikwan_code = ?"),
+                       {SelectedCompanyCode(), TransferDate, r.Text(CurrentRow, u"rcnt"),
+                        r.Text(CurrentRow, u"account_no"), r.Text(CurrentRow, u"name"), SelectedTradeCode, Edit2()});
+        SetTempAccount(Entry.account, FormatTransferAccount(Entry.bankCode, Entry.account), TransferDate);
+        tx.Commit();
+    }
+    ShowBatchRows(BatchOrder::Kind);
+    RefreshHistory();
+}
+
+// ------------------------------------------------------------------ deletion
+
+void WorkbenchController::DeleteSelectedRows() {
+    if (Companies.IsEmpty()) {
+        m_ui.Warning(msg::kRegisterCompanyFirst);
+        return;
+    }
+    const Result& r = Requests.result();
+    if (CurrentRow < 0 || CurrentRow >= r.Count()) {
+        m_ui.Warning(msg::kNothingToDeleteCheck);
+        return;
+    }
+    // The row under the cursor must still be there.
+    Fields key{{QStringLiteral("Company_code"), r.Text(CurrentRow, u"company_code")},
+               {QStringLiteral("Trade_dt"), r.Text(CurrentRow, u"trade_dt")},
+               {QStringLiteral("Name"), r.Text(CurrentRow, u"name")},
+               {QStringLiteral("Bank_code"), r.Text(CurrentRow, u"bank_code")},
+               {QStringLiteral("Account_no"), r.Text(CurrentRow, u"account_no")},
+               {QStringLiteral("Trade_code"), r.Text(CurrentRow, u"trade_code")},
+               {QStringLiteral("Gikwan_code"), r.Text(CurrentRow, u"gikwan_code")}};
+    if (m_profile.deleteCheckIncludesRcnt)
+        key.append({QStringLiteral("Rcnt"), r.Text(CurrentRow, u"rcnt")});
+    if (!store().Exists(Table(), key)) {
+        QStringList shown;
+        for (const auto& [field, value] : key)
+            shown << QStringLiteral("(%1 = '%2')").arg(field.toLower(), value.toString());
+        m_ui.Plain(QStringLiteral("select * from %1 where ").arg(Table()) + shown.join(QStringLiteral(" and ")));
+        m_ui.Warning(msg::kNothingToDeleteCheck);
+        return;
+    }
+    // Exactly the selected rows: equal rows with other sequence numbers stay.
+    {
+        Transaction tx(store());
+        for (int row : SelectedRows) {
+            if (row < 0 || row >= r.Count())
+                continue;
+            store().Exec(QStringLiteral("delete from %1 where company_code = ? and trade_dt = ? and name = ? and "
+                                        "bank_code = ? and account_no = ? and trade_code = ? and gikwan_code = ? and "
+                                        "grp_code = ? and rcnt = ?")
+                             .arg(Table()),
+                         {r.Text(row, u"company_code"), r.Text(row, u"trade_dt"), r.Text(row, u"name"),
+                          r.Text(row, u"bank_code"), r.Text(row, u"account_no"), r.Text(row, u"trade_code"),
+                          r.Text(row, u"gikwan_code"), r.Text(row, u"grp_code"), r.Text(row, u"rcnt")});
+        }
+        tx.Commit();
+    }
+    const int deleted = int(SelectedRows.size());
+    ShowBatchRows(BatchOrder::Kind);
+    RefreshHistory();
+    ShowTotals(SelectedCompanyCode());
+    ShowCompanySums();
+    m_ui.Plain(msg::RowsDeleted(deleted));
+}
+
+void WorkbenchController::DeleteCompanyBatch() {
+    const QString company =
+        SumsCurrentRow >= 0 && SumsCurrentRow < CompanySums.size() ? CompanySums[SumsCurrentRow].companyCode : QString();
+    {
+        Transaction tx(store());
+        store().Exec(QStringLiteral("delete from %1 where trade_dt = ? and trade_code = ? and gikwan_code = ? and "
+                                    "company_code = ?")
+                         .arg(Table()),
+                     Batch() << company);
+        store().Exec(QStringLiteral("delete from %1 where trade_dt = ? and trade_gubun = ? and gikwan_code = ? and "
+                                    "company_code = ?")
+                         .arg(HistoryTable()),
+                     Batch() << company);
+        tx.Commit();
+    }
+    EmptyTotals();
+    ShowCompanyRows(SelectedCompanyCode());
+    ShowHistory();
+    ShowCompanySums();
+    m_ui.Information(msg::kDeleted);
+}
+
+void WorkbenchController::AskAndDeleteSelected() {
+    if (!m_ui.Question(msg::kDeleteRows))
+        return;
+    DeleteSelectedRows();
+    ClearEntryFields();
+}
+
+void WorkbenchController::AskAndDeleteCompany() {
+    if (!m_ui.Question(msg::kDeleteCompany))
+        return;
+    DeleteCompanyBatch();
+    ClearEntryFields();
+}
+
+void WorkbenchController::DeleteButton() {
+    const bool listHasRows = Requests.IsOpen() && Requests.Count() > 0;
+    if (CompanyRowSelected) {
+        if (!listHasRows) {
+            m_ui.Warning(msg::kNothingToDelete);
+            return;
+        }
+        if (SumsCurrentRow < 0 || SumsCurrentRow >= CompanySums.size() ||
+            CompanySums[SumsCurrentRow].companyCode.isEmpty()) {
+            m_ui.Warning(msg::kSelectCompanyToDelete);
+            return;
+        }
+        AskAndDeleteCompany();
+        return;
+    }
+    if (!listHasRows) {
+        m_ui.Warning(msg::kNothingToDelete);
+        return;
+    }
+    if (SelectedRows.isEmpty()) {
+        m_ui.Warning(msg::kSelectRowsFirst);
+        return;
+    }
+    AskAndDeleteSelected();
+}
+
+void WorkbenchController::DeleteKey(DeleteKeyFocus focus) {
+    const bool listHasRows = Requests.IsOpen() && Requests.Count() > 0;
+    switch (focus) {
+    case DeleteKeyFocus::RequestGrid:
+        if (!listHasRows)
+            return;
+        if (SelectedRows.isEmpty()) {
+            m_ui.Warning(msg::kSelectRowsFirst);
+            return;
+        }
+        AskAndDeleteSelected();
+        return;
+    case DeleteKeyFocus::SumsGrid:
+        if (!listHasRows) {
+            m_ui.Warning(msg::kNothingToDelete);
+            return;
+        }
+        if (SumsCurrentRow < 0 || SumsCurrentRow >= CompanySums.size() ||
+            CompanySums[SumsCurrentRow].companyCode.isEmpty()) {
+            m_ui.Warning(msg::kSelectCompanyToDelete);
+            return;
+        }
+        AskAndDeleteCompany();
+        return;
+    case DeleteKeyFocus::Elsewhere:
+        return;
+    }
 }
 
 } // namespace belnorfb

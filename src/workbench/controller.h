@@ -1,15 +1,19 @@
 #pragma once
-// The workbench without its window: the selection context of the batch on screen and the
-// routines that read and change it. The window binds its controls to this object and
-// forwards its events; the command-line program drives it without a window.
+// The workbench without its window: the selection context of the batch on screen, the
+// entry fields, the request list, the totals and the per-company sums, and the routines
+// that read and change them. The window binds its controls to this object and forwards its
+// events; the command-line program drives it without a window.
 
 #include "core/paths.h"
+#include "core/rowsmodel.h"
 #include "core/settings.h"
 #include "workbench/codelists.h"
 #include "workbench/profile.h"
 
+#include <QDate>
 #include <QObject>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 namespace belnorfb {
@@ -17,6 +21,37 @@ namespace belnorfb {
 class Clock;
 class Store;
 class Ui;
+
+// The entry area, in typing order.
+struct EntryFields {
+    QString bankCode; // Edit7
+    QString account;  // Edit3
+    QString name;     // Edit6
+    QString passbook; // Edit5
+    QString payer;    // Edit1
+    QString amount;   // Edit4
+};
+
+// The request row last loaded into the entry fields: account, amount as plain number
+// text, and name. Empty when none is loaded.
+struct RowKey {
+    QString account;
+    QString amount;
+    QString name;
+    bool IsEmpty() const { return account.isEmpty(); }
+};
+
+// One row of the per-company sums grid. The company code stays behind the row, so a
+// company's part of the batch is deleted by its code, never by its name.
+struct CompanySum {
+    QString companyCode;
+    QString name;   // column 0
+    QString count;  // column 1, plain number text
+    QString amount; // column 2, plain number text
+};
+
+// Where the focus was when the Delete key was pressed.
+enum class DeleteKeyFocus { RequestGrid, SumsGrid, Elsewhere };
 
 class WorkbenchController : public QObject {
     Q_OBJECT
@@ -33,42 +68,129 @@ public:
 
     // ---- selection context
     QString TransferDate;       // "yyyymmdd"
+    QDate PickerDate;           // what the date picker shows
     QString SelectedTradeCode;  // trade code of the chosen transfer kind
-    QString SelectedGikwanCode; // its institution code, trimmed (also the hidden Edit2)
+    QString SelectedGikwanCode; // its institution code, trimmed; the hidden Edit2 shows it
     QString ParentAccount;
-    QString SelectedCompanyCode;
     QStringList CompanyCodes, BankCodes, TradeCodes, GikwanCodes;
     int DefaultBankIndex = 0;
+    RowKey EditedRowKey;
+    bool CompanyRowSelected = false;
+    bool ErrorViewMode = false;
     BranchSettings Settings;
+    // CompanyCodes at the index of the company list; empty when the list is empty.
+    QString SelectedCompanyCode() const;
+    // The institution code the list statements compare (the hidden Edit2).
+    const QString& Edit2() const { return SelectedGikwanCode; }
 
-    // ---- the drop-down lists the window shows
-    ChoiceList Companies;  // ComboBox1
-    ChoiceList Banks;      // ComboBox2
-    ChoiceList TradeKinds; // TradeCombobox
-    ChoiceList MoneyKinds; // ComboBox4: pay kinds, or fund kinds on the withdrawal side
+    // ---- the drop-down lists
+    ChoiceList Companies;   // ComboBox1
+    ChoiceList Banks;       // ComboBox2
+    ChoiceList TradeKinds;  // TradeCombobox
+    ChoiceList MoneyKinds;  // ComboBox4: pay kinds, or fund kinds on the withdrawal side
+    ChoiceList SortOrders;  // ComboBox3
+    ChoiceList ResultKinds; // ResultCombobox
     QString MoneyKindLabel; // label of ComboBox4 and title of the Calc_Mgubun column
     int PassbookTextLimit = 12; // Edit5
 
-    // ---- routines
-    // The show sequence as far as it is built: settings with their warnings, the lists.
+    // ---- entry area, request list, totals, sums
+    EntryFields Entry;
+    RowsModel Requests; // DBGrid1
+    RowsModel History;  // the batch's history rows (not shown)
+    int CurrentRow = -1;      // the request row under the list cursor
+    QList<int> SelectedRows;  // the rows selected in the request grid
+    // Panel28 합계건수, Panel24 합계금액, Panel32 정상건수, Panel23 정상금액, Panel36 미처리건수,
+    // Panel34 미처리금액.
+    std::array<QString, 6> Totals;
+    QList<CompanySum> CompanySums; // StringGrid1 rows below its title row
+    int SumsRowCount = 0;          // rows used by the last filling, title row included
+    int SumsCurrentRow = -1;       // index into CompanySums
+
+    // ---- events of the window
     void ShowSequence();
-    // Reads the branch settings and warns, in order, for each required value that is empty.
+    void TradeKindChanged(int index);
+    void CompanyChanged(int index);
+    void DateChanged(const QDate& date);
+    void CalendarClosed();
+    void BankListChanged(int index);
+    // Edit7 left. Returns false when the focus goes back to Edit7.
+    bool BankCodeLeft();
+    // Enter in the account field. Returns true when the focus moves on.
+    bool AccountEntered();
+    void ShowAll(); // "전체조회"
+    void SumsClicked(int row);
+    void RowClicked(int row);
+    void Navigate(int row); // the list navigator: cursor to `row`, then load it
+    void SaveButton();      // "저장": the guard, then SaveEntry
+    void SaveWithoutGuard(); // Enter in the amount field, F2
+    void DeleteButton();
+    void DeleteKey(DeleteKeyFocus focus);
+    void AddButton(); // "추가"
+    // The buttons of later features run the guard first.
+    bool GuardedFeature();
+    bool ConfirmExit();
+    void SortChanged(int index);        // ComboBox3Change
+    void ResultFilterChanged(int index); // ResultComboboxChange
+    void MoneyKindChanged(int index);
+
+    // ---- routines
     void ReadSettings();
+    void ResetScreen();
+    void ClearEntryFields();
+    void ProposeTransferDate();
+    void ProposeNextOpenDay();
+    bool IsHoliday(const QDate& day);
     void LoadCompanyList();
     void LoadBankList();
     void LoadTradeList();
-    // Selects a transfer kind: its institution code and parent account.
-    void SelectTradeKind(int index);
-    void SelectCompany(int index);
-    // Guard of the actions that need a valid institution code for this branch kind.
     bool CheckGikwanCodeLength();
+    void ShowCompanyRows(const QString& companyCode);
+    enum class BatchOrder { Kind, Company };
+    void ShowBatchRows(BatchOrder order);
+    void LoadRowIntoFields();
+    bool SaveEntry(const QString& groupCode);
+    void UpdateEntry();
+    void DeleteSelectedRows();
+    void DeleteCompanyBatch();
+    void ShowTotals(const QString& companyCode); // a company code, or "all"
+    void EmptyTotals();
+    void ShowCompanySums();
+    void ShowHistory();
+    void RefreshHistory();
+    void RecountHistoryAfterImport();
+    void SetTempAccount(const QString& account, const QString& form, const QString& transferDate);
+
+    // The code written for the chosen pay or fund kind, the text shown for a stored code,
+    // and the item a stored code selects.
+    QString MoneyCode() const;
+    QString MoneyText(const QString& code) const;
+    int MoneyItem(const QString& code) const;
+
+    static QString kAll() { return QStringLiteral("all"); }
 
 Q_SIGNALS:
-    void ListsChanged();
+    // The lists, the date, the entry fields, the totals or the sums changed: show them.
+    void ScreenChanged();
+    void FocusRequested(const QString& controlName);
+    void CloseRequested();
 
 private:
+    void SelectTradeKind(int index);
     void SetParentAccount();
     void SetUpMoneyKinds();
+    void SetTransferDate(const QDate& day);
+    void OpenList(const QString& sql, const Params& params);
+    void CloseList();
+    void ReadLookups();
+    bool ReadAmount(double* amount);
+    bool AmountOverLimit(double amount) const;
+    void LoadMoneyItem(const QString& code);
+    void AskAndDeleteSelected();
+    void AskAndDeleteCompany();
+    void Changed() { Q_EMIT ScreenChanged(); }
+    QString Table() const { return m_profile.requestTable; }
+    QString HistoryTable() const { return m_profile.historyTable; }
+    Params Batch() const { return {TransferDate, SelectedTradeCode, Edit2()}; }
 
     const Profile& m_profile;
     Ui& m_ui;
@@ -76,6 +198,7 @@ private:
     Store* m_store;
     std::unique_ptr<Store> m_ownStore;
     Paths m_paths;
+    QHash<QString, QString> m_companyNames, m_bankNames, m_groupNames;
 };
 
 // Messages of the workbench, as the clerk sees them.
@@ -85,6 +208,36 @@ inline const QString kNoCorvanGubun =
     QStringLiteral("초기등록메뉴/지점등록화면에서 Corvan구분을 먼저 입력해주시기 바랍니다.");
 inline const QString kNoTransferPassword =
     QStringLiteral("초기등록메뉴/지점등록화면에서 이체암호를 먼저 입력해주시기 바랍니다.");
+inline const QString kNoTradeKindRows = QStringLiteral("입금관련 코드등록을 먼저 하시기 바랍니다.");
+inline const QString kCompanyNotRegistered = QStringLiteral("업체코드를 먼저 등록해 주십시요.");
+inline const QString kPastDate =
+    QStringLiteral("선택한 이체일자는 오늘보다 과거의 날짜 입니다. 이체처리가 안될수도 있으니 확인 바랍니다.");
+inline const QString kBankCodeTwoDigits = QStringLiteral("은행코드는 2자리 입니다.");
+inline const QString kBankCodeDigitsOnly = QStringLiteral("은행코드는 숫자만 입력 가능합니다.");
+inline const QString kBankCodeWrong = QStringLiteral("은행코드 오류입니다.");
+inline const QString kAccountWrong = QStringLiteral("계좌번호 오류입니다. 확인요망");
+inline const QString kExit = QStringLiteral("종료 하시겠습니까?,");
+inline const QString kSelectCompanyFirst = QStringLiteral("업체를 먼저 선택해 주시기 바랍니다.");
+inline const QString kEnterAccount = QStringLiteral("계좌번호를 입력해 주시기 바랍니다.");
+inline const QString kEnterName = QStringLiteral("이름을 입력해 주시기 바랍니다.");
+inline const QString kEnterAmount = QStringLiteral("금액을 입력해 주시기 주시기 바랍니다.");
+inline const QString kEnterAmountUpdate = QStringLiteral("금액을 입력하시기 바랍니다.");
+inline const QString kAmountNotNumber = QStringLiteral("금액은 숫자형식으로 입력하셔야 합니다.");
+inline const QString kCorrect = QStringLiteral("이미 계좌번호, 금액이 같은 자료가 존재합니다. 수정하시겠습니까?");
+inline const QString kAdd = QStringLiteral("입력하신 자료를 DB에 추가 하시겠습니까?");
+inline const QString kAdded = QStringLiteral("추가 되었습니다.");
+inline const QString kBatchFull = QStringLiteral("한 이체자료의 순번은 9999를 넘을 수 없습니다.");
+inline const QString kRegisterCompanyFirst = QStringLiteral("거래처를 먼저 등록해 주십시요.");
+inline const QString kNothingToDeleteCheck = QStringLiteral("삭제할 자료가 없습니다. 확인요망");
+inline const QString kNothingToDelete = QStringLiteral("삭제할 자료가 없습니다.");
+inline const QString kSelectRowsFirst = QStringLiteral("삭제할 자료를 먼저 선택해 주십시요.");
+inline const QString kSelectCompanyToDelete = QStringLiteral("삭제할 거래처를 먼저 선택해 주십시요.");
+inline const QString kDeleteCompany = QStringLiteral("선택된 거래처 전체자료를 삭제하시겠습니까?");
+inline const QString kDeleteRows = QStringLiteral("선택된 자료를 삭제하시겠습니까?");
+inline const QString kDeleted = QStringLiteral("삭제되었습니다.");
+inline const QString kNoErrorRows = QStringLiteral("오류(미처리 포함) 자료가 없습니다.");
+// "총 " + n + "건의 자료가 삭제 되었습니다."
+QString RowsDeleted(int n);
 } // namespace msg
 
 } // namespace belnorfb

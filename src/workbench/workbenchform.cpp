@@ -4,17 +4,22 @@
 #include "core/rowsmodel.h"
 #include "core/ui.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
-#include <QStyle>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
@@ -36,13 +41,45 @@ const MainForm::ToolDef kTools[] = {
     {u"BitBtn1", u"오류데이타조회", nullptr, QStyle::SP_MessageBoxWarning},
 };
 
+// The totals panels in the order of WorkbenchController::Totals, with their labels.
+const std::pair<const char16_t*, const char16_t*> kTotals[] = {
+    {u"Panel28", u"합계건수"}, {u"Panel24", u"합계금액"},   {u"Panel32", u"정상건수"},
+    {u"Panel23", u"정상금액"}, {u"Panel36", u"미처리건수"}, {u"Panel34", u"미처리금액"},
+};
+
+// The sums grid draws a selected cell in the highlight colour with white text at its
+// top-left corner.
+class SumsDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (!(option.state & QStyle::State_Selected)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        painter->fillRect(option.rect, option.palette.highlight());
+        painter->setPen(Qt::white);
+        painter->drawText(option.rect.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop,
+                          index.data(Qt::DisplayRole).toString());
+    }
+};
+
+QLineEdit* Edit(QWidget* parent, int maxLength = 32767) {
+    auto* e = new QLineEdit(parent);
+    e->setMaxLength(maxLength);
+    return e;
+}
+
 } // namespace
 
 WorkbenchForm::WorkbenchForm(const Profile& profile, Ui& ui, Clock& clock, Store* store, QWidget* parent)
-    : MainForm(ui, QStringLiteral("종료 하시겠습니까?,"), parent), m_controller(std::make_unique<WorkbenchController>(profile, ui, clock, store)) {
+    : MainForm(ui, msg::kExit, parent),
+      m_controller(std::make_unique<WorkbenchController>(profile, ui, clock, store)) {
     setObjectName(profile.windowClass);
     setWindowTitle(profile.designCaption);
     BuildControls();
+    BindControls();
+    ShowState();
 }
 
 WorkbenchForm::~WorkbenchForm() = default;
@@ -53,34 +90,30 @@ void WorkbenchForm::BuildControls() {
     root->setContentsMargins(4, 4, 4, 4);
     root->setSpacing(4);
 
-    // Tool bar: caption under a picture, a hint on hover.
     auto* tools = new QHBoxLayout;
     for (const ToolDef& t : kTools)
         tools->addWidget(ToolButton(t, this));
     tools->addStretch();
     root->addLayout(tools);
-    connect(static_cast<QToolButton*>(Control(QStringLiteral("BitBtn5"))), &QToolButton::clicked, this,
-            [this] { Handle([this] { ConfirmExit(); }); });
 
     // Selection area.
     auto* select = new QGroupBox(QStringLiteral("자료선택"), this);
     auto* sl = new QHBoxLayout(select);
-    sl->addWidget(CaptionPanel(QStringLiteral("입금작업선택"), select));
+    sl->addWidget(CaptionPanel(QStringLiteral("입금작업선택"), select, 90));
     m_tradeCombo = Named(new QComboBox(select), QStringLiteral("TradeCombobox"));
     m_tradeCombo->setMinimumWidth(240);
     sl->addWidget(m_tradeCombo);
-    sl->addWidget(CaptionPanel(QStringLiteral("이체일자"), select));
+    sl->addWidget(CaptionPanel(QStringLiteral("이체일자"), select, 90));
     m_datePicker = Named(new QDateEdit(select), QStringLiteral("DateTimePicker1"));
     m_datePicker->setCalendarPopup(true);
     m_datePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_datePicker->setDate(CurrentClock().Today());
     sl->addWidget(m_datePicker);
-    sl->addWidget(CaptionPanel(QStringLiteral("업체명"), select));
+    sl->addWidget(CaptionPanel(QStringLiteral("업체명"), select, 90));
     m_companyCombo = Named(new QComboBox(select), QStringLiteral("ComboBox1"));
     m_companyCombo->setMinimumWidth(200);
     sl->addWidget(m_companyCombo);
     sl->addWidget(Named(new QPushButton(QStringLiteral("전체조회"), select), QStringLiteral("Button1")));
-    m_gikwanEdit = Named(new QLineEdit(select), QStringLiteral("Edit2"));
+    m_gikwanEdit = Named(Edit(select), QStringLiteral("Edit2"));
     m_gikwanEdit->setReadOnly(true);
     m_gikwanEdit->setVisible(false);
     sl->addWidget(m_gikwanEdit);
@@ -92,53 +125,41 @@ void WorkbenchForm::BuildControls() {
     auto* el = new QGridLayout(entry);
     m_bankCombo = Named(new QComboBox(entry), QStringLiteral("ComboBox2"));
     m_bankCombo->setFocusPolicy(Qt::ClickFocus); // Tab passes it by
-    m_bankCodeEdit = Named(new QLineEdit(entry), QStringLiteral("Edit7"));
-    m_bankCodeEdit->setMaxLength(2);
+    m_bankCodeEdit = Named(Edit(entry, 2), QStringLiteral("Edit7"));
     m_bankCodeEdit->setFixedWidth(40);
-    auto* account = Named(new QLineEdit(entry), QStringLiteral("Edit3"));
-    account->setMaxLength(16);
-    auto* name = Named(new QLineEdit(entry), QStringLiteral("Edit6"));
-    name->setMaxLength(16);
+    m_accountEdit = Named(Edit(entry, 16), QStringLiteral("Edit3"));
+    m_nameEdit = Named(Edit(entry, 16), QStringLiteral("Edit6"));
     m_moneyCombo = Named(new QComboBox(entry), QStringLiteral("ComboBox4"));
-    m_passbookEdit = Named(new QLineEdit(entry), QStringLiteral("Edit5"));
-    m_passbookEdit->setMaxLength(12);
-    auto* payer = Named(new QLineEdit(entry), QStringLiteral("Edit1"));
-    payer->setMaxLength(13);
-    auto* amount = Named(new QLineEdit(entry), QStringLiteral("Edit4"));
-    amount->setAlignment(Qt::AlignRight);
-
+    m_passbookEdit = Named(Edit(entry, 12), QStringLiteral("Edit5"));
+    m_payerEdit = Named(Edit(entry, 13), QStringLiteral("Edit1"));
+    m_amountEdit = Named(Edit(entry), QStringLiteral("Edit4"));
+    m_amountEdit->setAlignment(Qt::AlignRight);
     m_moneyLabel = CaptionPanel(QStringLiteral("급여구분"), entry);
-    const QList<QPair<QWidget*, QWidget*>> row1{{CaptionPanel(QStringLiteral("은행선택"), entry), m_bankCombo},
-                                                {CaptionPanel(QStringLiteral("계좌번호"), entry), account},
-                                                {CaptionPanel(QStringLiteral("이름"), entry), name},
-                                                {m_moneyLabel, m_moneyCombo}};
-    const QList<QPair<QWidget*, QWidget*>> row2{{CaptionPanel(QStringLiteral("통장인자내역"), entry), m_passbookEdit},
-                                                {CaptionPanel(QStringLiteral("납부자번호"), entry), payer},
-                                                {CaptionPanel(QStringLiteral("금액"), entry), amount}};
-    int col = 0;
-    for (const auto& [label, field] : row1) {
-        el->addWidget(label, 0, col++);
-        if (field == m_bankCombo) {
-            auto* pair = new QHBoxLayout;
-            pair->addWidget(m_bankCombo, 1);
-            pair->addWidget(m_bankCodeEdit);
-            el->addLayout(pair, 0, col++);
-        } else {
-            el->addWidget(field, 0, col++);
-        }
-    }
-    col = 0;
-    for (const auto& [label, field] : row2) {
-        el->addWidget(label, 1, col++);
-        el->addWidget(field, 1, col++);
-    }
+
+    auto* bankPair = new QHBoxLayout;
+    bankPair->addWidget(m_bankCombo, 1);
+    bankPair->addWidget(m_bankCodeEdit);
+    el->addWidget(CaptionPanel(QStringLiteral("은행선택"), entry), 0, 0);
+    el->addLayout(bankPair, 0, 1);
+    el->addWidget(CaptionPanel(QStringLiteral("계좌번호"), entry), 0, 2);
+    el->addWidget(m_accountEdit, 0, 3);
+    el->addWidget(CaptionPanel(QStringLiteral("이름"), entry), 0, 4);
+    el->addWidget(m_nameEdit, 0, 5);
+    el->addWidget(m_moneyLabel, 0, 6);
+    el->addWidget(m_moneyCombo, 0, 7);
+    el->addWidget(CaptionPanel(QStringLiteral("통장인자내역"), entry), 1, 0);
+    el->addWidget(m_passbookEdit, 1, 1);
+    el->addWidget(CaptionPanel(QStringLiteral("납부자번호"), entry), 1, 2);
+    el->addWidget(m_payerEdit, 1, 3);
+    el->addWidget(CaptionPanel(QStringLiteral("금액"), entry), 1, 4);
+    el->addWidget(m_amountEdit, 1, 5);
     root->addWidget(entry);
-    setTabOrder(m_bankCodeEdit, account);
-    setTabOrder(account, name);
-    setTabOrder(name, m_moneyCombo);
+    setTabOrder(m_bankCodeEdit, m_accountEdit);
+    setTabOrder(m_accountEdit, m_nameEdit);
+    setTabOrder(m_nameEdit, m_moneyCombo);
     setTabOrder(m_moneyCombo, m_passbookEdit);
-    setTabOrder(m_passbookEdit, payer);
-    setTabOrder(payer, amount);
+    setTabOrder(m_passbookEdit, m_payerEdit);
+    setTabOrder(m_payerEdit, m_amountEdit);
 
     // List bar.
     auto* bar = new QHBoxLayout;
@@ -147,99 +168,268 @@ void WorkbenchForm::BuildControls() {
     bar->addWidget(heading);
     bar->addStretch();
     bar->addWidget(new QLabel(QStringLiteral("Sort Order"), this));
-    bar->addWidget(Named(new QComboBox(this), QStringLiteral("ComboBox3")));
+    m_sortCombo = Named(new QComboBox(this), QStringLiteral("ComboBox3"));
+    bar->addWidget(m_sortCombo);
     bar->addWidget(new QLabel(QStringLiteral("처리결과"), this));
-    bar->addWidget(Named(new QComboBox(this), QStringLiteral("ResultCombobox")));
+    m_resultCombo = Named(new QComboBox(this), QStringLiteral("ResultCombobox"));
+    bar->addWidget(m_resultCombo);
+    const std::pair<const char16_t*, QStyle::StandardPixmap> navigator[] = {
+        {u"NavFirst", QStyle::SP_MediaSkipBackward},
+        {u"NavPrior", QStyle::SP_MediaSeekBackward},
+        {u"NavNext", QStyle::SP_MediaSeekForward},
+        {u"NavLast", QStyle::SP_MediaSkipForward},
+    };
+    for (const auto& [name, icon] : navigator) {
+        auto* b = Named(new QToolButton(this), QString::fromUtf16(name));
+        b->setIcon(style()->standardIcon(icon));
+        b->setFocusPolicy(Qt::NoFocus);
+        bar->addWidget(b);
+    }
     root->addLayout(bar);
 
-    // Request grid.
-    m_rows = new RowsModel(this);
-    m_rows->SetColumns({
-        {QStringLiteral("Rcnt"), QStringLiteral("순번"), {}},
-        {QStringLiteral("CalcCname"), QStringLiteral("업체명"), {}},
-        {QStringLiteral("CalcGrpName"), QStringLiteral("그룹명"), {}},
-        {QStringLiteral("Name"), QStringLiteral("이름"), {}},
-        {QStringLiteral("CalcBname"), QStringLiteral("은행이름"), {}},
-        {QStringLiteral("Account_no"), QStringLiteral("계좌번호"), {}},
-        {QStringLiteral("CalcAmt"), QStringLiteral("금액"), {}, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("Payment_no"), QStringLiteral("통장인자내역"), {}},
-        {QStringLiteral("CalcRcode"), QStringLiteral("처리결과"), {}},
-        {QStringLiteral("Napbu_no"), QStringLiteral("납부자번호"), {}},
-        {QStringLiteral("Calc_Mgubun"), QStringLiteral("급여구분"), {}},
-        {QStringLiteral("CalcStatus"), QStringLiteral("송수신상태"), {}},
-    });
+    // Request grid: a view over the controller's rows, only the visible ones are drawn.
     m_grid = Named(new QTableView(this), QStringLiteral("DBGrid1"));
-    m_grid->setModel(m_rows);
+    m_grid->setModel(&m_controller->Requests);
+    for (int c = 12; c < m_controller->Requests.columnCount(); ++c)
+        m_grid->setColumnHidden(c, true);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
     root->addWidget(m_grid, 1);
 
     // Totals and per-company sums.
     auto* bottom = new QHBoxLayout;
     auto* totals = new QGridLayout;
-    const QStringList totalLabels{QStringLiteral("합계건수"), QStringLiteral("합계금액"), QStringLiteral("정상건수"),
-                                  QStringLiteral("정상금액"), QStringLiteral("미처리건수"), QStringLiteral("미처리금액")};
-    for (int i = 0; i < totalLabels.size(); ++i) {
-        totals->addWidget(CaptionPanel(totalLabels[i], this), i / 2, (i % 2) * 2);
-        auto* value = Named(new QLabel(this), QStringLiteral("Total%1").arg(i + 1));
+    for (int i = 0; i < int(std::size(kTotals)); ++i) {
+        totals->addWidget(CaptionPanel(QString::fromUtf16(kTotals[i].second), this, 90), i / 2, (i % 2) * 2);
+        auto* value = Named(new QLabel(this), QString::fromUtf16(kTotals[i].first));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setMinimumWidth(120);
-        value->setFrameShape(QFrame::StyledPanel);
+        value->setMinimumWidth(130);
+        value->setFrameShape(QFrame::Panel);
+        value->setFrameShadow(QFrame::Sunken);
         totals->addWidget(value, i / 2, (i % 2) * 2 + 1);
+        m_totals << value;
     }
     bottom->addLayout(totals);
     auto* sumsBox = new QGroupBox(QStringLiteral("업체별 합계금액"), this);
     auto* sumsLayout = new QVBoxLayout(sumsBox);
     m_sums = Named(new QTableWidget(0, 3, sumsBox), QStringLiteral("StringGrid1"));
     m_sums->setHorizontalHeaderLabels({QStringLiteral("거래처 이름"), QStringLiteral("총 건수"), QStringLiteral("총금액")});
+    m_sums->setColumnWidth(0, 192);
+    m_sums->setColumnWidth(1, 130);
+    m_sums->setColumnWidth(2, 171);
     m_sums->verticalHeader()->hide();
+    m_sums->verticalHeader()->setDefaultSectionSize(20);
+    m_sums->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_sums->setSelectionMode(QAbstractItemView::SingleSelection);
     m_sums->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_sums->setMaximumHeight(110);
+    m_sums->setItemDelegate(new SumsDelegate(m_sums));
+    m_sums->setMaximumHeight(130);
     sumsLayout->addWidget(m_sums);
     bottom->addWidget(sumsBox, 1);
     root->addLayout(bottom);
 
-    connect(m_tradeCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (m_loading)
-            return;
-        Handle([&] {
-            m_controller->SelectTradeKind(index);
-            m_gikwanEdit->setText(m_controller->SelectedGikwanCode);
+    // Key preview: the window sees every key before the focused control.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    m_datePicker->calendarWidget()->installEventFilter(this);
+}
+
+void WorkbenchForm::BindControls() {
+    WorkbenchController* c = m_controller.get();
+    connect(c, &WorkbenchController::ScreenChanged, this, &WorkbenchForm::ShowState);
+    connect(c, &WorkbenchController::CloseRequested, this, &QDialog::accept);
+    connect(c, &WorkbenchController::FocusRequested, this, [this](const QString& name) {
+        if (QWidget* w = Control(name))
+            w->setFocus(Qt::OtherFocusReason);
+    });
+
+    auto button = [this](const char16_t* name) { return static_cast<QAbstractButton*>(Control(QString::fromUtf16(name))); };
+    connect(button(u"BitBtn2"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->SaveButton(); }); });
+    connect(button(u"BitBtn3"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->DeleteButton(); }); });
+    connect(button(u"BitBtn4"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->AddButton(); }); });
+    connect(button(u"BitBtn5"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->ConfirmExit(); }); });
+    for (const char16_t* later : {u"BitBtn6", u"BitBtn8", u"BitBtn7", u"BitBtn1", u"BitBtn10"})
+        connect(button(later), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->GuardedFeature(); }); });
+    connect(button(u"Button1"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->ShowAll(); }); });
+
+    auto onIndex = [this](QComboBox* combo, void (WorkbenchController::*handler)(int)) {
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, handler](int index) {
+            if (!m_showing)
+                Handle([&] { (m_controller.get()->*handler)(index); });
         });
+    };
+    onIndex(m_tradeCombo, &WorkbenchController::TradeKindChanged);
+    onIndex(m_companyCombo, &WorkbenchController::CompanyChanged);
+    onIndex(m_bankCombo, &WorkbenchController::BankListChanged);
+    onIndex(m_sortCombo, &WorkbenchController::SortChanged);
+    onIndex(m_resultCombo, &WorkbenchController::ResultFilterChanged);
+    onIndex(m_moneyCombo, &WorkbenchController::MoneyKindChanged);
+    connect(m_datePicker, &QDateEdit::dateChanged, this, [this](const QDate& date) {
+        if (!m_showing)
+            Handle([&] { m_controller->DateChanged(date); });
     });
-    connect(m_companyCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (!m_loading)
-            Handle([&] { m_controller->SelectCompany(index); });
+
+    auto onText = [this](QLineEdit* edit, QString EntryFields::*field) {
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, field](const QString& text) { m_controller->Entry.*field = text; });
+    };
+    onText(m_bankCodeEdit, &EntryFields::bankCode);
+    onText(m_accountEdit, &EntryFields::account);
+    onText(m_nameEdit, &EntryFields::name);
+    onText(m_passbookEdit, &EntryFields::passbook);
+    onText(m_payerEdit, &EntryFields::payer);
+    onText(m_amountEdit, &EntryFields::amount);
+
+    // The grid's cursor and selection are the controller's.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_showing)
+            return;
+        QList<int> rows;
+        for (const QModelIndex& i : m_grid->selectionModel()->selectedRows())
+            rows << i.row();
+        std::sort(rows.begin(), rows.end());
+        m_controller->SelectedRows = rows;
     });
-    connect(m_bankCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (!m_loading && index >= 0 && index < m_controller->BankCodes.size())
-            m_bankCodeEdit->setText(m_controller->BankCodes[index]);
-    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!m_showing && current.isValid())
+                    m_controller->CurrentRow = current.row();
+            });
+    connect(m_grid, &QTableView::clicked, this,
+            [this](const QModelIndex& i) { Handle([&] { m_controller->RowClicked(i.row()); }); });
+    connect(m_grid, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& i) { Handle([&] { m_controller->RowClicked(i.row()); }); });
+    connect(&m_controller->Requests, &QAbstractItemModel::modelReset, this, &WorkbenchForm::ShowRequestSelection);
+
+    const std::pair<const char16_t*, int> navigator[] = {{u"NavFirst", 0}, {u"NavPrior", 1}, {u"NavNext", 2}, {u"NavLast", 3}};
+    for (const auto& [name, step] : navigator) {
+        connect(button(name), &QAbstractButton::clicked, this, [this, step = step] {
+            Handle([&] {
+                const int count = m_controller->Requests.Count();
+                const int row = m_controller->CurrentRow;
+                const int target = step == 0 ? 0 : step == 1 ? row - 1 : step == 2 ? row + 1 : count - 1;
+                m_controller->Navigate(target);
+                ShowRequestSelection();
+            });
+        });
+    }
+    connect(m_sums, &QTableWidget::cellClicked, this, [this](int row, int) { m_controller->SumsClicked(row); });
+}
+
+void WorkbenchForm::ShowRequestSelection() {
+    const WorkbenchController& c = *m_controller;
+    m_showing = true;
+    QItemSelectionModel* s = m_grid->selectionModel();
+    s->clearSelection();
+    if (c.CurrentRow >= 0 && c.CurrentRow < c.Requests.Count())
+        s->setCurrentIndex(c.Requests.index(c.CurrentRow, 0), QItemSelectionModel::NoUpdate);
+    for (int row : c.SelectedRows)
+        s->select(c.Requests.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_showing = false;
 }
 
 void WorkbenchForm::ShowSequence() {
     setWindowTitle(m_controller->profile().caption);
     m_controller->ShowSequence();
-    ShowLists();
+    ShowState();
 }
 
-void WorkbenchForm::ShowLists() {
+void WorkbenchForm::ShowState() {
     const WorkbenchController& c = *m_controller;
-    m_loading = true;
+    m_showing = true;
     FillCombo(m_tradeCombo, c.TradeKinds.items, c.TradeKinds.index);
     FillCombo(m_companyCombo, c.Companies.items, c.Companies.index);
     FillCombo(m_bankCombo, c.Banks.items, c.Banks.index);
     FillCombo(m_moneyCombo, c.MoneyKinds.items, c.MoneyKinds.index);
+    FillCombo(m_sortCombo, c.SortOrders.items, c.SortOrders.index);
+    FillCombo(m_resultCombo, c.ResultKinds.items, c.ResultKinds.index);
     m_moneyLabel->setText(c.MoneyKindLabel);
-    m_rows->SetTitle(QStringLiteral("Calc_Mgubun"), c.MoneyKindLabel);
-    m_gikwanEdit->setText(c.SelectedGikwanCode);
+    m_gikwanEdit->setText(c.Edit2());
     m_passbookEdit->setMaxLength(c.PassbookTextLimit);
-    m_bankCodeEdit->setText(c.Banks.index >= 0 ? c.BankCodes.value(c.Banks.index) : QString());
-    m_datePicker->setDate(CurrentClock().Today());
-    m_loading = false;
+    {
+        const QSignalBlocker block(m_datePicker);
+        m_datePicker->setDate(c.PickerDate);
+    }
+    const std::pair<QLineEdit*, const QString*> edits[] = {
+        {m_bankCodeEdit, &c.Entry.bankCode}, {m_accountEdit, &c.Entry.account}, {m_nameEdit, &c.Entry.name},
+        {m_passbookEdit, &c.Entry.passbook}, {m_payerEdit, &c.Entry.payer},     {m_amountEdit, &c.Entry.amount},
+    };
+    for (const auto& [edit, text] : edits)
+        if (edit->text() != *text)
+            edit->setText(*text);
+    for (int i = 0; i < m_totals.size(); ++i)
+        m_totals[i]->setText(c.Totals[i]);
+    const int rows = std::max<int>(int(c.CompanySums.size()), c.SumsRowCount - 1);
+    m_sums->setRowCount(std::max(rows, 0));
+    for (int r = 0; r < m_sums->rowCount(); ++r) {
+        const CompanySum s = r < c.CompanySums.size() ? c.CompanySums[r] : CompanySum{};
+        const QString cells[] = {s.name, s.count, s.amount};
+        for (int col = 0; col < 3; ++col)
+            m_sums->setItem(r, col, new QTableWidgetItem(cells[col]));
+    }
+    m_showing = false;
 }
 
+bool WorkbenchForm::KeyPressed(QWidget* focus, int key) {
+    WorkbenchController& c = *m_controller;
+    switch (key) {
+    case Qt::Key_Escape:
+        Handle([&] { c.ConfirmExit(); });
+        return true;
+    case Qt::Key_F2:
+        Handle([&] { c.SaveWithoutGuard(); });
+        return true;
+    case Qt::Key_Delete: {
+        const DeleteKeyFocus where = focus == m_grid   ? DeleteKeyFocus::RequestGrid
+                                     : focus == m_sums ? DeleteKeyFocus::SumsGrid
+                                                       : DeleteKeyFocus::Elsewhere;
+        if (where == DeleteKeyFocus::Elsewhere)
+            return false; // the focused control deletes as usual
+        Handle([&] { c.DeleteKey(where); });
+        return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (focus == m_amountEdit) {
+            Handle([&] { c.SaveWithoutGuard(); });
+        } else if (focus == m_accountEdit) {
+            bool next = false;
+            Handle([&] { next = c.AccountEntered(); });
+            if (next)
+                focusNextChild();
+        } else {
+            focusNextChild();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool WorkbenchForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* focus = qobject_cast<QWidget*>(watched);
+        // A combo's open list keeps its own keys.
+        if (focus && focus->window() == this && KeyPressed(focus, key->key()))
+            return true;
+    } else if (event->type() == QEvent::KeyRelease && watched == m_grid) {
+        const auto k = static_cast<QKeyEvent*>(event)->key();
+        if (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown ||
+            k == Qt::Key_Home || k == Qt::Key_End)
+            Handle([&] { m_controller->RowClicked(m_grid->currentIndex().row()); });
+    } else if (event->type() == QEvent::FocusOut && watched == m_bankCodeEdit) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            Handle([&] { m_controller->BankCodeLeft(); });
+    } else if (event->type() == QEvent::Hide && watched == m_datePicker->calendarWidget()) {
+        Handle([&] { m_controller->CalendarClosed(); });
+    }
+    return MainForm::eventFilter(watched, event);
+}
 
 } // namespace belnorfb

@@ -1,6 +1,7 @@
 #pragma once
 // The workbench window, shared by the deposit (Tsendfrm) and withdrawal (TOutfrm) main
-// windows: the controls, bound to a WorkbenchController.
+// windows: the controls, bound to a WorkbenchController. The handlers stay thin; the
+// controller does the work.
 
 #include "common/mainform.h"
 #include "workbench/controller.h"
@@ -11,14 +12,12 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTableView;
 class QTableWidget;
 
 namespace belnorfb {
 
 class Clock;
-class RowsModel;
 class Store;
 
 class WorkbenchForm : public MainForm {
@@ -30,24 +29,37 @@ public:
     void ShowSequence() override;
     WorkbenchController& controller() { return *m_controller; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildControls();
-    void ShowLists();
+    void BindControls();
+    // Shows the controller's state in the controls.
+    void ShowState();
+    void ShowRequestSelection();
+    bool KeyPressed(QWidget* focus, int key);
 
     std::unique_ptr<WorkbenchController> m_controller;
     QComboBox* m_tradeCombo = nullptr;
     QComboBox* m_companyCombo = nullptr;
     QComboBox* m_bankCombo = nullptr;
     QComboBox* m_moneyCombo = nullptr;
+    QComboBox* m_sortCombo = nullptr;
+    QComboBox* m_resultCombo = nullptr;
     QLabel* m_moneyLabel = nullptr;
-    QLineEdit* m_gikwanEdit = nullptr;
-    QLineEdit* m_bankCodeEdit = nullptr;
-    QLineEdit* m_passbookEdit = nullptr;
+    QLineEdit* m_gikwanEdit = nullptr; // Edit2
+    QLineEdit* m_bankCodeEdit = nullptr; // Edit7
+    QLineEdit* m_accountEdit = nullptr;  // Edit3
+    QLineEdit* m_nameEdit = nullptr;     // Edit6
+    QLineEdit* m_passbookEdit = nullptr; // Edit5
+    QLineEdit* m_payerEdit = nullptr;    // Edit1
+    QLineEdit* m_amountEdit = nullptr;   // Edit4
     QDateEdit* m_datePicker = nullptr;
     QTableView* m_grid = nullptr;
-    RowsModel* m_rows = nullptr;
     QTableWidget* m_sums = nullptr;
-    bool m_loading = false;
+    QList<QLabel*> m_totals;
+    bool m_showing = false; // ShowState is writing into the controls
 };
 
 } // namespace belnorfb

@@ -152,10 +152,10 @@ TEST_F(ShowSequence, GuardedActionsNeedTheInstitutionCodeLengthOfTheBranchKind) 
     WorkbenchController c(Profile::Deposit(), ui, clock, &home.store(), home.paths());
     c.ShowSequence();
     ui.Clear();
-    c.SelectTradeKind(0); // 12345678: eight characters on a seven-digit branch
+    c.TradeKindChanged(0); // 12345678: eight characters on a seven-digit branch
     EXPECT_FALSE(c.CheckGikwanCodeLength());
     EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Plain, msg::kGikwanMustBe7}}));
-    c.SelectTradeKind(1);
+    c.TradeKindChanged(1);
     EXPECT_TRUE(c.CheckGikwanCodeLength());
     EXPECT_EQ(c.ParentAccount, QStringLiteral("3010012345678"));
 }

@@ -18,7 +18,7 @@ void ScriptedUi::Information(const QString& text) { m_shown.append({MessageKind:
 void ScriptedUi::Plain(const QString& text) { m_shown.append({MessageKind::Plain, text}); }
 void ScriptedUi::Error(const QString& text) { m_shown.append({MessageKind::Error, text}); }
 
-bool ScriptedUi::Question(const QString& text) {
+bool ScriptedUi::Question(const QString& text, MessageKind) {
     m_shown.append({MessageKind::Question, text});
     if (m_answers.empty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();

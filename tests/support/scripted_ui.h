@@ -32,7 +32,7 @@ public:
     void Clear() { m_shown.clear(); }
 
     void Warning(const QString& text) override;
-    bool Question(const QString& text) override;
+    bool Question(const QString& text, MessageKind icon = MessageKind::Question) override;
     void Information(const QString& text) override;
     void Plain(const QString& text) override;
     void Error(const QString& text) override;
