@@ -274,8 +274,10 @@ void WorkbenchForm::BindControls() {
     });
 
     auto onText = [this](QLineEdit* edit, QString EntryFields::*field) {
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, field](const QString& text) { m_controller->Entry.*field = text; });
+        connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& text) {
+            if (!m_showing)
+                m_controller->Entry.*field = text;
+        });
     };
     onText(m_bankCodeEdit, &EntryFields::bankCode);
     onText(m_accountEdit, &EntryFields::account);

@@ -1,0 +1,180 @@
+// The deposit workbench window driven by keys and clicks, offscreen.
+#include "core/clock.h"
+#include "core/store.h"
+#include "support/scripted_ui.h"
+#include "support/temp_home.h"
+#include "workbench/sendsrc.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace belnorfb;
+using belnorfb::testing::ScriptedUi;
+using belnorfb::testing::Shown;
+using belnorfb::testing::TempHome;
+
+namespace {
+
+class WorkbenchWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home.WriteConfig(QStringLiteral("[지점]\n지점명=가람지점\n이체암호=4821\nCorvan구분=1\n"));
+        Store& s = home.CreateStore();
+        const QStringList companies{QStringLiteral("001"), QStringLiteral("002")};
+        for (const QString& code : companies)
+            s.Append(QStringLiteral("customer"),
+                     {{QStringLiteral("Company_code"), code}, {QStringLiteral("Company_name"), QStringLiteral("상사") + code}});
+        s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                              {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
+        s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("12")},
+                                              {QStringLiteral("Bank_name"), QStringLiteral("Corvan회원")}});
+        s.Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
+                                           {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                                           {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                           {QStringLiteral("Trade_name"), QStringLiteral("급여이체")}});
+        form = std::make_unique<Tsendfrm>(ui, clock, &s);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->ShowSequence();
+        ASSERT_TRUE(ui.Messages().isEmpty()) << ui.Texts().join(u'\n').toStdString();
+    }
+
+    template <typename T> T* Get(const char* name) {
+        auto* w = qobject_cast<T*>(form->Control(QString::fromLatin1(name)));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    // Key presses carrying text, Hangul included (QTest's key clicks take ASCII only).
+    static void Keys(QWidget* w, const QString& text) {
+        for (QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(w, &press);
+        }
+    }
+
+    // Types into a field as a clerk does: focus, text, Enter.
+    void TypeInto(const char* field, const QString& text) {
+        QLineEdit* e = Get<QLineEdit>(field);
+        e->setFocus();
+        e->selectAll();
+        Keys(e, text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
+    Result Rows() { return home.store().Select(QStringLiteral("select * from belnorin order by rcnt")); }
+
+    TempHome home;
+    ScriptedUi ui;
+    FixedClock clock{QDateTime(QDate(2026, 12, 11), QTime(9, 0))};
+    std::unique_ptr<Tsendfrm> form;
+};
+
+TEST_F(WorkbenchWindow, ARequestTypedThroughTheFieldsWithEnterIsSaved) {
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("입금 화면(v1.01)"));
+    // The default bank is selected; its code is left for the clerk to type.
+    EXPECT_EQ(Get<QComboBox>("ComboBox2")->currentText(), QStringLiteral("Corvan회원"));
+    EXPECT_TRUE(Get<QLineEdit>("Edit7")->text().isEmpty());
+    TypeInto("Edit7", QStringLiteral("11"));
+    EXPECT_EQ(QApplication::focusWidget(), Get<QLineEdit>("Edit3"));
+    TypeInto("Edit3", QStringLiteral("301-0123-4561")); // passes: the focus moves on
+    EXPECT_EQ(QApplication::focusWidget(), Get<QLineEdit>("Edit6"));
+    TypeInto("Edit6", QStringLiteral("O'Neil"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // past the pay kind
+    TypeInto("Edit5", QStringLiteral("급여"));
+    TypeInto("Edit1", QStringLiteral("123"));
+    EXPECT_EQ(QApplication::focusWidget(), Get<QLineEdit>("Edit4"));
+    ui.Answer(true);
+    TypeInto("Edit4", QStringLiteral("1,000.5"));
+
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Question, QStringLiteral("입력하신 자료를 DB에 추가 하시겠습니까?")},
+                                          {MessageKind::Information, QStringLiteral("추가 되었습니다.")}}));
+    const Result r = Rows();
+    ASSERT_EQ(r.Count(), 1);
+    EXPECT_EQ(r.Text(0, u"account_no"), QStringLiteral("301-0123-4561"));
+    EXPECT_EQ(r.Text(0, u"name"), QStringLiteral("O'Neil"));
+    EXPECT_DOUBLE_EQ(r.Number(0, u"amount"), 1000.5);
+    // The fields are cleared, the grid lists the row, the totals and sums show it.
+    EXPECT_TRUE(Get<QLineEdit>("Edit3")->text().isEmpty());
+    auto* grid = Get<QTableView>("DBGrid1");
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->model()->index(0, 6).data().toString(), QStringLiteral("1,001"));
+    EXPECT_EQ(Get<QLabel>("Panel28")->text(), QStringLiteral("1"));
+    EXPECT_EQ(Get<QLabel>("Panel24")->text(), QStringLiteral("1,001"));
+    EXPECT_EQ(Get<QTableWidget>("StringGrid1")->item(0, 2)->text(), QStringLiteral("1000.5"));
+    EXPECT_EQ(QApplication::focusWidget(), Get<QLineEdit>("Edit7"));
+}
+
+TEST_F(WorkbenchWindow, AFailedAccountKeepsTheFocus) {
+    TypeInto("Edit7", QStringLiteral("11"));
+    TypeInto("Edit3", QStringLiteral("30101234562"));
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Plain, QStringLiteral("계좌번호 오류입니다. 확인요망")}}));
+    EXPECT_EQ(QApplication::focusWidget(), Get<QLineEdit>("Edit3"));
+}
+
+TEST_F(WorkbenchWindow, ARowIsLoadedCorrectedAndDeletedFromTheGrids) {
+    WorkbenchController& c = form->controller();
+    for (const QString& amount : {QStringLiteral("1000"), QStringLiteral("2000")}) {
+        c.Entry = {QStringLiteral("11"), QStringLiteral("30101234561"), QStringLiteral("홍길동"), {}, {}, amount};
+        ui.Answer(true);
+        c.SaveWithoutGuard();
+    }
+    ui.Clear();
+    auto* grid = Get<QTableView>("DBGrid1");
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+
+    // Click the second row: it fills the entry fields.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 3)).center());
+    EXPECT_EQ(Get<QLineEdit>("Edit4")->text(), QStringLiteral("2,000"));
+    // Correct its amount and save with F2.
+    ui.Clear();
+    Get<QLineEdit>("Edit4")->setFocus();
+    Get<QLineEdit>("Edit4")->selectAll();
+    Keys(Get<QLineEdit>("Edit4"), QStringLiteral("2500"));
+    ui.Answer(true);
+    QTest::keyClick(Get<QLineEdit>("Edit4"), Qt::Key_F2);
+    EXPECT_EQ(ui.Messages().value(0).text, QStringLiteral("이미 계좌번호, 금액이 같은 자료가 존재합니다. 수정하시겠습니까?"));
+    EXPECT_DOUBLE_EQ(Rows().Number(1, u"amount"), 2500);
+
+    // Select the first row in the grid and press Delete there.
+    ui.Clear();
+    grid->setFocus();
+    grid->selectRow(0);
+    ui.Answer(true);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Question, QStringLiteral("선택된 자료를 삭제하시겠습니까?")},
+                                          {MessageKind::Plain, QStringLiteral("총 1건의 자료가 삭제 되었습니다.")}}));
+    ASSERT_EQ(Rows().Count(), 1);
+    EXPECT_EQ(Rows().Text(0, u"rcnt"), QStringLiteral("0002"));
+
+    // Click the company in the sums grid, then the delete button.
+    ui.Clear();
+    auto* sums = Get<QTableWidget>("StringGrid1");
+    ASSERT_GE(sums->rowCount(), 1);
+    QTest::mouseClick(sums->viewport(), Qt::LeftButton, {}, sums->visualItemRect(sums->item(0, 0)).center());
+    ui.Answer(true);
+    QTest::mouseClick(Get<QWidget>("BitBtn3"), Qt::LeftButton);
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Question, QStringLiteral("선택된 거래처 전체자료를 삭제하시겠습니까?")},
+                                          {MessageKind::Information, QStringLiteral("삭제되었습니다.")}}));
+    EXPECT_EQ(Rows().Count(), 0);
+}
+
+TEST_F(WorkbenchWindow, EscAsksBeforeClosing) {
+    ui.Answer(false);
+    QTest::keyClick(Get<QLineEdit>("Edit3"), Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    ui.Answer(true);
+    QTest::keyClick(Get<QLineEdit>("Edit3"), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(ui.Messages().size(), 2);
+    EXPECT_EQ(ui.Messages()[0].text, QStringLiteral("종료 하시겠습니까?,"));
+}
+
+} // namespace
