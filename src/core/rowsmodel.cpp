@@ -4,12 +4,16 @@ namespace belnorfb {
 
 RowsModel::RowsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void RowsModel::SetColumns(QList<GridColumn> columns) {
-    beginResetModel();
-    m_columns = std::move(columns);
+void RowsModel::IndexFields() {
     m_fieldIndex.clear();
     for (const GridColumn& c : m_columns)
         m_fieldIndex << (c.compute ? -1 : m_result.Column(c.name));
+}
+
+void RowsModel::SetColumns(QList<GridColumn> columns) {
+    beginResetModel();
+    m_columns = std::move(columns);
+    IndexFields();
     endResetModel();
 }
 
@@ -23,16 +27,53 @@ void RowsModel::SetTitle(const QString& columnName, const QString& title) {
 
 void RowsModel::SetResult(Result result) {
     beginResetModel();
+    m_cursor.reset();
     m_result = std::move(result);
     m_open = true;
-    m_fieldIndex.clear();
-    for (const GridColumn& c : m_columns)
-        m_fieldIndex << (c.compute ? -1 : m_result.Column(c.name));
+    IndexFields();
     endResetModel();
+}
+
+void RowsModel::SetCursor(Cursor cursor) {
+    beginResetModel();
+    m_cursor = std::make_unique<Cursor>(std::move(cursor));
+    m_result = Result();
+    if (m_result.ReadFrom(*m_cursor, kChunk) < kChunk)
+        m_cursor.reset();
+    m_open = true;
+    IndexFields();
+    endResetModel();
+}
+
+bool RowsModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && m_cursor != nullptr; }
+
+void RowsModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent))
+        return;
+    Append(kChunk);
+}
+
+void RowsModel::FetchAll() {
+    if (m_cursor)
+        Append(-1);
+}
+
+void RowsModel::Append(int maxRows) {
+    Result chunk;
+    const int read = chunk.ReadFrom(*m_cursor, maxRows);
+    if (maxRows < 0 || read < maxRows)
+        m_cursor.reset();
+    if (read == 0)
+        return;
+    const int before = m_result.Count();
+    beginInsertRows({}, before, before + read - 1);
+    m_result.AppendRows(std::move(chunk));
+    endInsertRows();
 }
 
 void RowsModel::Close() {
     beginResetModel();
+    m_cursor.reset();
     m_result = Result();
     m_open = false;
     endResetModel();

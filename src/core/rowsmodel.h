@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <functional>
+#include <memory>
 
 namespace belnorfb {
 
@@ -29,9 +30,18 @@ public:
 
     // Shows a new result (the list is then open).
     void SetResult(Result result);
+    // Shows the rows of a cursor, read as the view needs them: the first chunk now, the
+    // rest when the view scrolls there or a caller asks for all (the list is then open).
+    void SetCursor(Cursor cursor);
+    // Reads the rows not read yet.
+    void FetchAll();
+    bool canFetchMore(const QModelIndex& parent = {}) const override;
+    void fetchMore(const QModelIndex& parent = {}) override;
+    static constexpr int kChunk = 256;
     // Closes the list: no rows, and IsOpen() answers false.
     void Close();
     bool IsOpen() const { return m_open; }
+    // Rows read so far (all of them, once FetchAll has run or the cursor is exhausted).
     int Count() const { return m_result.Count(); }
     const Result& result() const { return m_result; }
 
@@ -47,7 +57,10 @@ private:
     QString CellText(int row, int column) const;
     QList<GridColumn> m_columns;
     QList<int> m_fieldIndex; // result column of each stored field, -1 for computed ones
+    void IndexFields();
+    void Append(int maxRows);
     Result m_result;
+    std::unique_ptr<Cursor> m_cursor; // rows still to read
     bool m_open = false;
 };
 

@@ -36,10 +36,14 @@ QList<IndexDef> RequestIndexes(const QString& table) {
         {name(u"_batch"),
          {QStringLiteral("Trade_dt"), QStringLiteral("Trade_code"), QStringLiteral("Gikwan_code"),
           QStringLiteral("Rcnt")}},
+        // The list orders: a company's rows (or the batch's) come off the index already sorted.
         {name(u"_batch_company"),
          {QStringLiteral("Trade_dt"), QStringLiteral("Trade_code"), QStringLiteral("Gikwan_code"),
-          QStringLiteral("Company_code")}},
-        {name(u"_account"), {QStringLiteral("Account_no")}},
+          QStringLiteral("Company_code"), QStringLiteral("Rcnt"), QStringLiteral("Grp_code"), QStringLiteral("Name")}},
+        // Account look-ups, and the account form written into every row of an account in a batch.
+        {name(u"_account"),
+         {QStringLiteral("Account_no"), QStringLiteral("Trade_dt"), QStringLiteral("Trade_code"),
+          QStringLiteral("Gikwan_code")}},
     };
 }
 

@@ -66,6 +66,32 @@ QString Result::Text(int row, QStringView field) const { return Text(row, Requir
 double Result::Number(int row, QStringView field) const { return At(row, Require(field)).toDouble(); }
 bool Result::IsNull(int row, QStringView field) const { return At(row, Require(field)).isNull(); }
 
+int Result::ReadFrom(Cursor& cursor, int maxRows) {
+    if (m_columns.isEmpty())
+        m_index = IndexColumns(cursor.m_query.record(), &m_columns);
+    const int columns = int(m_columns.size());
+    if (columns == 0)
+        return 0;
+    int read = 0;
+    while ((maxRows < 0 || read < maxRows) && cursor.m_query.next()) {
+        for (int c = 0; c < columns; ++c)
+            m_cells.push_back(cursor.m_query.value(c));
+        ++read;
+    }
+    if (maxRows < 0 || read < maxRows)
+        cursor.m_query.finish(); // the end: release the statement
+    return read;
+}
+
+void Result::AppendRows(Result&& other) {
+    if (m_columns.isEmpty()) {
+        *this = std::move(other);
+        return;
+    }
+    m_cells.insert(m_cells.end(), std::make_move_iterator(other.m_cells.begin()),
+                   std::make_move_iterator(other.m_cells.end()));
+}
+
 // ---------------------------------------------------------------- Cursor
 
 int Cursor::Column(QStringView name) const { return m_index.value(name.toString().toLower(), -1); }

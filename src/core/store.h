@@ -46,6 +46,12 @@ public:
     double Number(int row, QStringView field) const;
     bool IsNull(int row, QStringView field) const;
 
+    // Appends up to `maxRows` further rows of the cursor (all when negative); returns how many.
+    // A Result made this way takes its columns from the cursor.
+    int ReadFrom(class Cursor& cursor, int maxRows);
+    // Appends the rows of a result with the same columns.
+    void AppendRows(Result&& other);
+
 private:
     friend class Store;
     int Require(QStringView name) const;
@@ -58,6 +64,8 @@ private:
 class Cursor {
 public:
     bool Next() { return m_query.next(); }
+    bool IsActive() const { return m_query.isActive(); }
+    void Finish() { m_query.finish(); }
     int Column(QStringView name) const;
     QVariant Value(int column) const { return m_query.value(column); }
     QString Text(int column) const;
@@ -67,6 +75,7 @@ public:
 
 private:
     friend class Store;
+    friend class Result;
     int Require(QStringView name) const;
     QSqlQuery m_query;
     QHash<QString, int> m_index;

@@ -123,7 +123,11 @@ WorkbenchController::WorkbenchController(const Profile& profile, Ui& ui, Clock& 
     });
 }
 
-WorkbenchController::~WorkbenchController() = default;
+WorkbenchController::~WorkbenchController() {
+    // The lists may still hold a cursor on the store.
+    Requests.Close();
+    History.Close();
+}
 
 Store& WorkbenchController::store() {
     if (!m_store) {
@@ -140,6 +144,7 @@ QString WorkbenchController::SelectedCompanyCode() const {
 // ------------------------------------------------------------------ show sequence
 
 void WorkbenchController::ShowSequence() {
+    InvalidateFigures();
     ResetScreen();
     Settings.BranchBankCode.clear();
     EmptyTotals();
@@ -331,11 +336,12 @@ void WorkbenchController::ReadLookups() {
 
 void WorkbenchController::OpenList(const QString& sql, const Params& params) {
     ReadLookups();
-    Result rows = store().Select(sql, params);
-    // An opened list stands on its first row, with nothing selected.
-    CurrentRow = rows.Count() > 0 ? 0 : -1;
+    // Rows are read as the grid needs them; an opened list stands on its first row, with
+    // nothing selected.
+    CurrentRow = -1;
     SelectedRows.clear();
-    Requests.SetResult(std::move(rows));
+    Requests.SetCursor(store().Stream(sql, params));
+    CurrentRow = Requests.Count() > 0 ? 0 : -1;
 }
 
 void WorkbenchController::CloseList() {
@@ -396,6 +402,7 @@ void WorkbenchController::SortChanged(int index) {
 }
 
 void WorkbenchController::ResultFilterChanged(int index) {
+    InvalidateFigures();
     ResultKinds.index = index;
     CloseList();
     QString sql = QStringLiteral("select * from %1 where (company_code = ?) and (trade_dt = ?) and (trade_code = ?) "
@@ -419,53 +426,94 @@ void WorkbenchController::EmptyTotals() {
         t.clear();
 }
 
-void WorkbenchController::ShowTotals(const QString& companyCode) {
-    QString sql = QStringLiteral(
-                      "select count(*) nCnt, sum(amount) nSum,"
-                      " sum(case when result_code = '00' then 1 else 0 end) okCnt,"
-                      " sum(case when result_code = '00' then amount else 0 end) okSum,"
-                      " sum(case when result_code <> '00' and result_code <> '98' and result_code <> '97'"
-                      " then 1 else 0 end) errCnt,"
-                      " sum(case when result_code <> '00' and result_code <> '98' and result_code <> '97'"
-                      " then amount else 0 end) errSum"
-                      " from %1 where (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?)")
-                      .arg(Table());
-    Params params = Batch();
-    if (companyCode != kAll()) {
-        sql += QStringLiteral(" and (Company_code = ?)");
-        params << companyCode;
+void WorkbenchController::Figures::Add(double amount, const QString& resultCode, int sign) {
+    count += sign;
+    sum += sign * amount;
+    if (IsNormalResult(resultCode)) {
+        okCount += sign;
+        okSum += sign * amount;
+    } else if (IsFailedResult(resultCode)) {
+        errCount += sign;
+        errSum += sign * amount;
     }
-    const Result r = store().Select(sql, params);
-    const auto show = [&](int panel, const char16_t* count, const char16_t* sum) {
-        const double n = r.Number(0, count);
+}
+
+void WorkbenchController::Figures::Add(const Figures& o) {
+    count += o.count;
+    sum += o.sum;
+    okCount += o.okCount;
+    okSum += o.okSum;
+    errCount += o.errCount;
+    errSum += o.errSum;
+}
+
+const std::map<QString, WorkbenchController::Figures>& WorkbenchController::BatchFigures() {
+    const QString key = TransferDate + u'|' + SelectedTradeCode + u'|' + Edit2();
+    if (m_figuresValid && key == m_figuresKey)
+        return m_figures;
+    const Result r = store().Select(
+        QStringLiteral("select company_code, count(*) nCnt, sum(amount) nSum,"
+                       " sum(case when result_code = '00' then 1 else 0 end) okCnt,"
+                       " sum(case when result_code = '00' then amount else 0 end) okSum,"
+                       " sum(case when result_code <> '00' and result_code <> '98' and result_code <> '97'"
+                       " then 1 else 0 end) errCnt,"
+                       " sum(case when result_code <> '00' and result_code <> '98' and result_code <> '97'"
+                       " then amount else 0 end) errSum"
+                       " from %1 where (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?)"
+                       " group by company_code order by company_code")
+            .arg(Table()),
+        Batch());
+    m_figures.clear();
+    for (int i = 0; i < r.Count(); ++i)
+        m_figures[r.Text(i, u"company_code")] = {r.Number(i, u"nCnt"),  r.Number(i, u"nSum"),
+                                                 r.Number(i, u"okCnt"), r.Number(i, u"okSum"),
+                                                 r.Number(i, u"errCnt"), r.Number(i, u"errSum")};
+    m_figuresKey = key;
+    m_figuresValid = true;
+    return m_figures;
+}
+
+WorkbenchController::Figures WorkbenchController::TotalFigures() {
+    Figures total;
+    for (const auto& [company, f] : BatchFigures())
+        total.Add(f);
+    return total;
+}
+
+void WorkbenchController::ShowTotals(const QString& companyCode) {
+    Figures f;
+    if (companyCode == kAll()) {
+        f = TotalFigures();
+    } else {
+        const auto& all = BatchFigures();
+        const auto it = all.find(companyCode);
+        if (it != all.end())
+            f = it->second;
+    }
+    const auto show = [&](int panel, double n, double sum) {
         Totals[panel] = n > 0 ? FormatAmount(n) : QStringLiteral("0");
-        Totals[panel + 1] = n > 0 ? FormatAmount(r.Number(0, sum)) : QStringLiteral("0");
+        Totals[panel + 1] = n > 0 ? FormatAmount(sum) : QStringLiteral("0");
     };
-    show(0, u"nCnt", u"nSum");
-    show(2, u"okCnt", u"okSum");
-    show(4, u"errCnt", u"errSum");
+    show(0, f.count, f.sum);
+    show(2, f.okCount, f.okSum);
+    show(4, f.errCount, f.errSum);
     Changed();
 }
 
 void WorkbenchController::ShowCompanySums() {
-    const Result r = store().Select(QStringLiteral("select company_code, count(*) cnt, sum(amount) amt from %1"
-                                                   " where (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?)"
-                                                   " group by company_code order by company_code")
-                                        .arg(Table()),
-                                    Batch());
-    if (r.IsEmpty()) {
+    const auto& figures = BatchFigures();
+    m_companyNames = store().Map(QStringLiteral("select company_code, company_name from customer"));
+    if (figures.empty()) {
         // The grid keeps its rows, emptied.
         for (CompanySum& s : CompanySums)
             s = {};
         Changed();
         return;
     }
-    const QHash<QString, QString> names = store().Map(QStringLiteral("select company_code, company_name from customer"));
     CompanySums.clear();
-    for (int i = 0; i < r.Count(); ++i) {
-        const QString code = r.Text(i, u"company_code");
-        CompanySums.append({code, names.value(code), PlainNumber(r.Number(i, u"cnt")), PlainNumber(r.Number(i, u"amt"))});
-    }
+    for (const auto& [code, f] : figures)
+        if (f.count > 0)
+            CompanySums.append({code, m_companyNames.value(code), PlainNumber(f.count), PlainNumber(f.sum)});
     SumsRowCount = int(CompanySums.size()) + 1;
     if (SumsCurrentRow >= CompanySums.size())
         SumsCurrentRow = int(CompanySums.size()) - 1;
@@ -485,13 +533,9 @@ void WorkbenchController::RefreshHistory() {
     const Params batch = Batch();
     const bool exists = !store().Select(QStringLiteral("select 1 from %1 where %2").arg(HistoryTable(), where), batch)
                              .IsEmpty();
-    const Result sums = store().Select(
-        QStringLiteral("select count(*) nCnt, sum(amount) nSum from %1 where trade_dt = ? and trade_code = ? and "
-                       "gikwan_code = ?")
-            .arg(Table()),
-        batch);
-    const double count = sums.Number(0, u"nCnt");
-    const double sum = sums.Number(0, u"nSum");
+    const Figures total = TotalFigures();
+    const double count = total.count;
+    const double sum = total.sum;
     if (exists) {
         if (count > 0) {
             ShowTotals(kAll());
@@ -525,13 +569,10 @@ void WorkbenchController::RecountHistoryAfterImport() {
     const Params batch = Batch();
     const bool exists = !store().Select(QStringLiteral("select 1 from %1 where %2").arg(HistoryTable(), where), batch)
                              .IsEmpty();
-    const Result sums = store().Select(
-        QStringLiteral("select count(*) nCnt, sum(amount) nSum from %1 where trade_dt = ? and trade_code = ? and "
-                       "gikwan_code = ?")
-            .arg(Table()),
-        batch);
-    const double count = sums.Number(0, u"nCnt");
-    const double sum = sums.Number(0, u"nSum");
+    InvalidateFigures(); // the import added rows
+    const Figures total = TotalFigures();
+    const double count = total.count;
+    const double sum = total.sum;
     if (exists)
         store().Update(HistoryTable(), {{QStringLiteral("Req_cnt"), count}, {QStringLiteral("Req_amt"), sum}}, where,
                        batch);
@@ -555,6 +596,7 @@ void WorkbenchController::SetTempAccount(const QString& account, const QString& 
 // ------------------------------------------------------------------ events
 
 void WorkbenchController::TradeKindChanged(int index) {
+    InvalidateFigures();
     if (TradeKinds.IsEmpty())
         m_ui.Warning(msg::kNoTradeKindRows);
     SelectTradeKind(index);
@@ -565,6 +607,7 @@ void WorkbenchController::TradeKindChanged(int index) {
 }
 
 void WorkbenchController::CompanyChanged(int index) {
+    InvalidateFigures();
     if (index >= 0 && index < Companies.items.size())
         Companies.index = index;
     ClearEntryFields();
@@ -578,6 +621,7 @@ void WorkbenchController::CompanyChanged(int index) {
 }
 
 void WorkbenchController::DateChanged(const QDate& date) {
+    InvalidateFigures();
     SetTransferDate(date);
     ShowBatchRows(BatchOrder::Kind);
     ShowHistory();
@@ -639,6 +683,7 @@ bool WorkbenchController::AccountEntered() {
 }
 
 void WorkbenchController::ShowAll() {
+    InvalidateFigures();
     ShowBatchRows(BatchOrder::Company);
     ShowHistory();
     ShowTotals(kAll());
@@ -660,6 +705,8 @@ void WorkbenchController::RowClicked(int row) {
 void WorkbenchController::Navigate(int row) {
     if (Requests.Count() == 0)
         return;
+    if (row >= Requests.Count())
+        Requests.FetchAll();
     CurrentRow = std::clamp(row, 0, Requests.Count() - 1);
     SelectedRows = {CurrentRow};
     Q_EMIT FocusRequested(QStringLiteral("DBGrid1"));
@@ -849,6 +896,8 @@ bool WorkbenchController::SaveEntry(const QString& groupCode) {
                                  {QStringLiteral("Send_recv"), QStringLiteral("0")}});
         SetTempAccount(account, FormatTransferAccount(Entry.bankCode, account), TransferDate);
         tx.Commit();
+        if (m_figuresValid)
+            m_figures[SelectedCompanyCode()].Add(amount, resultCode, +1);
     }
     ShowCompanyRows(SelectedCompanyCode());
     ShowTotals(SelectedCompanyCode());
@@ -873,8 +922,10 @@ void WorkbenchController::UpdateEntry() {
     }
     if (Requests.IsOpen() && CurrentRow >= 0 && CurrentRow < Requests.Count()) {
         const Result& r = Requests.result();
+        const double oldAmount = r.Number(CurrentRow, u"amount");
+        const QString resultCode = r.Text(CurrentRow, u"result_code");
         Transaction tx(store());
-        store().Update(Table(),
+        const int changed = store().Update(Table(),
                        {{QStringLiteral("Bank_code"), Entry.bankCode},
                         {QStringLiteral("Name"), Entry.name},
                         {QStringLiteral("Amount"), amount},
@@ -888,6 +939,13 @@ void WorkbenchController::UpdateEntry() {
                         r.Text(CurrentRow, u"account_no"), r.Text(CurrentRow, u"name"), SelectedTradeCode, Edit2()});
         SetTempAccount(Entry.account, FormatTransferAccount(Entry.bankCode, Entry.account), TransferDate);
         tx.Commit();
+        if (changed == 1 && m_figuresValid) {
+            Figures& f = m_figures[SelectedCompanyCode()];
+            f.Add(oldAmount, resultCode, -1);
+            f.Add(amount, resultCode, +1);
+        } else {
+            InvalidateFigures();
+        }
     }
     ShowBatchRows(BatchOrder::Kind);
     RefreshHistory();
@@ -939,6 +997,7 @@ void WorkbenchController::DeleteSelectedRows() {
         }
         tx.Commit();
     }
+    InvalidateFigures();
     const int deleted = int(SelectedRows.size());
     ShowBatchRows(BatchOrder::Kind);
     RefreshHistory();
@@ -962,6 +1021,7 @@ void WorkbenchController::DeleteCompanyBatch() {
                      Batch() << company);
         tx.Commit();
     }
+    InvalidateFigures();
     EmptyTotals();
     ShowCompanyRows(SelectedCompanyCode());
     ShowHistory();

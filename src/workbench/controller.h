@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QStringList>
 #include <array>
+#include <map>
 #include <memory>
 
 namespace belnorfb {
@@ -159,6 +160,10 @@ public:
     void RefreshHistory();
     void RecountHistoryAfterImport();
     void SetTempAccount(const QString& account, const QString& form, const QString& transferDate);
+    // The batch's figures (counts and sums per company and result class) are read in one pass
+    // and then kept up to date by the typed saves and corrections, so that a save costs the
+    // same in any size of batch. Every other change and every reload reads them anew.
+    void InvalidateFigures() { m_figuresValid = false; }
 
     // The code written for the chosen pay or fund kind, the text shown for a stored code,
     // and the item a stored code selects.
@@ -191,6 +196,17 @@ private:
     QString Table() const { return m_profile.requestTable; }
     QString HistoryTable() const { return m_profile.historyTable; }
     Params Batch() const { return {TransferDate, SelectedTradeCode, Edit2()}; }
+
+    struct Figures {
+        double count = 0, sum = 0, okCount = 0, okSum = 0, errCount = 0, errSum = 0;
+        void Add(double amount, const QString& resultCode, int sign);
+        void Add(const Figures& other);
+    };
+    const std::map<QString, Figures>& BatchFigures();
+    Figures TotalFigures();
+    std::map<QString, Figures> m_figures; // by company code
+    QString m_figuresKey;
+    bool m_figuresValid = false;
 
     const Profile& m_profile;
     Ui& m_ui;

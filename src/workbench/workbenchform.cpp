@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace belnorfb {
 
@@ -313,7 +314,10 @@ void WorkbenchForm::BindControls() {
             Handle([&] {
                 const int count = m_controller->Requests.Count();
                 const int row = m_controller->CurrentRow;
-                const int target = step == 0 ? 0 : step == 1 ? row - 1 : step == 2 ? row + 1 : count - 1;
+                const int target = step == 0   ? 0
+                                   : step == 1 ? row - 1
+                                   : step == 2 ? std::min(row + 1, count - 1)
+                                               : std::numeric_limits<int>::max();
                 m_controller->Navigate(target);
                 ShowRequestSelection();
             });
@@ -374,6 +378,7 @@ void WorkbenchForm::ShowState() {
             m_sums->setItem(r, col, new QTableWidgetItem(cells[col]));
     }
     m_showing = false;
+    ShowRequestSelection();
 }
 
 bool WorkbenchForm::KeyPressed(QWidget* focus, int key) {

@@ -392,6 +392,7 @@ protected:
         // Answers: 0001 normal, 0002 failed (계좌오류), 0003 not yet sent.
         home.store().Exec(QStringLiteral("update belnorin set result_code = '00' where rcnt = '0001'"));
         home.store().Exec(QStringLiteral("update belnorin set result_code = '02' where rcnt = '0002'"));
+        c.ShowAll(); // the answers arrived from outside: read the batch anew
         ui.Clear();
     }
     QStringList Column(const QString& name) const {

@@ -1,0 +1,163 @@
+// A batch of many requests in the deposit workbench: opening the list and saving one more
+// request, against a plain select of the same rows in the same run.
+#include "core/clock.h"
+#include "core/store.h"
+#include "core/ui.h"
+#include "workbench/controller.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+using namespace belnorfb;
+
+namespace {
+
+// Answers Yes and shows nothing.
+class QuietUi final : public Ui {
+public:
+    void Warning(const QString&) override {}
+    bool Question(const QString&, MessageKind) override { return true; }
+    void Information(const QString&) override {}
+    void Plain(const QString&) override {}
+    void Error(const QString&) override {}
+    QString OpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    int RunModal(QObject*) override { return 0; }
+};
+
+const QDate kToday(2026, 12, 11);
+const QString kDate = QStringLiteral("20261214");
+
+// One home per batch size, built once: a store holding one batch of `rows` requests of
+// one company, and a workbench shown on it.
+struct Batch {
+    QTemporaryDir dir;
+    std::unique_ptr<Store> store;
+    QuietUi ui;
+    FixedClock clock{QDateTime(kToday, QTime(9, 0))};
+    std::unique_ptr<WorkbenchController> controller;
+
+    explicit Batch(int rows) {
+        const Paths paths{dir.path()};
+        store = Store::CreateSqlite(paths.StoreFile());
+        Transaction tx(*store);
+        store->Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                                   {QStringLiteral("Company_name"), QStringLiteral("한빛상사")}});
+        store->Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                                   {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
+        store->Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
+                                                {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                                                {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                                {QStringLiteral("Trade_name"), QStringLiteral("급여이체")}});
+        for (int i = 1; i <= rows; ++i)
+            store->Append(QStringLiteral("belnorin"),
+                          {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                           {QStringLiteral("Trade_dt"), kDate},
+                           {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                           {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                           {QStringLiteral("Bank_code"), QStringLiteral("11")},
+                           {QStringLiteral("Account_no"), QStringLiteral("301%1").arg(i, 8, 10, QChar(u'0'))},
+                           {QStringLiteral("Name"), QStringLiteral("홍길동")},
+                           {QStringLiteral("Amount"), 1000.0 + i},
+                           {QStringLiteral("Rcnt"), QStringLiteral("%1").arg(1 + i % 9000, 4, 10, QChar(u'0'))},
+                           {QStringLiteral("Result_gubun"), QStringLiteral("9")},
+                           {QStringLiteral("Result_code"), QStringLiteral("98")},
+                           {QStringLiteral("Send_recv"), QStringLiteral("0")}});
+        store->Append(QStringLiteral("hinhistory"), {{QStringLiteral("Trade_dt"), kDate},
+                                                     {QStringLiteral("Trade_gubun"), QStringLiteral("91")},
+                                                     {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                                     {QStringLiteral("Status"), QStringLiteral("1")},
+                                                     {QStringLiteral("Req_cnt"), double(rows)}});
+        tx.Commit();
+        controller = std::make_unique<WorkbenchController>(Profile::Deposit(), ui, clock, store.get(), paths);
+        controller->ShowSequence();
+    }
+};
+
+// Built once per size; released before the application object goes.
+std::map<int, std::unique_ptr<Batch>> g_batches;
+
+Batch& BatchOf(int rows) {
+    auto& b = g_batches[rows];
+    if (!b)
+        b = std::make_unique<Batch>(rows);
+    return *b;
+}
+
+// What a view shows of an opened list: its first screenful, every column.
+void TouchScreenful(const RowsModel& m) {
+    const int rows = std::min(m.rowCount(), 40);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < m.columnCount(); ++c)
+            benchmark::DoNotOptimize(m.data(m.index(r, c)));
+}
+
+void BM_Baseline_PlainSelect(benchmark::State& state) {
+    Batch& b = BatchOf(int(state.range(0)));
+    for (auto _ : state) {
+        QSqlQuery q(b.store->database());
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("select * from belnorin where trade_dt = ? and trade_code = ? and gikwan_code = ?"));
+        q.addBindValue(kDate);
+        q.addBindValue(QStringLiteral("91"));
+        q.addBindValue(QStringLiteral("1234567"));
+        q.exec();
+        int n = 0;
+        while (q.next()) {
+            benchmark::DoNotOptimize(q.value(0));
+            ++n;
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void BM_OpenList(benchmark::State& state) {
+    Batch& b = BatchOf(int(state.range(0)));
+    for (auto _ : state) {
+        b.controller->ShowBatchRows(WorkbenchController::BatchOrder::Company);
+        TouchScreenful(b.controller->Requests);
+    }
+}
+
+void BM_ReorderList(benchmark::State& state) {
+    Batch& b = BatchOf(int(state.range(0)));
+    for (auto _ : state) {
+        b.controller->SortChanged(7); // by amount
+        TouchScreenful(b.controller->Requests);
+    }
+}
+
+void BM_SaveOneRequest(benchmark::State& state) {
+    Batch& b = BatchOf(int(state.range(0)));
+    WorkbenchController& c = *b.controller;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.Entry = {QStringLiteral("11"), QStringLiteral("30101234561"), QStringLiteral("임꺽정"), {}, {},
+                   QStringLiteral("5000")};
+        state.ResumeTiming();
+        c.SaveEntry(QString());
+        state.PauseTiming();
+        // Keep the batch at its size: take the saved row out again.
+        b.store->Exec(QStringLiteral("delete from belnorin where name = ?"), {QStringLiteral("임꺽정")});
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Baseline_PlainSelect)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenList)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReorderList)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveOneRequest)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_batches.clear();
+    return 0;
+}
