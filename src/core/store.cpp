@@ -60,6 +60,13 @@ int Result::Require(QStringView name) const {
     return c;
 }
 
+const QVariant& Result::At(int row, int column) const {
+    if (row < 0 || row >= Count() || column < 0 || column >= m_columns.size())
+        throw StoreError("no row " + std::to_string(row) + ", column " + std::to_string(column) + " in a result of " +
+                         std::to_string(Count()) + " rows");
+    return m_cells[size_t(row) * m_columns.size() + column];
+}
+
 QVariant Result::Value(int row, QStringView field) const { return At(row, Require(field)); }
 QString Result::Text(int row, int column) const { return At(row, column).toString(); }
 QString Result::Text(int row, QStringView field) const { return Text(row, Require(field)); }

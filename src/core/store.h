@@ -37,7 +37,8 @@ public:
     // Index of the column of that name (any letter case), or -1.
     int Column(QStringView name) const;
 
-    const QVariant& At(int row, int column) const { return m_cells[size_t(row) * m_columns.size() + column]; }
+    // The cell; a row or column outside the result is a StoreError, never a stray read.
+    const QVariant& At(int row, int column) const;
     QVariant Value(int row, QStringView field) const;
     // A text field; null reads as the empty text.
     QString Text(int row, QStringView field) const;

@@ -4,7 +4,9 @@
 #include "core/clock.h"
 #include "core/paths.h"
 #include "core/store.h"
+#include "core/ui.h"
 #include "host/demo.h"
+#include "workbench/controller.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,6 +95,9 @@ QString UsageText() {
         "  gruvel                        open the withdrawal group manager (출금그룹관리)\n"
         "  check-account BANK ACCOUNT    check an account number against its bank's rules:\n"
         "                                prints ok (exit 0), fail (exit 1) or error: ... (exit 2)\n"
+        "  send [--withdrawal] --date YYYYMMDD --kind TRADE_CODE --gikwan INSTITUTION_CODE\n"
+        "       [--company COMPANY_CODE] write the batch's transmission file (send/yyyymm/dd/CODE.Dat);\n"
+        "                                the per-company summary on stdout, the file's path last\n"
         "\n"
         "environment:\n"
         "  BELNORFB_HOME    the home folder when --home is not given\n"
@@ -150,6 +155,103 @@ int CheckAccountCommand(const QStringList& args, std::FILE* out, std::FILE* err)
     }
 }
 
+BatchArgs ParseBatchArgs(const QStringList& args) {
+    BatchArgs a;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& s = args[i];
+        QString* target = s == QStringLiteral("--date")      ? &a.date
+                          : s == QStringLiteral("--kind")    ? &a.kind
+                          : s == QStringLiteral("--gikwan")  ? &a.gikwan
+                          : s == QStringLiteral("--company") ? &a.company
+                                                             : nullptr;
+        if (s == QStringLiteral("--withdrawal")) {
+            a.withdrawal = true;
+        } else if (target) {
+            if (i + 1 >= args.size()) {
+                a.error = s + QStringLiteral(" needs a value");
+                return a;
+            }
+            *target = args[++i];
+        } else {
+            a.rest << s;
+        }
+    }
+    if (a.date.isEmpty() || a.kind.isEmpty() || a.gikwan.isEmpty())
+        a.error = QStringLiteral("--date, --kind and --gikwan are needed");
+    else if (!QDate::fromString(a.date, QStringLiteral("yyyyMMdd")).isValid())
+        a.error = QStringLiteral("--date must be a date written YYYYMMDD: ") + a.date;
+    return a;
+}
+
+namespace {
+
+// Prints the run's summary: name, count and amount of each company, tab-separated.
+class PrintedWindows final : public WorkbenchWindows {
+public:
+    explicit PrintedWindows(std::FILE* out) : m_out(out) {}
+    void ShowTransmissionSummary(const QString&, const QList<CompanySum>& rows) override {
+        for (const CompanySum& s : rows)
+            Print(m_out, s.companyCode + u'\t' + s.name + u'\t' + s.count + u'\t' + s.amount);
+    }
+
+private:
+    std::FILE* m_out;
+};
+
+// Sets a workbench on the batch of the arguments, as a clerk would pick it: kind, date,
+// company. Returns an error text for arguments that name nothing.
+QString SelectBatch(WorkbenchController& c, const BatchArgs& a) {
+    int kind = -1;
+    for (int i = 0; i < c.TradeCodes.size(); ++i)
+        if (c.TradeCodes[i] == a.kind && c.GikwanCodes[i].trimmed() == a.gikwan.trimmed())
+            kind = i;
+    if (kind < 0)
+        return QStringLiteral("no transfer kind %1 with institution code %2").arg(a.kind, a.gikwan);
+    if (kind != c.TradeKinds.index)
+        c.TradeKindChanged(kind);
+    if (!a.company.isEmpty()) {
+        const int company = int(c.CompanyCodes.indexOf(a.company));
+        if (company < 0)
+            return QStringLiteral("no company ") + a.company;
+        c.CompanyChanged(company);
+    }
+    c.DateChanged(QDate::fromString(a.date, QStringLiteral("yyyyMMdd")));
+    return {};
+}
+
+} // namespace
+
+int SendCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
+    const BatchArgs a = ParseBatchArgs(args);
+    if (a.error.isEmpty() && !a.rest.isEmpty())
+        Print(err, QStringLiteral("error: unknown argument ") + a.rest.first());
+    if (!a.error.isEmpty() || !a.rest.isEmpty()) {
+        if (!a.error.isEmpty())
+            Print(err, QStringLiteral("error: ") + a.error);
+        Print(err, QStringLiteral("usage: belnorfb [--home DIR] send [--withdrawal] --date YYYYMMDD --kind TRADE_CODE "
+                                  "--gikwan INSTITUTION_CODE [--company COMPANY_CODE]"));
+        return 2;
+    }
+    ConsoleUi ui;
+    try {
+        WorkbenchController c(a.withdrawal ? Profile::Withdrawal() : Profile::Deposit(), ui, CurrentClock());
+        c.ShowSequence();
+        if (const QString problem = SelectBatch(c, a); !problem.isEmpty()) {
+            Print(err, QStringLiteral("error: ") + problem);
+            return 2;
+        }
+        PrintedWindows windows(out);
+        c.SetWindows(&windows);
+        if (!c.BitBtn7Click())
+            return 1;
+        Print(out, QDir::toNativeSeparators(c.LastTransmissionFile));
+        return 0;
+    } catch (const std::exception& e) {
+        Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
+}
+
 int RunCommand(const CommandLine& line, std::FILE* out, std::FILE* err) {
     if (!line.error.isEmpty()) {
         Print(err, QStringLiteral("error: ") + line.error);
@@ -165,6 +267,8 @@ int RunCommand(const CommandLine& line, std::FILE* out, std::FILE* err) {
     const QString& c = line.command;
     if (c == QStringLiteral("check-account"))
         return CheckAccountCommand(line.args, out, err);
+    if (c == QStringLiteral("send"))
+        return SendCommand(line.args, out, err);
     if (c == QStringLiteral("init") || c == QStringLiteral("demo")) {
         if (!line.args.isEmpty()) {
             Print(err, QStringLiteral("error: ") + c + QStringLiteral(" takes no arguments"));

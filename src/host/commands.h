@@ -33,4 +33,18 @@ int InitHome(std::FILE* out, std::FILE* err);
 // belnorfb check-account BANK ACCOUNT: "ok" (0), "fail" (1), "error: ..." (2).
 int CheckAccountCommand(const QStringList& args, std::FILE* out, std::FILE* err);
 
+// The batch a headless command works on: --date, --kind, --gikwan, --company, --withdrawal.
+struct BatchArgs {
+    bool withdrawal = false;
+    QString date, kind, gikwan, company;
+    QStringList rest;  // what else was given
+    QString error;     // a malformed command line
+};
+BatchArgs ParseBatchArgs(const QStringList& args);
+
+// belnorfb send: the transmission run of "전송자료 생성", headless. Messages on stderr, every
+// question answered Yes, the per-company summary on stdout and the file's path last.
+// 0 written, 1 refused or failed, 2 bad arguments.
+int SendCommand(const QStringList& args, std::FILE* out, std::FILE* err);
+
 } // namespace belnorfb

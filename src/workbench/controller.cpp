@@ -4,11 +4,16 @@
 #include "core/clock.h"
 #include "core/codec.h"
 #include "core/decode.h"
+#include "core/paths.h"
+#include "core/records.h"
 #include "core/store.h"
 #include "core/transmission.h"
 #include "core/ui.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <cmath>
 
 namespace belnorfb {
@@ -54,6 +59,19 @@ const QString kFailedCondition =
     QStringLiteral(" and (result_code <> '00') and (result_code <> '98') and (result_code <> '97')");
 
 } // namespace
+
+QString msg::GikwanMustHave(const QString& code, int length) {
+    return QStringLiteral("기관코드(") + code + QStringLiteral(")는 %1자리 입니다. ").arg(length);
+}
+QString msg::SelectedDate(const QString& shownDate) {
+    return QStringLiteral("선택하신 이체일자 자료는") + shownDate + QStringLiteral(" 입니다.");
+}
+QString msg::FileWritten(const QString& path) {
+    return QStringLiteral("송신파일(") + QDir::toNativeSeparators(path) + QStringLiteral(") 생성이 완료되었습니다.");
+}
+QString msg::NegativeAmount(const QString& rcnt) {
+    return QStringLiteral("금액이 0보다 작은 자료가 있습니다. 순번(") + rcnt + QStringLiteral(") 확인요망");
+}
 
 QString msg::RowsDeleted(int n) { return QStringLiteral("총 ") + QString::number(n) + QStringLiteral("건의 자료가 삭제 되었습니다."); }
 
@@ -1096,6 +1114,189 @@ void WorkbenchController::DeleteKey(DeleteKeyFocus focus) {
     case DeleteKeyFocus::Elsewhere:
         return;
     }
+}
+
+// ------------------------------------------------------------------ transmission run
+
+QString WorkbenchController::TransmissionFilePath() const {
+    // The institution code comes from the code tables: it names a file, never a path.
+    return m_paths.SendFolderFor(TransferDate) + u'/' + SafeFileName(Edit2().trimmed()) + QStringLiteral(".Dat");
+}
+
+QList<CompanySum> WorkbenchController::TransmissionSummary() {
+    const Result r = store().Select(QStringLiteral("select company_code, count(*) cnt, sum(amount) amt from %1"
+                                                   " where (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?)"
+                                                   " group by company_code order by company_code")
+                                        .arg(Table()),
+                                    Batch());
+    const QHash<QString, QString> names = store().Map(QStringLiteral("select company_code, company_name from customer"));
+    QList<CompanySum> rows;
+    for (int i = 0; i < r.Count(); ++i) {
+        const QString code = r.Text(i, u"company_code");
+        rows.append({code, names.value(code), FormatAmount(r.Number(i, u"cnt")), FormatAmount(r.Number(i, u"amt"))});
+    }
+    return rows;
+}
+
+bool WorkbenchController::BitBtn7Click() {
+    if (!CheckGikwanCodeLength())
+        return false;
+    ShowAll();
+    if (!Requests.IsOpen() || Requests.Count() == 0) {
+        m_ui.Warning(msg::kNothingToSend);
+        return false;
+    }
+    if (Requests.result().Text(0, u"send_recv") != QStringLiteral("0")) {
+        m_ui.Warning(msg::kAlreadySent);
+        return false;
+    }
+    if (Settings.BranchName.isEmpty()) {
+        m_ui.Warning(msg::kNoBranchName);
+        return false;
+    }
+    if (Settings.CorvanGubun.isEmpty()) {
+        m_ui.Warning(msg::kNoCorvanGubun);
+        return false;
+    }
+    if (Settings.TransferPassword.isEmpty()) {
+        m_ui.Warning(msg::kNoTransferPassword);
+        return false;
+    }
+    const QString& code = SelectedGikwanCode;
+    if (Settings.CorvanGubun == QStringLiteral("0")) {
+        if (code.size() < 8) {
+            m_ui.Warning(msg::GikwanMustHave(code, 8));
+            return false;
+        }
+    } else if (code.size() != 7) {
+        m_ui.Warning(msg::GikwanMustHave(code, 7));
+        return false;
+    }
+    m_ui.Information(msg::SelectedDate(History.Count() > 0 ? History.Shown(0, QStringLiteral("CalcTradeDt")) : QString()));
+    if (!m_ui.Question(ErrorViewMode ? msg::kResendQuestion : msg::kSendQuestion))
+        return false;
+    return MakeTransmissionFile();
+}
+
+bool WorkbenchController::MakeTransmissionFile() {
+    if (Companies.IsEmpty()) {
+        m_ui.Warning(msg::kRegisterCompaniesFirst);
+        return false;
+    }
+    if (!store().Exists(QStringLiteral("customer"), {{QStringLiteral("Company_code"), SelectedCompanyCode()}})) {
+        m_ui.Warning(msg::kCompanyNotFound);
+        return false;
+    }
+    if (History.Count() == 0) {
+        m_ui.Warning(m_profile.noHistoryMessage);
+        return false;
+    }
+    const bool layoutB = Settings.CorvanGubun == QStringLiteral("0");
+    // Check values divide by the password: refuse one that cannot serve before anything is written.
+    qint64 password = 0;
+    if (!layoutB && !TransferPasswordValue(Settings.TransferPassword, &password)) {
+        m_ui.Warning(msg::kPasswordNotNumber);
+        return false;
+    }
+    // The file has no room for a sign.
+    const Result negative = store().Select(
+        QStringLiteral("select rcnt from %1 where trade_dt = ? and trade_code = ? and gikwan_code = ? and amount < 0 "
+                       "order by rcnt limit 1")
+            .arg(Table()),
+        Batch());
+    if (!negative.IsEmpty()) {
+        m_ui.Warning(msg::NegativeAmount(negative.Text(0, u"rcnt")));
+        return false;
+    }
+
+    const QString path = TransmissionFilePath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw std::runtime_error("cannot create the folder " +
+                                 QDir::toNativeSeparators(QFileInfo(path).absolutePath()).toStdString());
+    if (!IsInsideFolder(path, m_paths.SendFolder()))
+        throw std::runtime_error("the transmission file would leave the send folder: " + path.toStdString());
+
+    const RunContext context{.withdrawal = !m_profile.IsDeposit(),
+                             .tradeCode = SelectedTradeCode,
+                             .gikwanCode = SelectedGikwanCode,
+                             .transferPassword = Settings.TransferPassword,
+                             .branchBankCode = Settings.BranchBankCode,
+                             .parentAccount = ParentAccount,
+                             .historyTradeDt = History.result().Text(0, u"trade_dt")};
+    const double rows = store()
+                            .Select(QStringLiteral("select count(*) n from %1 where trade_dt = ? and trade_code = ? and "
+                                                   "gikwan_code = ?")
+                                        .arg(Table()),
+                                    Batch())
+                            .Number(0, u"n");
+
+    // Written beside the target and renamed into place when complete: a failure part-way
+    // leaves the previous file, never half of a new one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write " + QDir::toNativeSeparators(path).toStdString() + ": " +
+                                 file.errorString().toStdString());
+    const QByteArray crlf("\r\n");
+    Transaction tx(store());
+    {
+        ProgressScope progress(m_ui, msg::kProgressCaption, qint64(rows));
+        Cursor cursor = store().Stream(
+            QStringLiteral("select trade_dt, company_code, bank_code, account_no, amount, result_gubun, result_code, "
+                           "napbu_no, money_gubun, payment_no from %1 where (trade_dt = ?) and (trade_code = ?) and "
+                           "(gikwan_code = ?) order by trade_code, company_code, rcnt, grp_code, name, trade_dt")
+                .arg(Table()),
+            Batch());
+        const int cTradeDt = cursor.Column(u"trade_dt"), cCompany = cursor.Column(u"company_code"),
+                  cBank = cursor.Column(u"bank_code"), cAccount = cursor.Column(u"account_no"),
+                  cAmount = cursor.Column(u"amount"), cGubun = cursor.Column(u"result_gubun"),
+                  cCode = cursor.Column(u"result_code"), cNapbu = cursor.Column(u"napbu_no"),
+                  cMoney = cursor.Column(u"money_gubun"), cPayment = cursor.Column(u"payment_no");
+        RunTotals totals;
+        // Account forms are written into the store after the walk, one statement per account.
+        QList<QPair<QString, QString>> forms;
+        QHash<QString, qsizetype> formIndex;
+        qint64 visited = 0;
+        bool first = true;
+        while (cursor.Next()) {
+            const RequestRecord row{cursor.Text(cTradeDt), cursor.Text(cCompany), cursor.Text(cBank),
+                                    cursor.Text(cAccount), cursor.Number(cAmount), cursor.Text(cGubun),
+                                    cursor.Text(cCode), cursor.Text(cNapbu), cursor.Text(cMoney),
+                                    cursor.Text(cPayment)};
+            if (first) {
+                file.write((layoutB ? BuildHeaderB(context, row) : BuildHeaderA(context, row)) + crlf);
+                first = false;
+            }
+            if (IsTransmittableResult(row.resultCode)) {
+                ++totals.RecordCount;
+                file.write((layoutB ? BuildDataB(context, row, totals) : BuildDataA(context, row, totals)) + crlf);
+                const QString form = layoutB ? FormatTransferAccountB(row.bankCode, row.accountNo)
+                                             : FormatTransferAccount(row.bankCode, row.accountNo);
+                const auto it = formIndex.find(row.accountNo);
+                if (it == formIndex.end()) {
+                    formIndex.insert(row.accountNo, forms.size());
+                    forms.append({row.accountNo, form});
+                } else {
+                    forms[*it].second = form; // the last request of an account decides, as it did in order
+                }
+            }
+            progress.Set(++visited);
+        }
+        if (first) // the list was refreshed just now, but the batch may have emptied meanwhile
+            throw std::runtime_error("the batch has no requests any more");
+        file.write((layoutB ? BuildTrailerB(context, totals) : BuildTrailerA(context, totals)) + crlf);
+        progress.Set(qint64(rows));
+        for (const auto& [account, form] : forms)
+            SetTempAccount(account, form, context.historyTradeDt);
+    }
+    if (!file.commit())
+        throw std::runtime_error("cannot write " + QDir::toNativeSeparators(path).toStdString() + ": " +
+                                 file.errorString().toStdString());
+    tx.Commit();
+    LastTransmissionFile = path;
+    if (m_windows)
+        m_windows->ShowTransmissionSummary(m_profile.summaryCaption, TransmissionSummary());
+    m_ui.Information(msg::FileWritten(path));
+    return true;
 }
 
 } // namespace belnorfb

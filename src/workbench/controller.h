@@ -54,6 +54,14 @@ struct CompanySum {
 // Where the focus was when the Delete key was pressed.
 enum class DeleteKeyFocus { RequestGrid, SumsGrid, Elsewhere };
 
+// The child windows a workbench opens, supplied by its window (or by the command line).
+class WorkbenchWindows {
+public:
+    virtual ~WorkbenchWindows() = default;
+    // The per-company summary after a transmission run, shown until the clerk closes it.
+    virtual void ShowTransmissionSummary(const QString& caption, const QList<CompanySum>& rows) = 0;
+};
+
 class WorkbenchController : public QObject {
     Q_OBJECT
 public:
@@ -165,6 +173,19 @@ public:
     // same in any size of batch. Every other change and every reload reads them anew.
     void InvalidateFigures() { m_figuresValid = false; }
 
+    // ---- transmission run
+    void SetWindows(WorkbenchWindows* windows) { m_windows = windows; }
+    // "전송자료 생성": the checks in order, the questions, then the run. True when a file was written.
+    bool BitBtn7Click();
+    // Writes the batch's transmission file; true when it was written. The file appears only
+    // when complete (written beside the target, then renamed into place).
+    bool MakeTransmissionFile();
+    // send/yyyymm/dd/<institution code>.Dat of the batch on screen.
+    QString TransmissionFilePath() const;
+    // Every company of the batch with its count and sum in amount display form.
+    QList<CompanySum> TransmissionSummary();
+    QString LastTransmissionFile; // the file the last run wrote
+
     // The code written for the chosen pay or fund kind, the text shown for a stored code,
     // and the item a stored code selects.
     QString MoneyCode() const;
@@ -214,6 +235,7 @@ private:
     Store* m_store;
     std::unique_ptr<Store> m_ownStore;
     Paths m_paths;
+    WorkbenchWindows* m_windows = nullptr;
     QHash<QString, QString> m_companyNames, m_bankNames, m_groupNames;
 };
 
@@ -254,6 +276,23 @@ inline const QString kDeleted = QStringLiteral("삭제되었습니다.");
 inline const QString kNoErrorRows = QStringLiteral("오류(미처리 포함) 자료가 없습니다.");
 // "총 " + n + "건의 자료가 삭제 되었습니다."
 QString RowsDeleted(int n);
+inline const QString kNothingToSend = QStringLiteral("송신할자료로 변경할 내용이 없습니다.");
+inline const QString kAlreadySent = QStringLiteral("송,수신완료된 자료는 변환할 수 없습니다.");
+inline const QString kSendQuestion = QStringLiteral("송신할 자료로 변환하시겠습니까?");
+inline const QString kResendQuestion = QStringLiteral("재송신할 자료로 변환하시겠습니까?");
+inline const QString kRegisterCompaniesFirst = QStringLiteral("업체를 먼저 등록해 주시기 바랍니다.");
+inline const QString kCompanyNotFound = QStringLiteral("등록된 업체자료를 찾을 수 없습니다. 확인요망");
+inline const QString kProgressCaption = QStringLiteral("전송자료 파일로 생성중입니다..");
+inline const QString kPasswordNotNumber =
+    QStringLiteral("이체암호는 0보다 큰 숫자라야 합니다. 초기등록메뉴/지점등록화면에서 이체암호를 확인해 주시기 바랍니다.");
+// "기관코드(" + code + ")는 8자리 입니다. " and the 7 one.
+QString GikwanMustHave(const QString& code, int length);
+// "선택하신 이체일자 자료는" + date + " 입니다."
+QString SelectedDate(const QString& shownDate);
+// "송신파일(" + path + ") 생성이 완료되었습니다."
+QString FileWritten(const QString& path);
+// A request with an amount below zero, named by its sequence number.
+QString NegativeAmount(const QString& rcnt);
 } // namespace msg
 
 } // namespace belnorfb

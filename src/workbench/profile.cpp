@@ -22,6 +22,8 @@ const Profile& Profile::Deposit() {
         .closeEmptyCompanyList = false,
         .deleteCheckIncludesRcnt = true,
         .resetEmptiesTotals = false,
+        .noHistoryMessage = QStringLiteral("입금 History자료가 없습니다. 확인요망"),
+        .summaryCaption = QStringLiteral("이체자료 생성 세부 내역"),
     };
     return p;
 }
@@ -46,6 +48,8 @@ const Profile& Profile::Withdrawal() {
         .closeEmptyCompanyList = true,
         .deleteCheckIncludesRcnt = false,
         .resetEmptiesTotals = true,
+        .noHistoryMessage = QStringLiteral("출금 History자료가 없습니다. 확인요망"),
+        .summaryCaption = QStringLiteral("이체자료 생성 세부 내역 "),
     };
     return p;
 }

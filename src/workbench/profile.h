@@ -37,6 +37,8 @@ struct Profile {
     bool closeEmptyCompanyList;   // the list of a company with no rows is closed
     bool deleteCheckIncludesRcnt; // the existence check before deleting selected rows
     bool resetEmptiesTotals;      // ResetScreen also empties the totals
+    QString noHistoryMessage;     // the transmission run without a history row
+    QString summaryCaption;       // the transmission run's summary window
 
     bool IsDeposit() const { return direction == Direction::Deposit; }
 

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/rowsmodel.h"
+#include "common/TradeDataDspSrc.h"
 #include "core/ui.h"
 
 #include <QApplication>
@@ -80,7 +81,16 @@ WorkbenchForm::WorkbenchForm(const Profile& profile, Ui& ui, Clock& clock, Store
     setWindowTitle(profile.designCaption);
     BuildControls();
     BindControls();
+    m_controller->SetWindows(this);
     ShowState();
+}
+
+void WorkbenchForm::ShowTransmissionSummary(const QString& caption, const QList<CompanySum>& rows) {
+    QList<QStringList> cells;
+    for (const CompanySum& s : rows)
+        cells << QStringList{s.name, s.count, s.amount};
+    TTradeDataDspFrm summary(caption, cells, this);
+    ui().RunModal(&summary);
 }
 
 WorkbenchForm::~WorkbenchForm() = default;
@@ -253,7 +263,8 @@ void WorkbenchForm::BindControls() {
     connect(button(u"BitBtn3"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->DeleteButton(); }); });
     connect(button(u"BitBtn4"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->AddButton(); }); });
     connect(button(u"BitBtn5"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->ConfirmExit(); }); });
-    for (const char16_t* later : {u"BitBtn6", u"BitBtn8", u"BitBtn7", u"BitBtn1", u"BitBtn10"})
+    connect(button(u"BitBtn7"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn7Click(); }); });
+    for (const char16_t* later : {u"BitBtn6", u"BitBtn8", u"BitBtn1", u"BitBtn10"})
         connect(button(later), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->GuardedFeature(); }); });
     connect(button(u"Button1"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->ShowAll(); }); });
 

@@ -20,7 +20,7 @@ namespace belnorfb {
 class Clock;
 class Store;
 
-class WorkbenchForm : public MainForm {
+class WorkbenchForm : public MainForm, public WorkbenchWindows {
     Q_OBJECT
 public:
     WorkbenchForm(const Profile& profile, Ui& ui, Clock& clock, Store* store = nullptr, QWidget* parent = nullptr);
@@ -28,6 +28,8 @@ public:
 
     void ShowSequence() override;
     WorkbenchController& controller() { return *m_controller; }
+
+    void ShowTransmissionSummary(const QString& caption, const QList<CompanySum>& rows) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

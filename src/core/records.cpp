@@ -1,0 +1,326 @@
+#include "core/records.h"
+
+#include "core/account.h"
+#include "core/codec.h"
+#include "core/transmission.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace belnorfb {
+
+namespace {
+
+bool IsOwnBank(const QString& trimmedCode) {
+    return trimmedCode == u"11" || trimmedCode == u"12" || trimmedCode == u"10";
+}
+
+// A text made only of ASCII digits that fits qint64.
+bool ParseDigits(const QString& text, qint64* value) {
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    if (!ok)
+        return false;
+    *value = v;
+    return true;
+}
+
+QByteArray Spaces(qsizetype n) {
+    return QByteArray(n, ' ');
+}
+
+// Filled with spaces to `width` bytes, never cut: a longer value moves the fields after it,
+// a shorter one must not shorten the record.
+QByteArray Text(const QString& text, qsizetype width) {
+    QByteArray bytes = cp949::Encode(text);
+    if (bytes.size() < width)
+        bytes.append(Spaces(width - bytes.size()));
+    return bytes;
+}
+
+// Whole number (half away from zero), zero-filled to at least `width` digits, no sign.
+QByteArray Number(double value, qsizetype width) {
+    QByteArray digits = QByteArray::number(std::round(std::fabs(value)), 'f', 0);
+    if (digits.size() < width)
+        digits.prepend(QByteArray(width - digits.size(), '0'));
+    return digits;
+}
+
+// The passbook text cut at the byte, as the centre counts it: a double-byte character that
+// straddles the limit loses its second byte.
+QByteArray Passbook(const QString& text, qsizetype width) {
+    QByteArray bytes = cp949::Encode(text).left(width);
+    if (bytes.size() < width)
+        bytes.append(Spaces(width - bytes.size()));
+    return bytes;
+}
+
+QByteArray Yymmdd(const QString& tradeDt) {
+    return Text(tradeDt.mid(2, 6), 6);
+}
+
+qint64 RequirePassword(const QString& password) {
+    qint64 p = 0;
+    if (!TransferPasswordValue(password, &p))
+        throw ConversionError("the transfer password is not a whole number above zero");
+    return p;
+}
+
+qint64 DayOfMonth(const QString& historyTradeDt) {
+    qint64 d = 0;
+    if (!ParseDigits(historyTradeDt.mid(6, 2).trimmed(), &d))
+        throw ConversionError("'" + historyTradeDt.toStdString() + "' has no day of the month");
+    return d;
+}
+
+qint64 LastAccountDigit(const QString& account) {
+    const QString t = account.trimmed();
+    if (t.isEmpty() || t.back() < u'0' || t.back() > u'9')
+        throw ConversionError("'" + t.toStdString() + "' does not end in a digit");
+    return t.back().unicode() - u'0';
+}
+
+// What a record of another bank adds to BankCodeSum: the value of the code it is sent with.
+qint64 TransmittedBankValue(const QString& storedBankCode) {
+    qint64 v = 0;
+    if (!ParseDigits(TransmittedBankCode(storedBankCode).trimmed(), &v))
+        throw ConversionError("'" + storedBankCode.toStdString() + "' is not a valid integer value");
+    return v;
+}
+
+void AddToGroups(RunTotals& totals, const QString& trimmedCode, double amount, bool countOthers) {
+    totals.TotalAmount += amount;
+    if (trimmedCode == u"11" || trimmedCode == u"10") {
+        totals.Count1110 += 1;
+        totals.Amount1110 += amount;
+    } else if (trimmedCode == u"12") {
+        totals.Count12 += 1;
+        totals.Amount12 += amount;
+    } else if (countOthers) {
+        totals.CountOther += 1;
+        totals.AmountOther += amount;
+    }
+}
+
+QString StripLeadingZeros(QString digits) {
+    while (digits.size() > 1 && digits.front() == u'0')
+        digits.remove(0, 1);
+    return digits;
+}
+
+} // namespace
+
+bool TransferPasswordValue(const QString& password, qint64* value) {
+    // Digits only: a sign would reach the header as written while the check values ignored it.
+    qint64 v = 0;
+    if (!ParseDigits(password.trimmed(), &v) || v <= 0)
+        return false;
+    if (value)
+        *value = v;
+    return true;
+}
+
+QByteArray CheckValue(double q) {
+    if (!std::isfinite(q))
+        return QByteArrayLiteral("0000");
+    // Rounded to 15 significant digits, then written out in plain decimals: the fraction is
+    // read by position, so an exponent form must never appear.
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(q));
+    const std::string s(buf);
+    const auto e = s.find('e');
+    const std::string mantissa = s.substr(0, 1) + s.substr(2, e - 2); // 15 digits
+    const int exponent = std::stoi(s.substr(e + 1));
+    std::string fraction;
+    if (exponent < 0)
+        fraction = std::string(static_cast<size_t>(-exponent - 1), '0') + mantissa;
+    else if (exponent + 1 < static_cast<int>(mantissa.size()))
+        fraction = mantissa.substr(static_cast<size_t>(exponent) + 1);
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    if (fraction.empty())
+        return QByteArrayLiteral("0000");
+    QByteArray check = QByteArray::fromStdString(fraction.substr(0, 4));
+    return check + QByteArray(4 - check.size(), '0');
+}
+
+QString TransmittedBankCode(const QString& storedBankCode) {
+    const QString code = storedBankCode.trimmed();
+    if (code == u"06")
+        return QStringLiteral("04");
+    if (code == u"25")
+        return QStringLiteral("81");
+    return storedBankCode;
+}
+
+QString FormatParentAccount(const QString& branchBankCode, const QString& parentAccount) {
+    return LeftJustify(FormatTransferAccount(branchBankCode, parentAccount.trimmed()), 16);
+}
+
+QString FormatTransferAccountB(const QString& bankCode, const QString& account) {
+    const QString code = bankCode.trimmed();
+    if (code == u"11" || code == u"10") {
+        const QString t = DigitsOnly(account);
+        const qsizetype n = t.size();
+        if (n <= 8)
+            throw ConversionError("'" + account.trimmed().toStdString() + "' is not a valid integer value");
+        const QString lead = StripLeadingZeros(t.left(n - 8));
+        const QString digits = lead.size() >= 6 ? lead : QString(6 - lead.size(), u'0') + lead;
+        return digits + t.mid(n - 8, 2) + t.right(6) + u' ';
+    }
+    if (code == u"12")
+        return DigitsOnly(account).left(14) + u' ';
+    return LeftJustify(account, 15);
+}
+
+QByteArray BuildHeaderA(const RunContext& context, const RequestRecord& firstRow) {
+    QByteArray r;
+    r += "11";                                                                         // 1-2
+    r += Text(context.branchBankCode, 2);                                              // 3-4
+    r += Yymmdd(firstRow.tradeDt);                                                     // 5-10
+    r += "000000";                                                                     // 11-16
+    r += context.withdrawal ? "2" : "1";                                               // 17
+    r += Text(context.tradeCode, 2);                                                   // 18-19
+    r += Text(context.gikwanCode, 7);                                                  // 20-26
+    r += Text(context.transferPassword, 4);                                            // 27-30
+    r += Text(FormatParentAccount(context.branchBankCode, context.parentAccount), 16); // 31-46
+    r += Spaces(12);                                                                   // 47-58
+    r += "               NEW  ";                                                       // 59-78
+    r += "  ";                                                                         // 79-80
+    return r;
+}
+
+QByteArray BuildDataA(const RunContext& context, const RequestRecord& row, RunTotals& totals) {
+    // Everything that can fail is worked out before the totals change.
+    const qint64 p = RequirePassword(context.transferPassword);
+    const qint64 d = DayOfMonth(context.historyTradeDt);
+    const QString code = row.bankCode.trimmed();
+    const QString account = FormatTransferAccount(row.bankCode, row.accountNo);
+    const double a = std::round(row.amount);
+    qint64 lastDigit = 0;
+    qint64 bankValue = 0;
+    double q = 0;
+    if (IsOwnBank(code)) {
+        lastDigit = LastAccountDigit(row.accountNo);
+        q = (static_cast<double>(lastDigit + d) + a) / static_cast<double>(p);
+    } else {
+        bankValue = TransmittedBankValue(row.bankCode);
+        q = (static_cast<double>(d) + a) / static_cast<double>(p);
+    }
+
+    QByteArray r;
+    r += "22";                                               // 1-2
+    r += Number(static_cast<double>(totals.RecordCount), 7); // 3-9
+    r += Text(TransmittedBankCode(row.bankCode), 2);         // 10-11
+    r += Text(account, 16);                                  // 12-27
+    r += Number(row.amount, 12);                             // 28-39
+    r += Text(row.resultGubun, 1);                           // 40
+    r += Text(row.resultCode, 2);                            // 41-42
+    r += CheckValue(q);                                      // 43-46
+    r += "01";                                               // 47-48
+    r += Text(row.companyCode.trimmed(), 3);                 // 49-51
+    r += Text(row.napbuNo.left(13), 13);                     // 52-64
+    if (context.withdrawal)                                  // 65-66
+        r += row.moneyGubun.isEmpty() ? QByteArray("00") : Text(row.moneyGubun, 2);
+    else
+        r += Text(row.moneyGubun.left(2), 2);
+    r += Passbook(row.paymentNo, 12); // 67-78
+    r += "  ";                        // 79-80
+
+    AddToGroups(totals, code, row.amount, true);
+    totals.LastDigitSum += lastDigit;
+    totals.BankCodeSum += bankValue;
+    return r;
+}
+
+QByteArray BuildTrailerA(const RunContext& context, const RunTotals& totals) {
+    const qint64 p = RequirePassword(context.transferPassword);
+    const double n = static_cast<double>(totals.RecordCount);
+    const double q = (static_cast<double>(totals.LastDigitSum + totals.BankCodeSum) + n + totals.TotalAmount) /
+                     (static_cast<double>(p) + n);
+
+    QByteArray r;
+    r += "33";                           // 1-2
+    r += Number(n, 6);                   // 3-8
+    r += Number(totals.TotalAmount, 12); // 9-20
+    r += Number(totals.Count12, 6);      // 21-26
+    r += Number(totals.Amount12, 12);    // 27-38
+    r += Number(totals.Count1110, 6);    // 39-44
+    r += Number(totals.Amount1110, 12);  // 45-56
+    if (context.withdrawal) {
+        r += CheckValue(q); // 57-60
+        r += Spaces(18);    // 61-78
+    } else {
+        r += Number(totals.CountOther, 6);   // 57-62
+        r += Number(totals.AmountOther, 12); // 63-74
+        r += CheckValue(q);                  // 75-78
+    }
+    r += "  "; // 79-80
+    return r;
+}
+
+QByteArray BuildHeaderB(const RunContext& context, const RequestRecord& firstRow) {
+    const QByteArray date = Yymmdd(firstRow.tradeDt);
+    QByteArray r;
+    r += "S";                                       // 1
+    r += "11";                                      // 2-3
+    r += Text(context.gikwanCode, 8);               // 4-11
+    r += "11";                                      // 12-13
+    r += date + date + date;                        // 14-31
+    r += Text(context.transferPassword.left(8), 8); // 32-39
+    r += Spaces(39);                                // 40-78
+    r += "  ";                                      // 79-80
+    return r;
+}
+
+QByteArray BuildDataB(const RunContext& context, const RequestRecord& row, RunTotals& totals) {
+    const QString account = FormatTransferAccountB(row.bankCode, row.accountNo);
+
+    QByteArray r;
+    r += "D";                                                                   // 1
+    r += Text(context.gikwanCode, 8);                                           // 2-9
+    r += Text(context.withdrawal ? row.moneyGubun : row.moneyGubun.left(2), 2); // 10-11
+    r += Text(TransmittedBankCode(row.bankCode), 2);                            // 12-13
+    r += Text(account, 15);                                                     // 14-28
+    r += Number(static_cast<double>(totals.RecordCount), 6);                    // 29-34
+    r += Number(row.amount, 10);                                                // 35-44
+    r += Passbook(row.paymentNo, 10);                                           // 45-54
+    r += Text(context.tradeCode, 2);                                            // 55-56
+    r += Text(row.companyCode.left(8), 8);                                      // 57-64
+    r += Spaces(7);                                                             // 65-71
+    r += Yymmdd(row.tradeDt);                                                   // 72-77
+    r += Spaces(3);                                                             // 78-80
+
+    // The withdrawal file has no place for other banks' figures.
+    AddToGroups(totals, row.bankCode.trimmed(), row.amount, !context.withdrawal);
+    return r;
+}
+
+QByteArray BuildTrailerB(const RunContext& context, const RunTotals& totals) {
+    QByteArray r;
+    r += "E";                                                    // 1
+    r += Text(context.gikwanCode, 8);                            // 2-9
+    r += Number(static_cast<double>(totals.RecordCount + 2), 6); // 10-15: header and trailer included
+    r += Number(totals.TotalAmount, 12);                         // 16-27
+    r += Number(totals.Count1110, 6);                            // 28-33
+    r += Number(totals.Amount1110, 12);                          // 34-45
+    r += Number(totals.Count12, 6);                              // 46-51
+    r += Number(totals.Amount12, 12);                            // 52-63
+    if (context.withdrawal) {
+        r += "00000";      // 64-68
+        r += "0000000000"; // 69-78
+    } else {
+        r += Number(totals.CountOther, 5);   // 64-68
+        r += Number(totals.AmountOther, 10); // 69-78
+    }
+    r += "  "; // 79-80
+    return r;
+}
+
+} // namespace belnorfb

@@ -1,0 +1,177 @@
+// The transmission run of the workbench: its checks and messages, and what it writes.
+#include "core/codec.h"
+#include "logic/workbench_fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace belnorfb;
+using namespace belnorfb::testing;
+
+namespace {
+
+class RecordingWindows final : public WorkbenchWindows {
+public:
+    void ShowTransmissionSummary(const QString& caption, const QList<CompanySum>& rows) override {
+        captions << caption;
+        summary = rows;
+    }
+    QStringList captions;
+    QList<CompanySum> summary;
+};
+
+class TransmissionRun : public WorkbenchTest {
+protected:
+    WorkbenchController& OpenWithRows() {
+        WorkbenchController& c = Open();
+        c.SetWindows(&windows);
+        Type(k11, kAccount11, QStringLiteral("홍길동"), QStringLiteral("1000"));
+        Type(QStringLiteral("12"), kAccount12, QStringLiteral("임꺽정"), QStringLiteral("2500.5"));
+        ui.Clear();
+        return c;
+    }
+    QString Target() const { return home.Path() + QStringLiteral("/send/202612/14/1234567.Dat"); }
+    QByteArray FileBytes(const QString& path) const {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void AnswerTheRun() {
+        ui.Answer(true); // 송신할 자료로 변환하시겠습니까?
+    }
+    const QString k11 = QStringLiteral("11");
+    RecordingWindows windows;
+};
+
+TEST_F(TransmissionRun, WritesTheBatchShowsTheSummaryAndTellsWhere) {
+    WorkbenchController& c = OpenWithRows();
+    // A row the bank has answered is left out of the file but counted in the summary.
+    home.store().Exec(QStringLiteral("update belnorin set result_code = '00' where rcnt = '0002'"));
+    AnswerTheRun();
+    ASSERT_TRUE(c.BitBtn7Click());
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Information, msg::SelectedDate(QStringLiteral("2026-12-14"))},
+                                          {MessageKind::Question, msg::kSendQuestion},
+                                          {MessageKind::Information, msg::FileWritten(Target())}}));
+    EXPECT_EQ(c.LastTransmissionFile, Target());
+    const QByteArray bytes = FileBytes(Target());
+    const QList<QByteArray> lines = bytes.split('\n');
+    ASSERT_EQ(lines.size(), 4); // header, one data record, trailer, and nothing after the last CR LF
+    EXPECT_TRUE(lines[3].isEmpty());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(lines[i].endsWith('\r'));
+        EXPECT_EQ(lines[i].size(), 81) << i; // 80 bytes and the CR
+    }
+    EXPECT_TRUE(lines[0].startsWith("1112261214000000191"));
+    EXPECT_TRUE(lines[1].startsWith("22000000111"));
+    EXPECT_TRUE(lines[2].startsWith("33000001"));
+    ASSERT_EQ(windows.summary.size(), 1);
+    EXPECT_EQ(windows.captions, QStringList{QStringLiteral("이체자료 생성 세부 내역")});
+    EXPECT_EQ(windows.summary[0].name, QStringLiteral("한빛상사"));
+    EXPECT_EQ(windows.summary[0].count, QStringLiteral("2"));
+    EXPECT_EQ(windows.summary[0].amount, QStringLiteral("3,501"));
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(QFileInfo(Target()).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("1234567.Dat")});
+}
+
+TEST_F(TransmissionRun, TheErrorViewAsksAboutResending) {
+    WorkbenchController& c = OpenWithRows();
+    c.ErrorViewMode = true; // the list showed the failed rows; the run refreshes it but keeps the flag
+    ui.Answer(false);
+    EXPECT_FALSE(c.BitBtn7Click());
+    EXPECT_EQ(ui.Messages().last(), (Shown{MessageKind::Question, msg::kResendQuestion}));
+    EXPECT_FALSE(QFile::exists(Target()));
+}
+
+struct RefusalCase {
+    const char* name;
+    QString config;     // config.ini
+    QString storeSetup; // one statement run before the run
+    bool afterQuestion; // refused by the run itself, after the clerk's Yes
+    Shown shown;
+};
+
+class TransmissionRefusals : public TransmissionRun, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(TransmissionRefusals, RefuseWithTheirMessageAndWriteNothing) {
+    const RefusalCase& r = GetParam();
+    WorkbenchController& c = OpenWithRows();
+    if (!r.config.isNull()) {
+        home.WriteConfig(r.config);
+        c.ReadSettings(); // as the next show of the window would
+        c.LoadTradeList();
+        ui.Clear();
+    }
+    if (!r.storeSetup.isEmpty())
+        home.store().Exec(r.storeSetup);
+    const auto temps = [&] {
+        QStringList out;
+        const Result t = home.store().Select(QStringLiteral("select temp_account from belnorin order by rcnt"));
+        for (int i = 0; i < t.Count(); ++i)
+            out << t.Text(i, u"temp_account");
+        return out;
+    };
+    const QStringList before = temps();
+    if (r.afterQuestion)
+        AnswerTheRun();
+    EXPECT_FALSE(c.BitBtn7Click());
+    EXPECT_EQ(ui.Messages().last(), r.shown);
+    EXPECT_FALSE(QDir(home.Path() + QStringLiteral("/send/202612")).exists());
+    EXPECT_EQ(temps(), before);
+    // The transfer password is never shown.
+    for (const Shown& s : ui.Messages())
+        EXPECT_FALSE(s.text.contains(QStringLiteral("4821"))) << s.text.toStdString();
+}
+
+const QString kBranch = QStringLiteral("[지점]\n지점명=가람지점\n");
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, TransmissionRefusals,
+    ::testing::Values(
+        RefusalCase{"nothing_to_send", {}, QStringLiteral("delete from belnorin"), false,
+                    {MessageKind::Warning, msg::kNothingToSend}},
+        RefusalCase{"already_sent", {}, QStringLiteral("update belnorin set send_recv = '1' where rcnt = '0001'"), false,
+                    {MessageKind::Warning, msg::kAlreadySent}},
+        RefusalCase{"no_branch_name", QStringLiteral("[지점]\n이체암호=4821\nCorvan구분=1\n"), {}, false,
+                    {MessageKind::Warning, msg::kNoBranchName}},
+        RefusalCase{"no_password", kBranch + QStringLiteral("Corvan구분=1\n"), {}, false,
+                    {MessageKind::Warning, msg::kNoTransferPassword}},
+        // The guard lets a "2" branch pass only with eight characters, the run wants seven.
+        RefusalCase{"unknown_branch_kind", kBranch + QStringLiteral("이체암호=4821\nCorvan구분=2\n"), {}, false,
+                    {MessageKind::Plain, msg::kGikwanMustBe8}},
+        RefusalCase{"no_history", {}, QStringLiteral("delete from hinhistory"), true,
+                    {MessageKind::Warning, QStringLiteral("입금 History자료가 없습니다. 확인요망")}},
+        RefusalCase{"password_not_a_number", kBranch + QStringLiteral("이체암호=48x1\nCorvan구분=1\n"), {}, true,
+                    {MessageKind::Warning, msg::kPasswordNotNumber}},
+        RefusalCase{"password_zero", kBranch + QStringLiteral("이체암호=0000\nCorvan구분=1\n"), {}, true,
+                    {MessageKind::Warning, msg::kPasswordNotNumber}},
+        RefusalCase{"negative_amount", {}, QStringLiteral("update belnorin set amount = -5 where rcnt = '0002'"), true,
+                    {MessageKind::Warning, msg::NegativeAmount(QStringLiteral("0002"))}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TransmissionRun, AFailurePartWayKeepsThePreviousFileAndLeavesNoOther) {
+    WorkbenchController& c = OpenWithRows();
+    AnswerTheRun();
+    ASSERT_TRUE(c.BitBtn7Click());
+    const QByteArray first = FileBytes(Target());
+    ui.Clear();
+    // An account of bank 11 that cannot take its transfer form, stored from elsewhere.
+    home.store().Exec(QStringLiteral("update belnorin set account_no = '1234' where rcnt = '0002'"));
+    home.store().Exec(QStringLiteral("update belnorin set bank_code = '11' where rcnt = '0002'"));
+    const QString tempBefore = home.store().Select(QStringLiteral("select temp_account from belnorin where rcnt = '0001'"))
+                                   .Text(0, u"temp_account");
+    AnswerTheRun();
+    EXPECT_THROW(c.BitBtn7Click(), std::exception);
+    EXPECT_EQ(FileBytes(Target()), first);
+    EXPECT_EQ(QDir(QFileInfo(Target()).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("1234567.Dat")});
+    EXPECT_EQ(home.store().Select(QStringLiteral("select temp_account from belnorin where rcnt = '0001'"))
+                  .Text(0, u"temp_account"),
+              tempBefore);
+}
+
+TEST_F(TransmissionRun, AnInstitutionCodeCannotLeadTheFileOutOfTheSendFolder) {
+    home.store().Exec(QStringLiteral("update trade set gikwan_code = '../../x' where trade_code = '91'"));
+    WorkbenchController& c = Open();
+    EXPECT_FALSE(c.TransmissionFilePath().contains(QStringLiteral("..")));
+    EXPECT_TRUE(c.TransmissionFilePath().startsWith(home.Path() + QStringLiteral("/send/")));
+}
+
+} // namespace
