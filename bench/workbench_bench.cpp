@@ -1,6 +1,8 @@
 // A batch of many requests in the deposit workbench: opening the list and saving one more
 // request, against a plain select of the same rows in the same run.
 #include "core/clock.h"
+#include "core/settings.h"
+#include "core/transmission.h"
 #include "core/store.h"
 #include "core/ui.h"
 #include "workbench/controller.h"
@@ -9,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -42,6 +45,11 @@ struct Batch {
 
     explicit Batch(int rows) {
         const Paths paths{dir.path()};
+        IniFile config;
+        config.SetValue(ini::kBranchSection, ini::kBranchName, QStringLiteral("가람지점"));
+        config.SetValue(ini::kBranchSection, ini::kTransferPassword, QStringLiteral("4821"));
+        config.SetValue(ini::kBranchSection, ini::kCorvanGubun, QStringLiteral("1"));
+        config.Save(paths.ConfigFile());
         store = Store::CreateSqlite(paths.StoreFile());
         Transaction tx(*store);
         store->Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
@@ -60,6 +68,9 @@ struct Batch {
                            {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
                            {QStringLiteral("Bank_code"), QStringLiteral("11")},
                            {QStringLiteral("Account_no"), QStringLiteral("301%1").arg(i, 8, 10, QChar(u'0'))},
+                           // As entry and import leave it.
+                           {QStringLiteral("Temp_account"),
+                            FormatTransferAccount(QStringLiteral("11"), QStringLiteral("301%1").arg(i, 8, 10, QChar(u'0')))},
                            {QStringLiteral("Name"), QStringLiteral("홍길동")},
                            {QStringLiteral("Amount"), 1000.0 + i},
                            {QStringLiteral("Rcnt"), QStringLiteral("%1").arg(1 + i % 9000, 4, 10, QChar(u'0'))},
@@ -146,12 +157,38 @@ void BM_SaveOneRequest(benchmark::State& state) {
     }
 }
 
+// The same rows' fields written to a file by the sqlite3 shell: the floor for a run that
+// reads the batch and writes one line per request.
+void BM_Baseline_Sqlite3ToFile(benchmark::State& state) {
+    Batch& b = BatchOf(int(state.range(0)));
+    const QString command =
+        QStringLiteral("sqlite3 -batch '%1/belnorfb.sqlite' \"select trade_dt, company_code, bank_code, account_no, "
+                       "amount, result_gubun, result_code, napbu_no, money_gubun, payment_no from belnorin where "
+                       "trade_dt = '%2' and trade_code = '91' and gikwan_code = '1234567' order by trade_code, "
+                       "company_code, rcnt, grp_code, name, trade_dt\" > '%1/dump.txt'")
+            .arg(b.dir.path(), kDate);
+    const QByteArray shell = command.toUtf8();
+    for (auto _ : state)
+        if (std::system(shell.constData()) != 0)
+            state.SkipWithError("sqlite3 failed");
+}
+
+void BM_TransmissionFile(benchmark::State& state) {
+    Batch& b = BatchOf(int(state.range(0)));
+    WorkbenchController& c = *b.controller;
+    for (auto _ : state)
+        if (!c.MakeTransmissionFile())
+            state.SkipWithError("the run refused");
+}
+
 } // namespace
 
-BENCHMARK(BM_Baseline_PlainSelect)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenList)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReorderList)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveOneRequest)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_Sqlite3ToFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TransmissionFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Baseline_PlainSelect)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenList)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReorderList)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveOneRequest)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -196,12 +196,14 @@ QByteArray BuildHeaderA(const RunContext& context, const RequestRecord& firstRow
     return r;
 }
 
-QByteArray BuildDataA(const RunContext& context, const RequestRecord& row, RunTotals& totals) {
+QByteArray BuildDataA(const RunContext& context, const RequestRecord& row, RunTotals& totals, QString* accountForm) {
     // Everything that can fail is worked out before the totals change.
     const qint64 p = RequirePassword(context.transferPassword);
     const qint64 d = DayOfMonth(context.historyTradeDt);
     const QString code = row.bankCode.trimmed();
     const QString account = FormatTransferAccount(row.bankCode, row.accountNo);
+    if (accountForm)
+        *accountForm = account;
     const double a = std::round(row.amount);
     qint64 lastDigit = 0;
     qint64 bankValue = 0;
@@ -279,8 +281,10 @@ QByteArray BuildHeaderB(const RunContext& context, const RequestRecord& firstRow
     return r;
 }
 
-QByteArray BuildDataB(const RunContext& context, const RequestRecord& row, RunTotals& totals) {
+QByteArray BuildDataB(const RunContext& context, const RequestRecord& row, RunTotals& totals, QString* accountForm) {
     const QString account = FormatTransferAccountB(row.bankCode, row.accountNo);
+    if (accountForm)
+        *accountForm = account;
 
     QByteArray r;
     r += "D";                                                                   // 1

@@ -66,11 +66,14 @@ QString FormatTransferAccountB(const QString& bankCode, const QString& account);
 QByteArray BuildHeaderA(const RunContext& context, const RequestRecord& firstRow);
 // Updates `totals` (RecordCount already counts this record). Throws ConversionError when
 // the transfer password is not a whole number or an account form cannot be made.
-QByteArray BuildDataA(const RunContext& context, const RequestRecord& row, RunTotals& totals);
+// `accountForm`, when given, receives the account form written (the run keeps it in Temp_account).
+QByteArray BuildDataA(const RunContext& context, const RequestRecord& row, RunTotals& totals,
+                      QString* accountForm = nullptr);
 QByteArray BuildTrailerA(const RunContext& context, const RunTotals& totals);
 
 QByteArray BuildHeaderB(const RunContext& context, const RequestRecord& firstRow);
-QByteArray BuildDataB(const RunContext& context, const RequestRecord& row, RunTotals& totals);
+QByteArray BuildDataB(const RunContext& context, const RequestRecord& row, RunTotals& totals,
+                      QString* accountForm = nullptr);
 QByteArray BuildTrailerB(const RunContext& context, const RunTotals& totals);
 
 } // namespace belnorfb

@@ -40,6 +40,10 @@ QList<IndexDef> RequestIndexes(const QString& table) {
         {name(u"_batch_company"),
          {QStringLiteral("Trade_dt"), QStringLiteral("Trade_code"), QStringLiteral("Gikwan_code"),
           QStringLiteral("Company_code"), QStringLiteral("Rcnt"), QStringLiteral("Grp_code"), QStringLiteral("Name")}},
+        // The run's refusal of amounts below zero looks them up without walking the batch.
+        {name(u"_batch_amount"),
+         {QStringLiteral("Trade_dt"), QStringLiteral("Trade_code"), QStringLiteral("Gikwan_code"),
+          QStringLiteral("Amount")}},
         // Account look-ups, and the account form written into every row of an account in a batch.
         {name(u"_account"),
          {QStringLiteral("Account_no"), QStringLiteral("Trade_dt"), QStringLiteral("Trade_code"),

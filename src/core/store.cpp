@@ -156,6 +156,7 @@ std::unique_ptr<Store> Store::OpenSqlite(const QString& path) {
     if (!db.open())
         throw StoreError("cannot open the store " + QDir::toNativeSeparators(path).toStdString() + ": " +
                          db.lastError().text().toStdString());
+    store->Tune();
     return store;
 }
 
@@ -172,8 +173,15 @@ std::unique_ptr<Store> Store::CreateSqlite(const QString& path) {
                          db.lastError().text().toStdString());
     // Readers (the list on one clerk's screen) never block a writer.
     store->Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    store->Tune();
     store->CreateSchema();
     return store;
+}
+
+void Store::Tune() {
+    // A batch of a hundred thousand requests is some tens of megabytes: keep it in memory
+    // while a run walks it.
+    Exec(QStringLiteral("PRAGMA cache_size = -65536"));
 }
 
 void Store::CreateSchema() {

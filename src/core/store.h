@@ -138,6 +138,7 @@ public:
 private:
     Store(QString connection, Engine engine);
     QSqlQuery Run(const QString& sql, const Params& params, bool forwardOnly);
+    void Tune();
     QSqlQuery& Prepared(const QString& sql);
     // Runs a cached prepared statement with its values; the query holds the result.
     QSqlQuery& ExecPrepared(const QString& sql, const Params& params);

@@ -1124,17 +1124,13 @@ QString WorkbenchController::TransmissionFilePath() const {
 }
 
 QList<CompanySum> WorkbenchController::TransmissionSummary() {
-    const Result r = store().Select(QStringLiteral("select company_code, count(*) cnt, sum(amount) amt from %1"
-                                                   " where (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?)"
-                                                   " group by company_code order by company_code")
-                                        .arg(Table()),
-                                    Batch());
+    // The run left the batch as it found it but for the account forms: the figures read
+    // when it started still hold.
     const QHash<QString, QString> names = store().Map(QStringLiteral("select company_code, company_name from customer"));
     QList<CompanySum> rows;
-    for (int i = 0; i < r.Count(); ++i) {
-        const QString code = r.Text(i, u"company_code");
-        rows.append({code, names.value(code), FormatAmount(r.Number(i, u"cnt")), FormatAmount(r.Number(i, u"amt"))});
-    }
+    for (const auto& [code, f] : BatchFigures())
+        if (f.count > 0)
+            rows.append({code, names.value(code), FormatAmount(f.count), FormatAmount(f.sum)});
     return rows;
 }
 
@@ -1223,12 +1219,7 @@ bool WorkbenchController::MakeTransmissionFile() {
                              .branchBankCode = Settings.BranchBankCode,
                              .parentAccount = ParentAccount,
                              .historyTradeDt = History.result().Text(0, u"trade_dt")};
-    const double rows = store()
-                            .Select(QStringLiteral("select count(*) n from %1 where trade_dt = ? and trade_code = ? and "
-                                                   "gikwan_code = ?")
-                                        .arg(Table()),
-                                    Batch())
-                            .Number(0, u"n");
+    const double rows = TotalFigures().count;
 
     // Written beside the target and renamed into place when complete: a failure part-way
     // leaves the previous file, never half of a new one.
@@ -1242,7 +1233,8 @@ bool WorkbenchController::MakeTransmissionFile() {
         ProgressScope progress(m_ui, msg::kProgressCaption, qint64(rows));
         Cursor cursor = store().Stream(
             QStringLiteral("select trade_dt, company_code, bank_code, account_no, amount, result_gubun, result_code, "
-                           "napbu_no, money_gubun, payment_no from %1 where (trade_dt = ?) and (trade_code = ?) and "
+                           "napbu_no, money_gubun, payment_no, temp_account from %1 where (trade_dt = ?) and "
+                           "(trade_code = ?) and "
                            "(gikwan_code = ?) order by trade_code, company_code, rcnt, grp_code, name, trade_dt")
                 .arg(Table()),
             Batch());
@@ -1250,11 +1242,19 @@ bool WorkbenchController::MakeTransmissionFile() {
                   cBank = cursor.Column(u"bank_code"), cAccount = cursor.Column(u"account_no"),
                   cAmount = cursor.Column(u"amount"), cGubun = cursor.Column(u"result_gubun"),
                   cCode = cursor.Column(u"result_code"), cNapbu = cursor.Column(u"napbu_no"),
-                  cMoney = cursor.Column(u"money_gubun"), cPayment = cursor.Column(u"payment_no");
+                  cMoney = cursor.Column(u"money_gubun"), cPayment = cursor.Column(u"payment_no"),
+                  cTemp = cursor.Column(u"temp_account");
         RunTotals totals;
-        // Account forms are written into the store after the walk, one statement per account.
-        QList<QPair<QString, QString>> forms;
-        QHash<QString, qsizetype> formIndex;
+        // Account forms are written into the store after the walk, one statement per account,
+        // and only for accounts where some row of the batch does not hold its form yet.
+        struct AccountForm {
+            QString form;      // of the account's last written request
+            QString held;      // Temp_account of its first row in the batch
+            bool mixed = false; // its rows hold different values
+        };
+        QList<QString> accounts; // in the order first met
+        QHash<QString, AccountForm> forms;
+        forms.reserve(qsizetype(rows));
         qint64 visited = 0;
         bool first = true;
         while (cursor.Next()) {
@@ -1266,18 +1266,20 @@ bool WorkbenchController::MakeTransmissionFile() {
                 file.write((layoutB ? BuildHeaderB(context, row) : BuildHeaderA(context, row)) + crlf);
                 first = false;
             }
+            const QString held = cursor.Text(cTemp);
+            auto it = forms.find(row.accountNo);
+            if (it == forms.end()) {
+                it = forms.insert(row.accountNo, AccountForm{QString(), held, false});
+                accounts.append(row.accountNo);
+            } else if (it->held != held) {
+                it->mixed = true;
+            }
             if (IsTransmittableResult(row.resultCode)) {
                 ++totals.RecordCount;
-                file.write((layoutB ? BuildDataB(context, row, totals) : BuildDataA(context, row, totals)) + crlf);
-                const QString form = layoutB ? FormatTransferAccountB(row.bankCode, row.accountNo)
-                                             : FormatTransferAccount(row.bankCode, row.accountNo);
-                const auto it = formIndex.find(row.accountNo);
-                if (it == formIndex.end()) {
-                    formIndex.insert(row.accountNo, forms.size());
-                    forms.append({row.accountNo, form});
-                } else {
-                    forms[*it].second = form; // the last request of an account decides, as it did in order
-                }
+                // The last written request of an account decides its form, as it did in order.
+                file.write((layoutB ? BuildDataB(context, row, totals, &it->form)
+                                    : BuildDataA(context, row, totals, &it->form)) +
+                           crlf);
             }
             progress.Set(++visited);
         }
@@ -1285,8 +1287,11 @@ bool WorkbenchController::MakeTransmissionFile() {
             throw std::runtime_error("the batch has no requests any more");
         file.write((layoutB ? BuildTrailerB(context, totals) : BuildTrailerA(context, totals)) + crlf);
         progress.Set(qint64(rows));
-        for (const auto& [account, form] : forms)
-            SetTempAccount(account, form, context.historyTradeDt);
+        for (const QString& account : accounts) {
+            const AccountForm& f = forms[account];
+            if (!f.form.isNull() && (f.mixed || f.held != f.form || context.historyTradeDt != TransferDate))
+                SetTempAccount(account, f.form, context.historyTradeDt);
+        }
     }
     if (!file.commit())
         throw std::runtime_error("cannot write " + QDir::toNativeSeparators(path).toStdString() + ": " +
