@@ -18,8 +18,8 @@ const char* MessageKindName(MessageKind kind) {
 }
 
 void ConsoleUi::Print(MessageKind kind, const QString& text) {
-    std::fprintf(stderr, "%s: %s\n", MessageKindName(kind), text.toUtf8().constData());
-    std::fflush(stderr);
+    std::fprintf(m_out, "%s: %s\n", MessageKindName(kind), text.toUtf8().constData());
+    std::fflush(m_out);
 }
 
 void ConsoleUi::Warning(const QString& text) { Print(MessageKind::Warning, text); }

@@ -4,6 +4,7 @@
 // icon), tests a scripted one, the command-line program a console one.
 
 #include <QString>
+#include <cstdio>
 #include <functional>
 
 class QObject;
@@ -59,6 +60,7 @@ private:
 // message with its kind: for the command-line program.
 class ConsoleUi final : public Ui {
 public:
+    explicit ConsoleUi(std::FILE* out = stderr) : m_out(out) {}
     void Warning(const QString& text) override;
     bool Question(const QString& text, MessageKind icon = MessageKind::Question) override;
     void Information(const QString& text) override;
@@ -69,6 +71,7 @@ public:
 
 private:
     void Print(MessageKind kind, const QString& text);
+    std::FILE* m_out;
 };
 
 // Runs one event handler. A failure that escapes it is shown in the standard error box

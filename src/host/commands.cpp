@@ -232,7 +232,7 @@ int SendCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
                                   "--gikwan INSTITUTION_CODE [--company COMPANY_CODE]"));
         return 2;
     }
-    ConsoleUi ui;
+    ConsoleUi ui(err);
     try {
         WorkbenchController c(a.withdrawal ? Profile::Withdrawal() : Profile::Deposit(), ui, CurrentClock());
         c.ShowSequence();

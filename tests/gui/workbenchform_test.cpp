@@ -3,9 +3,11 @@
 #include "core/store.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
+#include "common/TradeDataDspSrc.h"
 #include "workbench/sendsrc.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -164,6 +166,33 @@ TEST_F(WorkbenchWindow, ARowIsLoadedCorrectedAndDeletedFromTheGrids) {
     EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Question, QStringLiteral("선택된 거래처 전체자료를 삭제하시겠습니까?")},
                                           {MessageKind::Information, QStringLiteral("삭제되었습니다.")}}));
     EXPECT_EQ(Rows().Count(), 0);
+}
+
+TEST_F(WorkbenchWindow, TheTransmissionButtonWritesTheFileAndShowsTheSummary) {
+    WorkbenchController& c = form->controller();
+    c.Entry = {QStringLiteral("11"), QStringLiteral("30101234561"), QStringLiteral("홍길동"), {}, {}, QStringLiteral("1500000")};
+    ui.Answer(true);
+    c.SaveWithoutGuard();
+    ui.Clear();
+    QStringList summary;
+    QString caption;
+    ui.Answer(true);
+    ui.OnModal([&](QObject* window) {
+        auto* dialog = qobject_cast<TTradeDataDspFrm*>(window);
+        if (!dialog)
+            return 0;
+        caption = dialog->windowTitle();
+        for (int col = 0; col < 3; ++col)
+            summary << dialog->StringGrid1()->item(0, col)->text();
+        return 1;
+    });
+    QTest::mouseClick(Get<QWidget>("BitBtn7"), Qt::LeftButton);
+    EXPECT_EQ(caption, QStringLiteral("이체자료 생성 세부 내역"));
+    EXPECT_EQ(summary, (QStringList{QStringLiteral("상사001"), QStringLiteral("1"), QStringLiteral("1,500,000")}));
+    const QString path = home.Path() + QStringLiteral("/send/202612/14/1234567.Dat");
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(ui.Messages().last(),
+              (Shown{MessageKind::Information, QStringLiteral("송신파일(") + path + QStringLiteral(") 생성이 완료되었습니다.")}));
 }
 
 TEST_F(WorkbenchWindow, EscAsksBeforeClosing) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <memory>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -111,6 +112,73 @@ TEST(CommandLine, UnknownCommandsAndOptionsAreBadArguments) {
     EXPECT_FALSE(NeedsWindows(ParseCommandLine({QStringLiteral("check-account"), QStringLiteral("11"), QStringLiteral("1")})));
     EXPECT_TRUE(NeedsWindows(ParseCommandLine({QStringLiteral("--home"), QStringLiteral("/x")})));
     EXPECT_TRUE(NeedsWindows(ParseCommandLine({QStringLiteral("gruvel")})));
+}
+
+} // namespace
+
+namespace {
+
+// The demo branch, sent headless: the summary on stdout, the path last.
+class SendCommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home = std::make_unique<TempHome>();
+        target = home->Path() + QStringLiteral("/branch");
+        ASSERT_EQ(Command({QStringLiteral("--home"), target, QStringLiteral("demo")}).code, 0);
+        // The demo's open deposit batch: the proposed date of today.
+        std::unique_ptr<Store> s = Store::OpenSqlite(target + QStringLiteral("/belnorfb.sqlite"));
+        const Result r = s->Select(QStringLiteral("select trade_dt, trade_code, gikwan_code from belnorin where "
+                                                  "result_code = '98' order by trade_dt desc limit 1"));
+        ASSERT_EQ(r.Count(), 1);
+        date = r.Text(0, u"trade_dt");
+        kind = r.Text(0, u"trade_code");
+        gikwan = r.Text(0, u"gikwan_code");
+    }
+    QStringList Args(QStringList extra = {}) const {
+        return QStringList{QStringLiteral("--home"), target, QStringLiteral("send"), QStringLiteral("--date"), date,
+                           QStringLiteral("--kind"), kind, QStringLiteral("--gikwan"), gikwan} +
+               extra;
+    }
+    std::unique_ptr<TempHome> home;
+    QString target, date, kind, gikwan;
+};
+
+TEST_F(SendCommandLine, WritesTheFileAndEndsWithItsPath) {
+    const Outcome r = Command(Args());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList lines = r.out.trimmed().split(u'\n');
+    const QString path = lines.last();
+    EXPECT_EQ(path, target + QStringLiteral("/send/") + date.left(6) + u'/' + date.mid(6) + u'/' + gikwan + QStringLiteral(".Dat"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("11"));
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_GE(lines.size(), 2); // at least one company's summary line before the path
+    EXPECT_TRUE(r.err.contains(QStringLiteral("송신할 자료로 변환하시겠습니까?")));
+    // A second run writes the same bytes.
+    ASSERT_EQ(Command(Args()).code, 0);
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), bytes);
+}
+
+TEST_F(SendCommandLine, BadArgumentsAndRefusalsHaveTheirExitCodes) {
+    EXPECT_EQ(Command({QStringLiteral("--home"), target, QStringLiteral("send")}).code, 2);
+    EXPECT_EQ(Command(Args({QStringLiteral("--bogus")})).code, 2);
+    EXPECT_EQ(Command(Args({QStringLiteral("--company"), QStringLiteral("999")})).code, 2);
+    QStringList wrongKind = Args();
+    wrongKind[6] = QStringLiteral("77");
+    EXPECT_EQ(Command(wrongKind).code, 2);
+    QStringList badDate = Args();
+    badDate[4] = QStringLiteral("20261340");
+    EXPECT_EQ(Command(badDate).code, 2);
+    // A day without requests is a refusal.
+    QStringList empty = Args();
+    empty[4] = QStringLiteral("20300102");
+    const Outcome r = Command(empty);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("송신할자료로 변경할 내용이 없습니다."))) << r.err.toStdString();
 }
 
 } // namespace
