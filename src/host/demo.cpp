@@ -972,7 +972,8 @@ void WriteConfig(const Paths& paths, DemoReport& report) {
         return;
     IniFile ini;
     ini.SetValue(ini::kBranchSection, ini::kBranchName, QStringLiteral("가람지점"));
-    ini.SetValue(ini::kBranchSection, ini::kTransferPassword, QStringLiteral("583147"));
+    ini.SetValue(ini::kBranchSection, ini::kTransferPassword,
+                 QStringLiteral("5831")); // four digits: the width of the field in the transmission header
     ini.SetValue(ini::kBranchSection, ini::kTolvaCode, QStringLiteral("GR3512"));
     ini.SetValue(ini::kBranchSection, ini::kTolvaPass, QStringLiteral("7310"));
     ini.SetValue(ini::kBranchSection, ini::kCorvanGubun, QStringLiteral("1"));

@@ -154,6 +154,12 @@ TEST_F(SendCommandLine, WritesTheFileAndEndsWithItsPath) {
     const QByteArray bytes = f.readAll();
     EXPECT_TRUE(bytes.startsWith("11"));
     EXPECT_TRUE(bytes.endsWith("\r\n"));
+    // The demo branch's values have the usual widths: every record is 80 bytes.
+    QList<QByteArray> records = QByteArray(bytes).replace("\r\n", "\n").split('\n');
+    EXPECT_TRUE(records.takeLast().isEmpty());
+    EXPECT_EQ(bytes.count("\r\n"), records.size());
+    for (const QByteArray& record : records)
+        EXPECT_EQ(record.size(), 80) << record.constData();
     EXPECT_GE(lines.size(), 2); // at least one company's summary line before the path
     EXPECT_TRUE(r.err.contains(QStringLiteral("송신할 자료로 변환하시겠습니까?")));
     // A second run writes the same bytes.
