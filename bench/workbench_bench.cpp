@@ -2,8 +2,8 @@
 // request, against a plain select of the same rows in the same run.
 #include "core/clock.h"
 #include "core/settings.h"
-#include "core/transmission.h"
 #include "core/store.h"
+#include "core/transmission.h"
 #include "core/ui.h"
 #include "workbench/controller.h"
 
@@ -61,22 +61,23 @@ struct Batch {
                                                 {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
                                                 {QStringLiteral("Trade_name"), QStringLiteral("급여이체")}});
         for (int i = 1; i <= rows; ++i)
-            store->Append(QStringLiteral("belnorin"),
-                          {{QStringLiteral("Company_code"), QStringLiteral("001")},
-                           {QStringLiteral("Trade_dt"), kDate},
-                           {QStringLiteral("Trade_code"), QStringLiteral("91")},
-                           {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
-                           {QStringLiteral("Bank_code"), QStringLiteral("11")},
-                           {QStringLiteral("Account_no"), QStringLiteral("301%1").arg(i, 8, 10, QChar(u'0'))},
-                           // As entry and import leave it.
-                           {QStringLiteral("Temp_account"),
-                            FormatTransferAccount(QStringLiteral("11"), QStringLiteral("301%1").arg(i, 8, 10, QChar(u'0')))},
-                           {QStringLiteral("Name"), QStringLiteral("홍길동")},
-                           {QStringLiteral("Amount"), 1000.0 + i},
-                           {QStringLiteral("Rcnt"), QStringLiteral("%1").arg(1 + i % 9000, 4, 10, QChar(u'0'))},
-                           {QStringLiteral("Result_gubun"), QStringLiteral("9")},
-                           {QStringLiteral("Result_code"), QStringLiteral("98")},
-                           {QStringLiteral("Send_recv"), QStringLiteral("0")}});
+            store->Append(
+                QStringLiteral("belnorin"),
+                {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                 {QStringLiteral("Trade_dt"), kDate},
+                 {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                 {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                 {QStringLiteral("Bank_code"), QStringLiteral("11")},
+                 {QStringLiteral("Account_no"), QStringLiteral("301%1").arg(i, 8, 10, QChar(u'0'))},
+                 // As entry and import leave it.
+                 {QStringLiteral("Temp_account"),
+                  FormatTransferAccount(QStringLiteral("11"), QStringLiteral("301%1").arg(i, 8, 10, QChar(u'0')))},
+                 {QStringLiteral("Name"), QStringLiteral("홍길동")},
+                 {QStringLiteral("Amount"), 1000.0 + i},
+                 {QStringLiteral("Rcnt"), QStringLiteral("%1").arg(1 + i % 9000, 4, 10, QChar(u'0'))},
+                 {QStringLiteral("Result_gubun"), QStringLiteral("9")},
+                 {QStringLiteral("Result_code"), QStringLiteral("98")},
+                 {QStringLiteral("Send_recv"), QStringLiteral("0")}});
         store->Append(QStringLiteral("hinhistory"), {{QStringLiteral("Trade_dt"), kDate},
                                                      {QStringLiteral("Trade_gubun"), QStringLiteral("91")},
                                                      {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
@@ -146,7 +147,7 @@ void BM_SaveOneRequest(benchmark::State& state) {
     WorkbenchController& c = *b.controller;
     for (auto _ : state) {
         state.PauseTiming();
-        c.Entry = {QStringLiteral("11"), QStringLiteral("30101234561"), QStringLiteral("임꺽정"), {}, {},
+        c.Entry = {QStringLiteral("11"),  QStringLiteral("30101234561"), QStringLiteral("임꺽정"), {}, {},
                    QStringLiteral("5000")};
         state.ResumeTiming();
         c.SaveEntry(QString());

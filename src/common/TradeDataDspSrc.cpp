@@ -27,7 +27,8 @@ TTradeDataDspFrm::TTradeDataDspFrm(const QString& caption, const QList<QStringLi
 
     m_grid = new QTableWidget(int(rows.size()), 3, this);
     m_grid->setObjectName(QStringLiteral("StringGrid1"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("거래처 이름"), QStringLiteral("총 건수"), QStringLiteral("총금액")});
+    m_grid->setHorizontalHeaderLabels(
+        {QStringLiteral("거래처 이름"), QStringLiteral("총 건수"), QStringLiteral("총금액")});
     m_grid->setColumnWidth(0, 192);
     m_grid->setColumnWidth(1, 130);
     m_grid->setColumnWidth(2, 171);

@@ -19,7 +19,9 @@ MainForm::MainForm(Ui& ui, QString exitQuestion, QWidget* parent)
     setFont(f);
 }
 
-void MainForm::Handle(const std::function<void()>& handler) { Guard(m_ui, handler); }
+void MainForm::Handle(const std::function<void()>& handler) {
+    Guard(m_ui, handler);
+}
 
 void MainForm::ConfirmExit() {
     if (m_ui.Question(m_exitQuestion))

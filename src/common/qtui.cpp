@@ -33,22 +33,26 @@ QWidget* DialogParent() {
 }
 
 QtUi::QtUi() = default;
-QtUi::~QtUi() { ProgressClose(); }
+QtUi::~QtUi() {
+    ProgressClose();
+}
 
 void QtUi::Warning(const QString& text) {
     Box(QMessageBox::Warning, QStringLiteral("경고"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool QtUi::Question(const QString& text, MessageKind icon) {
-    return Box(icon == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Question, QStringLiteral("확인"), text,
-               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+    return Box(icon == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Question, QStringLiteral("확인"),
+               text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 void QtUi::Information(const QString& text) {
     Box(QMessageBox::Information, QStringLiteral("정보"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-void QtUi::Plain(const QString& text) { Box(QMessageBox::NoIcon, AppTitle(), text, QMessageBox::Ok, QMessageBox::Ok); }
+void QtUi::Plain(const QString& text) {
+    Box(QMessageBox::NoIcon, AppTitle(), text, QMessageBox::Ok, QMessageBox::Ok);
+}
 
 void QtUi::Error(const QString& text) {
     Box(QMessageBox::Critical, QStringLiteral("오류"), text, QMessageBox::Ok, QMessageBox::Ok);

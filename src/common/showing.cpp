@@ -28,7 +28,9 @@ TShowingFrm::TShowingFrm(const QString& caption, qint64 max, bool groupManagerCo
     m_gauge->setVisible(m_max > 0 || groupManagerCopy);
 }
 
-bool TShowingFrm::BarVisible() const { return !m_gauge->isHidden(); }
+bool TShowingFrm::BarVisible() const {
+    return !m_gauge->isHidden();
+}
 
 void TShowingFrm::SetProgress(qint64 value) {
     m_value = std::clamp<qint64>(value, 0, m_max);

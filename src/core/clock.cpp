@@ -11,6 +11,8 @@ Clock& CurrentClock() {
     return g_clock ? *g_clock : system;
 }
 
-void SetCurrentClock(Clock* clock) { g_clock = clock; }
+void SetCurrentClock(Clock* clock) {
+    g_clock = clock;
+}
 
 } // namespace belnorfb

@@ -52,7 +52,9 @@ qsizetype BoundaryBefore(const QByteArray& bytes, qsizetype n) {
     return i;
 }
 
-QByteArray CutBytes(const QByteArray& bytes, qsizetype n) { return bytes.left(BoundaryBefore(bytes, n)); }
+QByteArray CutBytes(const QByteArray& bytes, qsizetype n) {
+    return bytes.left(BoundaryBefore(bytes, n));
+}
 
 QString CutToBytes(const QString& text, qsizetype n) {
     if (n <= 0)

@@ -29,6 +29,8 @@ QString CutToBytes(const QString& text, qsizetype n);
 QByteArray CutBytes(const QByteArray& bytes, qsizetype n);
 
 // True for a byte that starts a double-byte character.
-inline bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+inline bool IsLeadByte(unsigned char b) {
+    return b >= 0x81 && b <= 0xFE;
+}
 
 } // namespace belnorfb::cp949

@@ -18,9 +18,9 @@ enum class ResultTextVariant {
 QString ResultCodeText(const QString& resultCode, ResultTextVariant variant);
 
 // Result-code classes.
-bool IsNormalResult(const QString& resultCode);       // "00"
+bool IsNormalResult(const QString& resultCode);        // "00"
 bool IsTransmittableResult(const QString& resultCode); // "98" or "97"
-bool IsFailedResult(const QString& resultCode);       // none of "00", "98", "97"
+bool IsFailedResult(const QString& resultCode);        // none of "00", "98", "97"
 
 // Send/receive state of a request row (CalcStatus): "0" 미송신, "1" 송신완료, else 수신완료.
 QString SendRecvText(const QString& sendRecv);

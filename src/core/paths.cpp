@@ -31,23 +31,33 @@ void SetHomeFolder(const QString& dir) {
         qputenv("BELNORFB_HOME", ExplicitHome().toUtf8());
 }
 
-QString Paths::ConfigFile() const { return home + QStringLiteral("/config.ini"); }
-QString Paths::StoreFile() const { return home + QStringLiteral("/belnorfb.sqlite"); }
-QString Paths::DataFolder() const { return home + QStringLiteral("/data"); }
-QString Paths::SendFolder() const { return home + QStringLiteral("/send"); }
+QString Paths::ConfigFile() const {
+    return home + QStringLiteral("/config.ini");
+}
+QString Paths::StoreFile() const {
+    return home + QStringLiteral("/belnorfb.sqlite");
+}
+QString Paths::DataFolder() const {
+    return home + QStringLiteral("/data");
+}
+QString Paths::SendFolder() const {
+    return home + QStringLiteral("/send");
+}
 
 QString Paths::SendFolderFor(const QString& transferDate) const {
     return SendFolder() + u'/' + transferDate.left(6) + u'/' + transferDate.mid(6, 2);
 }
 
-Paths HomePaths() { return Paths{HomeFolder()}; }
+Paths HomePaths() {
+    return Paths{HomeFolder()};
+}
 
 QString SafeFileName(const QString& name) {
     QString out;
     out.reserve(name.size());
     for (QChar c : name) {
-        const bool bad = c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' ||
-                         c == u'<' || c == u'>' || c == u'|' || c.unicode() < 0x20;
+        const bool bad = c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' ||
+                         c == u'>' || c == u'|' || c.unicode() < 0x20;
         out += bad ? QChar(u'_') : c;
     }
     out.replace(QStringLiteral(".."), QStringLiteral("__"));

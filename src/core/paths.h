@@ -15,10 +15,10 @@ void SetHomeFolder(const QString& dir);
 
 struct Paths {
     QString home;
-    QString ConfigFile() const;  // <home>/config.ini
-    QString StoreFile() const;   // <home>/belnorfb.sqlite
-    QString DataFolder() const;  // <home>/data: client files, import error files, error data files
-    QString SendFolder() const;  // <home>/send: transmission files
+    QString ConfigFile() const; // <home>/config.ini
+    QString StoreFile() const;  // <home>/belnorfb.sqlite
+    QString DataFolder() const; // <home>/data: client files, import error files, error data files
+    QString SendFolder() const; // <home>/send: transmission files
     // send/yyyymm/dd for a transfer date "yyyymmdd".
     QString SendFolderFor(const QString& transferDate) const;
 };

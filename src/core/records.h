@@ -24,13 +24,13 @@ struct RunTotals {
 
 // What the builders read besides the request row.
 struct RunContext {
-    bool withdrawal = false;   // the withdrawal workbench's variant
-    QString tradeCode;         // SelectedTradeCode
-    QString gikwanCode;        // SelectedGikwanCode (institution code, trimmed)
-    QString transferPassword;  // 이체암호 as read
-    QString branchBankCode;    // "11" or "12"
-    QString parentAccount;     // ParentAccount
-    QString historyTradeDt;    // Trade_dt of the batch's history row (its day enters the check values)
+    bool withdrawal = false;  // the withdrawal workbench's variant
+    QString tradeCode;        // SelectedTradeCode
+    QString gikwanCode;       // SelectedGikwanCode (institution code, trimmed)
+    QString transferPassword; // 이체암호 as read
+    QString branchBankCode;   // "11" or "12"
+    QString parentAccount;    // ParentAccount
+    QString historyTradeDt;   // Trade_dt of the batch's history row (its day enters the check values)
 };
 
 // The fields of one request row that the records carry.

@@ -45,7 +45,9 @@ void RowsModel::SetCursor(Cursor cursor) {
     endResetModel();
 }
 
-bool RowsModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && m_cursor != nullptr; }
+bool RowsModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && m_cursor != nullptr;
+}
 
 void RowsModel::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent))
@@ -79,8 +81,12 @@ void RowsModel::Close() {
     endResetModel();
 }
 
-int RowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_result.Count(); }
-int RowsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+int RowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_result.Count();
+}
+int RowsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
 
 QString RowsModel::CellText(int row, int column) const {
     const GridColumn& c = m_columns[column];

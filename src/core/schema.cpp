@@ -4,8 +4,12 @@ namespace belnorfb {
 
 namespace {
 
-FieldDef T(const char16_t* name, int width) { return {QString::fromUtf16(name), FieldType::Text, width}; }
-FieldDef N(const char16_t* name) { return {QString::fromUtf16(name), FieldType::Number, 0}; }
+FieldDef T(const char16_t* name, int width) {
+    return {QString::fromUtf16(name), FieldType::Text, width};
+}
+FieldDef N(const char16_t* name) {
+    return {QString::fromUtf16(name), FieldType::Number, 0};
+}
 IndexDef I(const char16_t* name, std::initializer_list<const char16_t*> fields) {
     IndexDef def{QString::fromUtf16(name), {}};
     for (const char16_t* f : fields)
@@ -14,11 +18,11 @@ IndexDef I(const char16_t* name, std::initializer_list<const char16_t*> fields) 
 }
 
 QList<FieldDef> RequestFields() {
-    return {T(u"Company_code", 8), T(u"Cust_idx", 2),    T(u"Grp_code", 4),     T(u"Status", 1),
-            T(u"Trade_dt", 8),     T(u"Account_no", 16), T(u"Trade_code", 2),   T(u"Name", 8),
-            N(u"Amount"),          T(u"Rcnt", 4),        T(u"Bank_code", 2),    T(u"Result_gubun", 1),
-            T(u"Result_code", 2),  T(u"Payment_no", 12), T(u"Money_gubun", 2),  T(u"Temp_account", 16),
-            T(u"Gikwan_code", 8),  T(u"Make_dt", 8),     T(u"Napbu_no", 13),    T(u"Send_recv", 1)};
+    return {T(u"Company_code", 8), T(u"Cust_idx", 2),    T(u"Grp_code", 4),    T(u"Status", 1),
+            T(u"Trade_dt", 8),     T(u"Account_no", 16), T(u"Trade_code", 2),  T(u"Name", 8),
+            N(u"Amount"),          T(u"Rcnt", 4),        T(u"Bank_code", 2),   T(u"Result_gubun", 1),
+            T(u"Result_code", 2),  T(u"Payment_no", 12), T(u"Money_gubun", 2), T(u"Temp_account", 16),
+            T(u"Gikwan_code", 8),  T(u"Make_dt", 8),     T(u"Napbu_no", 13),   T(u"Send_recv", 1)};
 }
 
 QList<IndexDef> RequestIndexes(const QString& table) {
@@ -29,8 +33,8 @@ QList<IndexDef> RequestIndexes(const QString& table) {
         {name(u"_append"),
          {QStringLiteral("Gikwan_code"), QStringLiteral("Company_code"), QStringLiteral("Cust_idx"),
           QStringLiteral("Grp_code"), QStringLiteral("Status"), QStringLiteral("Trade_dt"),
-          QStringLiteral("Account_no"), QStringLiteral("Trade_code"), QStringLiteral("Name"),
-          QStringLiteral("Amount"), QStringLiteral("Rcnt")}},
+          QStringLiteral("Account_no"), QStringLiteral("Trade_code"), QStringLiteral("Name"), QStringLiteral("Amount"),
+          QStringLiteral("Rcnt")}},
         // Nearly every statement works on one batch, often on one company of it; Rcnt last so
         // the next sequence number is read off the index.
         {name(u"_batch"),
@@ -52,14 +56,14 @@ QList<IndexDef> RequestIndexes(const QString& table) {
 }
 
 QList<FieldDef> HistoryFields() {
-    return {T(u"Trade_gubun", 2), T(u"Trade_dt", 8), T(u"Send_dt", 8),      T(u"Recv_dt", 8),       N(u"Req_cnt"),
-            N(u"Req_amt"),        T(u"Status", 1),   T(u"Cust_idx", 2),     T(u"Company_code", 8),  T(u"Gikwan_code", 8)};
+    return {T(u"Trade_gubun", 2), T(u"Trade_dt", 8), T(u"Send_dt", 8),  T(u"Recv_dt", 8),      N(u"Req_cnt"),
+            N(u"Req_amt"),        T(u"Status", 1),   T(u"Cust_idx", 2), T(u"Company_code", 8), T(u"Gikwan_code", 8)};
 }
 
 QList<FieldDef> GroupDetailFields() {
-    return {T(u"Grp_code", 4),   T(u"Company_code", 8), T(u"Bank_code", 2),   T(u"Account_no", 16),
-            N(u"Amount"),        T(u"Name", 8),         T(u"Payment_no", 12), T(u"Trade_code", 2),
-            T(u"Bigo", 30),      T(u"Money_gubun", 2),  T(u"Gikwan_code", 8), T(u"Napbu_no", 13)};
+    return {T(u"Grp_code", 4), T(u"Company_code", 8), T(u"Bank_code", 2),   T(u"Account_no", 16),
+            N(u"Amount"),      T(u"Name", 8),         T(u"Payment_no", 12), T(u"Trade_code", 2),
+            T(u"Bigo", 30),    T(u"Money_gubun", 2),  T(u"Gikwan_code", 8), T(u"Napbu_no", 13)};
 }
 
 QList<TableDef> BuildSchema() {
@@ -68,14 +72,18 @@ QList<TableDef> BuildSchema() {
         const QString name = QString::fromUtf16(t);
         s.append({name, RequestFields(), RequestIndexes(name)});
     }
-    s.append({QStringLiteral("hinhistory"), HistoryFields(),
+    s.append({QStringLiteral("hinhistory"),
+              HistoryFields(),
               {I(u"hinhistory_batch", {u"Trade_dt", u"Trade_gubun", u"Gikwan_code"})}});
-    s.append({QStringLiteral("houthistory"), HistoryFields(),
+    s.append({QStringLiteral("houthistory"),
+              HistoryFields(),
               {I(u"houthistory_batch", {u"Trade_dt", u"Trade_gubun", u"Gikwan_code"})}});
-    s.append({QStringLiteral("hingdetail"), GroupDetailFields(),
+    s.append({QStringLiteral("hingdetail"),
+              GroupDetailFields(),
               {I(u"hingdetail_group", {u"Company_code", u"Grp_code", u"Trade_code", u"Gikwan_code"}),
                I(u"hingdetail_account", {u"Account_no"})}});
-    s.append({QStringLiteral("houtgdetail"), GroupDetailFields(),
+    s.append({QStringLiteral("houtgdetail"),
+              GroupDetailFields(),
               {I(u"houtgdetail_append", {u"Trade_code", u"Gikwan_code", u"Grp_code", u"Company_code", u"Bank_code",
                                          u"Account_no", u"Amount", u"Name"}),
                I(u"houtgdetail_group", {u"Company_code", u"Grp_code", u"Trade_code", u"Gikwan_code"}),
@@ -87,22 +95,20 @@ QList<TableDef> BuildSchema() {
               {T(u"Grp_code", 4), T(u"Company_code", 8), T(u"Trade_gubun", 2), N(u"Req_cnt"), N(u"Req_amt"),
                T(u"Gikwan_code", 8)},
               {I(u"houtghis_group", {u"Company_code", u"Grp_code", u"Trade_gubun", u"Gikwan_code"})}});
-    s.append({QStringLiteral("customer"),
-              {T(u"Company_code", 8), T(u"Company_name", 30), T(u"Cust_name", 8), T(u"Company_tel", 14),
-               T(u"Mobile", 14), T(u"Fax_no", 14), T(u"Major_code", 2), N(u"Trade_charge"), T(u"Trade_password", 4),
-               T(u"Bank_code", 2), T(u"Bank_name", 20), T(u"Mo_account", 16), T(u"Bankbook", 12),
-               T(u"File_read_flag", 1)},
-              {I(u"customer_code", {u"Company_code"})}});
-    s.append({QStringLiteral("bankcode"), {T(u"Bank_code", 2), T(u"Bank_name", 20)},
-              {I(u"bankcode_code", {u"Bank_code"})}});
-    s.append({QStringLiteral("grpcode"), {T(u"Grp_code", 4), T(u"Grp_name", 20)},
-              {I(u"grpcode_code", {u"Grp_code"})}});
+    s.append(
+        {QStringLiteral("customer"),
+         {T(u"Company_code", 8), T(u"Company_name", 30), T(u"Cust_name", 8), T(u"Company_tel", 14), T(u"Mobile", 14),
+          T(u"Fax_no", 14), T(u"Major_code", 2), N(u"Trade_charge"), T(u"Trade_password", 4), T(u"Bank_code", 2),
+          T(u"Bank_name", 20), T(u"Mo_account", 16), T(u"Bankbook", 12), T(u"File_read_flag", 1)},
+         {I(u"customer_code", {u"Company_code"})}});
+    s.append(
+        {QStringLiteral("bankcode"), {T(u"Bank_code", 2), T(u"Bank_name", 20)}, {I(u"bankcode_code", {u"Bank_code"})}});
+    s.append({QStringLiteral("grpcode"), {T(u"Grp_code", 4), T(u"Grp_name", 20)}, {I(u"grpcode_code", {u"Grp_code"})}});
     s.append({QStringLiteral("trade"),
               {T(u"Inout_gubun", 1), T(u"Trade_code", 2), T(u"Gikwan_code", 8), T(u"Trade_name", 20),
                T(u"Gikwan_name", 20), T(u"MoAccount", 16)},
               {I(u"trade_kind", {u"Inout_gubun", u"Trade_code", u"Gikwan_code"})}});
-    s.append({QStringLiteral("holyday"), {T(u"HolyDate", 8), T(u"Content", 30)},
-              {I(u"holyday_date", {u"HolyDate"})}});
+    s.append({QStringLiteral("holyday"), {T(u"HolyDate", 8), T(u"Content", 30)}, {I(u"holyday_date", {u"HolyDate"})}});
 
     QList<FieldDef> layout{T(u"Company_code", 8), T(u"Company_name", 20)};
     for (const char16_t* f : {u"Mkdate", u"Sabun", u"Name", u"Amount", u"Bank", u"Acc", u"Mgubun", u"Inja"}) {
@@ -115,7 +121,8 @@ QList<TableDef> BuildSchema() {
         layout.append({QString::fromUtf16(f) + QStringLiteral("_text"), FieldType::Text, 20});
     layout.append(T(u"Company_content", 30));
     layout.append(T(u"Company_select", 2));
-    s.append({QStringLiteral("ctextread"), layout,
+    s.append({QStringLiteral("ctextread"),
+              layout,
               {I(u"ctextread_layout", {u"Company_code", u"Company_name", u"Company_select"})}});
     return s;
 }

@@ -9,7 +9,9 @@
 namespace belnorfb {
 
 namespace {
-bool SameName(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+bool SameName(const QString& a, const QString& b) {
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
 
 // The profile functions drop one pair of matching quotes around a value.
 QString Unquote(const QString& v) {

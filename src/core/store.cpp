@@ -51,7 +51,9 @@ QHash<QString, int> IndexColumns(const QSqlRecord& record, QStringList* names) {
 
 // ---------------------------------------------------------------- Result
 
-int Result::Column(QStringView name) const { return m_index.value(name.toString().toLower(), -1); }
+int Result::Column(QStringView name) const {
+    return m_index.value(name.toString().toLower(), -1);
+}
 
 int Result::Require(QStringView name) const {
     const int c = Column(name);
@@ -67,11 +69,21 @@ const QVariant& Result::At(int row, int column) const {
     return m_cells[size_t(row) * m_columns.size() + column];
 }
 
-QVariant Result::Value(int row, QStringView field) const { return At(row, Require(field)); }
-QString Result::Text(int row, int column) const { return At(row, column).toString(); }
-QString Result::Text(int row, QStringView field) const { return Text(row, Require(field)); }
-double Result::Number(int row, QStringView field) const { return At(row, Require(field)).toDouble(); }
-bool Result::IsNull(int row, QStringView field) const { return At(row, Require(field)).isNull(); }
+QVariant Result::Value(int row, QStringView field) const {
+    return At(row, Require(field));
+}
+QString Result::Text(int row, int column) const {
+    return At(row, column).toString();
+}
+QString Result::Text(int row, QStringView field) const {
+    return Text(row, Require(field));
+}
+double Result::Number(int row, QStringView field) const {
+    return At(row, Require(field)).toDouble();
+}
+bool Result::IsNull(int row, QStringView field) const {
+    return At(row, Require(field)).isNull();
+}
 
 int Result::ReadFrom(Cursor& cursor, int maxRows) {
     if (m_columns.isEmpty())
@@ -101,7 +113,9 @@ void Result::AppendRows(Result&& other) {
 
 // ---------------------------------------------------------------- Cursor
 
-int Cursor::Column(QStringView name) const { return m_index.value(name.toString().toLower(), -1); }
+int Cursor::Column(QStringView name) const {
+    return m_index.value(name.toString().toLower(), -1);
+}
 
 int Cursor::Require(QStringView name) const {
     const int c = Column(name);
@@ -110,13 +124,18 @@ int Cursor::Require(QStringView name) const {
     return c;
 }
 
-QString Cursor::Text(int column) const { return m_query.value(column).toString(); }
-double Cursor::Number(int column) const { return m_query.value(column).toDouble(); }
+QString Cursor::Text(int column) const {
+    return m_query.value(column).toString();
+}
+double Cursor::Number(int column) const {
+    return m_query.value(column).toDouble();
+}
 
 // ---------------------------------------------------------------- Store
 
 Store::Store(QString connection, Engine engine)
-    : m_connection(std::move(connection)), m_engine(engine), m_prepared(std::make_unique<QHash<QString, QSqlQuery>>()) {}
+    : m_connection(std::move(connection)), m_engine(engine), m_prepared(std::make_unique<QHash<QString, QSqlQuery>>()) {
+}
 
 Store::~Store() {
     m_prepared.reset();
@@ -131,7 +150,9 @@ Store::~Store() {
     QSqlDatabase::removeDatabase(m_connection);
 }
 
-QSqlDatabase Store::database() const { return QSqlDatabase::database(m_connection, false); }
+QSqlDatabase Store::database() const {
+    return QSqlDatabase::database(m_connection, false);
+}
 
 QString Store::AliasTarget() {
     const QString target = qEnvironmentVariable("BELNORFB_STORE");
@@ -294,10 +315,10 @@ void Store::Append(const QString& table, const Fields& fields) {
         marks << QStringLiteral("?");
         values << Fit(table, name, value);
     }
-    const QString sql = names.isEmpty() ? QStringLiteral("insert into %1 default values").arg(table)
-                                        : QStringLiteral("insert into %1 (%2) values (%3)")
-                                              .arg(table, names.join(QStringLiteral(", ")),
-                                                   marks.join(QStringLiteral(", ")));
+    const QString sql = names.isEmpty()
+                            ? QStringLiteral("insert into %1 default values").arg(table)
+                            : QStringLiteral("insert into %1 (%2) values (%3)")
+                                  .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     Exec(sql, values);
 }
 

@@ -8,11 +8,16 @@ namespace belnorfb {
 
 const char* MessageKindName(MessageKind kind) {
     switch (kind) {
-    case MessageKind::Warning: return "warning";
-    case MessageKind::Question: return "question";
-    case MessageKind::Information: return "information";
-    case MessageKind::Plain: return "message";
-    case MessageKind::Error: return "error";
+    case MessageKind::Warning:
+        return "warning";
+    case MessageKind::Question:
+        return "question";
+    case MessageKind::Information:
+        return "information";
+    case MessageKind::Plain:
+        return "message";
+    case MessageKind::Error:
+        return "error";
     }
     return "message";
 }
@@ -22,18 +27,28 @@ void ConsoleUi::Print(MessageKind kind, const QString& text) {
     std::fflush(m_out);
 }
 
-void ConsoleUi::Warning(const QString& text) { Print(MessageKind::Warning, text); }
+void ConsoleUi::Warning(const QString& text) {
+    Print(MessageKind::Warning, text);
+}
 bool ConsoleUi::Question(const QString& text, MessageKind) {
     Print(MessageKind::Question, text + QStringLiteral(" -> yes"));
     return true;
 }
-void ConsoleUi::Information(const QString& text) { Print(MessageKind::Information, text); }
-void ConsoleUi::Plain(const QString& text) { Print(MessageKind::Plain, text); }
-void ConsoleUi::Error(const QString& text) { Print(MessageKind::Error, text); }
-QString ConsoleUi::OpenFile(const QString&, const QString&, const QString&) { return {}; }
+void ConsoleUi::Information(const QString& text) {
+    Print(MessageKind::Information, text);
+}
+void ConsoleUi::Plain(const QString& text) {
+    Print(MessageKind::Plain, text);
+}
+void ConsoleUi::Error(const QString& text) {
+    Print(MessageKind::Error, text);
+}
+QString ConsoleUi::OpenFile(const QString&, const QString&, const QString&) {
+    return {};
+}
 int ConsoleUi::RunModal(QObject* window) {
-    Print(MessageKind::Plain, QStringLiteral("(no window in a command-line run: ") +
-                                  (window ? window->objectName() : QString()) + u')');
+    Print(MessageKind::Plain,
+          QStringLiteral("(no window in a command-line run: ") + (window ? window->objectName() : QString()) + u')');
     return 0;
 }
 

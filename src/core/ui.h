@@ -34,8 +34,8 @@ public:
     virtual int RunModal(QObject* window) = 0;
 
     // The progress window of a long run: opened with its caption and maximum (0 hides the
-    // bar; the group manager's copy keeps its design caption and always shows the bar), moved while the run works (values outside 0..max show
-    // as the nearest end), closed when the run ends. Use ProgressScope, which closes it in
+    // bar; the group manager's copy keeps its design caption and always shows the bar), moved while the run works
+    // (values outside 0..max show as the nearest end), closed when the run ends. Use ProgressScope, which closes it in
     // every case.
     virtual void ProgressOpen(const QString& caption, qint64 max, bool groupManagerCopy);
     virtual void ProgressSet(qint64 value);

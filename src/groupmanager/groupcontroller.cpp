@@ -45,7 +45,9 @@ void GroupManagerController::LoadCompanyList() {
                    u"company_code", msg::kNoCompanies, Companies, CompanyCodes);
 }
 
-void GroupManagerController::LoadBankList() { DefaultBankIndex = LoadBanks(store(), m_ui, Banks, BankCodes); }
+void GroupManagerController::LoadBankList() {
+    DefaultBankIndex = LoadBanks(store(), m_ui, Banks, BankCodes);
+}
 
 void GroupManagerController::LoadTradeList() {
     SelectedGikwanCode.clear();

@@ -32,7 +32,8 @@ QTableView* Grid(RowsModel* model, QWidget* parent) {
 } // namespace
 
 Toutgrpfrm::Toutgrpfrm(Ui& ui, Store* store, QWidget* parent)
-    : MainForm(ui, QStringLiteral("종료 하시겠습니까?"), parent), m_controller(std::make_unique<GroupManagerController>(ui, store)) {
+    : MainForm(ui, QStringLiteral("종료 하시겠습니까?"), parent),
+      m_controller(std::make_unique<GroupManagerController>(ui, store)) {
     setObjectName(QStringLiteral("Toutgrpfrm"));
     setWindowTitle(QStringLiteral("출금그룹관리 "));
     BuildControls();
@@ -183,6 +184,5 @@ void Toutgrpfrm::ShowLists() {
     m_bankCodeEdit->setText(c.Banks.index >= 0 ? c.BankCodes.value(c.Banks.index) : QString());
     m_loading = false;
 }
-
 
 } // namespace belnorfb

@@ -76,7 +76,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     return line;
 }
 
-bool NeedsWindows(const CommandLine& line) { return !line.help && line.error.isEmpty() && kWindowCommands.contains(line.command); }
+bool NeedsWindows(const CommandLine& line) {
+    return !line.help && line.error.isEmpty() && kWindowCommands.contains(line.command);
+}
 
 QString UsageText() {
     return QStringLiteral(
@@ -281,7 +283,8 @@ int RunCommand(const CommandLine& line, std::FILE* out, std::FILE* err) {
         try {
             std::unique_ptr<Store> store = Store::Open();
             const DemoReport r = FillDemo(*store, HomePaths(), CurrentClock().Today());
-            Print(out, r.created ? QStringLiteral("demo branch written:") : QStringLiteral("demo branch already there:"));
+            Print(out,
+                  r.created ? QStringLiteral("demo branch written:") : QStringLiteral("demo branch already there:"));
             Print(out, QStringLiteral("  %1 banks, %2 companies, %3 transfer kinds, %4 holidays")
                            .arg(r.banks)
                            .arg(r.companies)

@@ -37,8 +37,8 @@ int CheckAccountCommand(const QStringList& args, std::FILE* out, std::FILE* err)
 struct BatchArgs {
     bool withdrawal = false;
     QString date, kind, gikwan, company;
-    QStringList rest;  // what else was given
-    QString error;     // a malformed command line
+    QStringList rest; // what else was given
+    QString error;    // a malformed command line
 };
 BatchArgs ParseBatchArgs(const QStringList& args);
 

@@ -16,7 +16,9 @@
 
 namespace belnorfb {
 
-QString PluginPath(const QString& plugin) { return QCoreApplication::applicationDirPath() + u'/' + plugin; }
+QString PluginPath(const QString& plugin) {
+    return QCoreApplication::applicationDirPath() + u'/' + plugin;
+}
 
 bool CallPlugin(const QString& plugin, const QString& argument) {
     QLibrary library(PluginPath(plugin));

@@ -6,6 +6,7 @@
 
 extern "C" BELNORFB_EXPORT bool p_gruvel(const char* argument) {
     (void)argument; // held for the call, never read
-    return belnorfb::RunPluginEntry(
-        [](belnorfb::Ui& ui) -> std::unique_ptr<belnorfb::MainForm> { return std::make_unique<belnorfb::Toutgrpfrm>(ui); });
+    return belnorfb::RunPluginEntry([](belnorfb::Ui& ui) -> std::unique_ptr<belnorfb::MainForm> {
+        return std::make_unique<belnorfb::Toutgrpfrm>(ui);
+    });
 }

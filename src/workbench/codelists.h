@@ -47,8 +47,10 @@ inline const QString kNoBanks = QStringLiteral("은행코드를 먼저 입력하
 inline const QString kNoTradeKinds = QStringLiteral("이체구분을 먼저 등록해 주십시요.");
 inline const QString kGikwanShorterThan8 = QStringLiteral("등록된 기관코드는 8자리 보다 작습니다. ");
 inline const QString kGikwanLongerThan7 = QStringLiteral("등록된 기관코드는 7자리 보다 큽니다. ");
-inline const QString kGikwanMustBe7 = QStringLiteral("기관코드는 7자리 입니다. 기관코드 변경을 먼저 해주시기 바랍니다.");
-inline const QString kGikwanMustBe8 = QStringLiteral("기관코드는 8자리 입니다. 기관코드 변경을 먼저 해주시기 바랍니다.");
+inline const QString kGikwanMustBe7 =
+    QStringLiteral("기관코드는 7자리 입니다. 기관코드 변경을 먼저 해주시기 바랍니다.");
+inline const QString kGikwanMustBe8 =
+    QStringLiteral("기관코드는 8자리 입니다. 기관코드 변경을 먼저 해주시기 바랍니다.");
 } // namespace msg
 
 } // namespace belnorfb

@@ -45,10 +45,14 @@ struct SortOrder {
 
 // The orders of the list; the last item is the error view.
 const SortOrder kSortOrders[] = {
-    {u"이름", u" order by name"},          {u"업체명", u" order by company_code"},
-    {u"입력순서", u" order by rcnt"},      {u"이체일자", u" order by trade_dt"},
-    {u"그룹", u" order by grp_code"},      {u"은행", u" order by bank_code"},
-    {u"계좌번호", u" order by account_no"}, {u"금액", u" order by amount"},
+    {u"이름", u" order by name"},
+    {u"업체명", u" order by company_code"},
+    {u"입력순서", u" order by rcnt"},
+    {u"이체일자", u" order by trade_dt"},
+    {u"그룹", u" order by grp_code"},
+    {u"은행", u" order by bank_code"},
+    {u"계좌번호", u" order by account_no"},
+    {u"금액", u" order by amount"},
     {u"처리결과", u" order by result_gubun"},
     {u"오류데이타", u" order by trade_code, company_code, rcnt, grp_code, name, trade_dt"},
 };
@@ -73,7 +77,9 @@ QString msg::NegativeAmount(const QString& rcnt) {
     return QStringLiteral("금액이 0보다 작은 자료가 있습니다. 순번(") + rcnt + QStringLiteral(") 확인요망");
 }
 
-QString msg::RowsDeleted(int n) { return QStringLiteral("총 ") + QString::number(n) + QStringLiteral("건의 자료가 삭제 되었습니다."); }
+QString msg::RowsDeleted(int n) {
+    return QStringLiteral("총 ") + QString::number(n) + QStringLiteral("건의 자료가 삭제 되었습니다.");
+}
 
 WorkbenchController::WorkbenchController(const Profile& profile, Ui& ui, Clock& clock, Store* store, Paths paths)
     : m_profile(profile), m_ui(ui), m_clock(clock), m_store(store), m_paths(std::move(paths)) {
@@ -281,12 +287,15 @@ void WorkbenchController::LoadCompanyList() {
                    u"company_code", msg::kNoCompanies, Companies, CompanyCodes);
 }
 
-void WorkbenchController::LoadBankList() { DefaultBankIndex = LoadBanks(store(), m_ui, Banks, BankCodes); }
+void WorkbenchController::LoadBankList() {
+    DefaultBankIndex = LoadBanks(store(), m_ui, Banks, BankCodes);
+}
 
 void WorkbenchController::LoadTradeList() {
-    LoadTradeKinds(store(), m_ui,
-                   QStringLiteral("select * from trade where inout_gubun = ? order by trade_code desc, gikwan_code desc"),
-                   {m_profile.inoutGubun}, Settings.CorvanGubun, TradeKinds, TradeCodes, GikwanCodes);
+    LoadTradeKinds(
+        store(), m_ui,
+        QStringLiteral("select * from trade where inout_gubun = ? order by trade_code desc, gikwan_code desc"),
+        {m_profile.inoutGubun}, Settings.CorvanGubun, TradeKinds, TradeCodes, GikwanCodes);
     if (!TradeKinds.IsEmpty())
         SelectTradeKind(0);
 }
@@ -393,20 +402,21 @@ void WorkbenchController::ShowBatchRows(BatchOrder order) {
 void WorkbenchController::SortChanged(int index) {
     SortOrders.index = index;
     CloseList();
-    const QString base = QStringLiteral("select * from %1 where (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?)")
-                             .arg(Table());
+    const QString base =
+        QStringLiteral("select * from %1 where (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?)").arg(Table());
     ErrorViewMode = false;
-    const QString order = index >= 0 && index < int(std::size(kSortOrders)) ? QString::fromUtf16(kSortOrders[index].order)
-                                                                            : QString();
+    const QString order =
+        index >= 0 && index < int(std::size(kSortOrders)) ? QString::fromUtf16(kSortOrders[index].order) : QString();
     QString sql = base + order;
     if (index == kErrorView) {
         ErrorViewMode = true;
         const QString errors = base + kFailedCondition;
-        if (store().Select(QStringLiteral("select count(*) nCnt from %1 where (trade_dt = ?) and (trade_code = ?) and "
-                                          "(gikwan_code = ?)")
-                                   .arg(Table()) +
-                               kFailedCondition,
-                           Batch())
+        if (store()
+                .Select(QStringLiteral("select count(*) nCnt from %1 where (trade_dt = ?) and (trade_code = ?) and "
+                                       "(gikwan_code = ?)")
+                                .arg(Table()) +
+                            kFailedCondition,
+                        Batch())
                 .Number(0, u"nCnt") == 0) {
             m_ui.Warning(msg::kNoErrorRows);
             ErrorViewMode = false;
@@ -483,9 +493,8 @@ const std::map<QString, WorkbenchController::Figures>& WorkbenchController::Batc
         Batch());
     m_figures.clear();
     for (int i = 0; i < r.Count(); ++i)
-        m_figures[r.Text(i, u"company_code")] = {r.Number(i, u"nCnt"),  r.Number(i, u"nSum"),
-                                                 r.Number(i, u"okCnt"), r.Number(i, u"okSum"),
-                                                 r.Number(i, u"errCnt"), r.Number(i, u"errSum")};
+        m_figures[r.Text(i, u"company_code")] = {r.Number(i, u"nCnt"),  r.Number(i, u"nSum"),   r.Number(i, u"okCnt"),
+                                                 r.Number(i, u"okSum"), r.Number(i, u"errCnt"), r.Number(i, u"errSum")};
     m_figuresKey = key;
     m_figuresValid = true;
     return m_figures;
@@ -549,8 +558,8 @@ void WorkbenchController::ShowHistory() {
 void WorkbenchController::RefreshHistory() {
     const QString where = QStringLiteral("trade_dt = ? and trade_gubun = ? and gikwan_code = ?");
     const Params batch = Batch();
-    const bool exists = !store().Select(QStringLiteral("select 1 from %1 where %2").arg(HistoryTable(), where), batch)
-                             .IsEmpty();
+    const bool exists =
+        !store().Select(QStringLiteral("select 1 from %1 where %2").arg(HistoryTable(), where), batch).IsEmpty();
     const Figures total = TotalFigures();
     const double count = total.count;
     const double sum = total.sum;
@@ -585,8 +594,8 @@ void WorkbenchController::RefreshHistory() {
 void WorkbenchController::RecountHistoryAfterImport() {
     const QString where = QStringLiteral("trade_dt = ? and trade_gubun = ? and gikwan_code = ?");
     const Params batch = Batch();
-    const bool exists = !store().Select(QStringLiteral("select 1 from %1 where %2").arg(HistoryTable(), where), batch)
-                             .IsEmpty();
+    const bool exists =
+        !store().Select(QStringLiteral("select 1 from %1 where %2").arg(HistoryTable(), where), batch).IsEmpty();
     InvalidateFigures(); // the import added rows
     const Figures total = TotalFigures();
     const double count = total.count;
@@ -769,9 +778,13 @@ void WorkbenchController::MoneyKindChanged(int index) {
         MoneyKinds.index = index;
 }
 
-void WorkbenchController::AddButton() { ResetScreen(); }
+void WorkbenchController::AddButton() {
+    ResetScreen();
+}
 
-bool WorkbenchController::GuardedFeature() { return CheckGikwanCodeLength(); }
+bool WorkbenchController::GuardedFeature() {
+    return CheckGikwanCodeLength();
+}
 
 bool WorkbenchController::ConfirmExit() {
     if (!m_ui.Question(msg::kExit))
@@ -857,13 +870,12 @@ bool WorkbenchController::SaveEntry(const QString& groupCode) {
 
     // A row loaded from the list and saved again is offered as a correction.
     if (!EditedRowKey.IsEmpty()) {
-        const bool found =
-            store().Exists(Table(), {{QStringLiteral("Company_code"), SelectedCompanyCode()},
-                                     {QStringLiteral("Trade_dt"), TransferDate},
-                                     {QStringLiteral("Account_no"), EditedRowKey.account},
-                                     {QStringLiteral("Amount"), EditedRowKey.amount.toDouble()},
-                                     {QStringLiteral("Name"), EditedRowKey.name},
-                                     {QStringLiteral("Trade_code"), SelectedTradeCode}});
+        const bool found = store().Exists(Table(), {{QStringLiteral("Company_code"), SelectedCompanyCode()},
+                                                    {QStringLiteral("Trade_dt"), TransferDate},
+                                                    {QStringLiteral("Account_no"), EditedRowKey.account},
+                                                    {QStringLiteral("Amount"), EditedRowKey.amount.toDouble()},
+                                                    {QStringLiteral("Name"), EditedRowKey.name},
+                                                    {QStringLiteral("Trade_code"), SelectedTradeCode}});
         if (found && m_ui.Question(msg::kCorrect, MessageKind::Warning)) {
             UpdateEntry();
             ShowTotals(SelectedCompanyCode());
@@ -943,18 +955,19 @@ void WorkbenchController::UpdateEntry() {
         const double oldAmount = r.Number(CurrentRow, u"amount");
         const QString resultCode = r.Text(CurrentRow, u"result_code");
         Transaction tx(store());
-        const int changed = store().Update(Table(),
-                       {{QStringLiteral("Bank_code"), Entry.bankCode},
-                        {QStringLiteral("Name"), Entry.name},
-                        {QStringLiteral("Amount"), amount},
-                        {QStringLiteral("Account_no"), Entry.account},
-                        {QStringLiteral("Payment_no"), Entry.passbook},
-                        {QStringLiteral("Napbu_no"), Entry.payer},
-                        {QStringLiteral("Money_gubun"), MoneyCode()}},
-                       QStringLiteral("company_code = ? and trade_dt = ? and rcnt = ? and account_no = ? and name = ? "
-                                      "and trade_code = ? and gikwan_code = ?"),
-                       {SelectedCompanyCode(), TransferDate, r.Text(CurrentRow, u"rcnt"),
-                        r.Text(CurrentRow, u"account_no"), r.Text(CurrentRow, u"name"), SelectedTradeCode, Edit2()});
+        const int changed = store().Update(
+            Table(),
+            {{QStringLiteral("Bank_code"), Entry.bankCode},
+             {QStringLiteral("Name"), Entry.name},
+             {QStringLiteral("Amount"), amount},
+             {QStringLiteral("Account_no"), Entry.account},
+             {QStringLiteral("Payment_no"), Entry.passbook},
+             {QStringLiteral("Napbu_no"), Entry.payer},
+             {QStringLiteral("Money_gubun"), MoneyCode()}},
+            QStringLiteral("company_code = ? and trade_dt = ? and rcnt = ? and account_no = ? and name = ? "
+                           "and trade_code = ? and gikwan_code = ?"),
+            {SelectedCompanyCode(), TransferDate, r.Text(CurrentRow, u"rcnt"), r.Text(CurrentRow, u"account_no"),
+             r.Text(CurrentRow, u"name"), SelectedTradeCode, Edit2()});
         SetTempAccount(Entry.account, FormatTransferAccount(Entry.bankCode, Entry.account), TransferDate);
         tx.Commit();
         if (changed == 1 && m_figuresValid) {
@@ -1025,8 +1038,9 @@ void WorkbenchController::DeleteSelectedRows() {
 }
 
 void WorkbenchController::DeleteCompanyBatch() {
-    const QString company =
-        SumsCurrentRow >= 0 && SumsCurrentRow < CompanySums.size() ? CompanySums[SumsCurrentRow].companyCode : QString();
+    const QString company = SumsCurrentRow >= 0 && SumsCurrentRow < CompanySums.size()
+                                ? CompanySums[SumsCurrentRow].companyCode
+                                : QString();
     {
         Transaction tx(store());
         store().Exec(QStringLiteral("delete from %1 where trade_dt = ? and trade_code = ? and gikwan_code = ? and "
@@ -1126,7 +1140,8 @@ QString WorkbenchController::TransmissionFilePath() const {
 QList<CompanySum> WorkbenchController::TransmissionSummary() {
     // The run left the batch as it found it but for the account forms: the figures read
     // when it started still hold.
-    const QHash<QString, QString> names = store().Map(QStringLiteral("select company_code, company_name from customer"));
+    const QHash<QString, QString> names =
+        store().Map(QStringLiteral("select company_code, company_name from customer"));
     QList<CompanySum> rows;
     for (const auto& [code, f] : BatchFigures())
         if (f.count > 0)
@@ -1168,7 +1183,8 @@ bool WorkbenchController::BitBtn7Click() {
         m_ui.Warning(msg::GikwanMustHave(code, 7));
         return false;
     }
-    m_ui.Information(msg::SelectedDate(History.Count() > 0 ? History.Shown(0, QStringLiteral("CalcTradeDt")) : QString()));
+    m_ui.Information(
+        msg::SelectedDate(History.Count() > 0 ? History.Shown(0, QStringLiteral("CalcTradeDt")) : QString()));
     if (!m_ui.Question(ErrorViewMode ? msg::kResendQuestion : msg::kSendQuestion))
         return false;
     return MakeTransmissionFile();
@@ -1248,8 +1264,8 @@ bool WorkbenchController::MakeTransmissionFile() {
         // Account forms are written into the store after the walk, one statement per account,
         // and only for accounts where some row of the batch does not hold its form yet.
         struct AccountForm {
-            QString form;      // of the account's last written request
-            QString held;      // Temp_account of its first row in the batch
+            QString form;       // of the account's last written request
+            QString held;       // Temp_account of its first row in the batch
             bool mixed = false; // its rows hold different values
         };
         QList<QString> accounts; // in the order first met
@@ -1258,9 +1274,9 @@ bool WorkbenchController::MakeTransmissionFile() {
         qint64 visited = 0;
         bool first = true;
         while (cursor.Next()) {
-            const RequestRecord row{cursor.Text(cTradeDt), cursor.Text(cCompany), cursor.Text(cBank),
+            const RequestRecord row{cursor.Text(cTradeDt), cursor.Text(cCompany),  cursor.Text(cBank),
                                     cursor.Text(cAccount), cursor.Number(cAmount), cursor.Text(cGubun),
-                                    cursor.Text(cCode), cursor.Text(cNapbu), cursor.Text(cMoney),
+                                    cursor.Text(cCode),    cursor.Text(cNapbu),    cursor.Text(cMoney),
                                     cursor.Text(cPayment)};
             if (first) {
                 file.write((layoutB ? BuildHeaderB(context, row) : BuildHeaderA(context, row)) + crlf);

@@ -93,21 +93,21 @@ public:
     const QString& Edit2() const { return SelectedGikwanCode; }
 
     // ---- the drop-down lists
-    ChoiceList Companies;   // ComboBox1
-    ChoiceList Banks;       // ComboBox2
-    ChoiceList TradeKinds;  // TradeCombobox
-    ChoiceList MoneyKinds;  // ComboBox4: pay kinds, or fund kinds on the withdrawal side
-    ChoiceList SortOrders;  // ComboBox3
-    ChoiceList ResultKinds; // ResultCombobox
-    QString MoneyKindLabel; // label of ComboBox4 and title of the Calc_Mgubun column
+    ChoiceList Companies;       // ComboBox1
+    ChoiceList Banks;           // ComboBox2
+    ChoiceList TradeKinds;      // TradeCombobox
+    ChoiceList MoneyKinds;      // ComboBox4: pay kinds, or fund kinds on the withdrawal side
+    ChoiceList SortOrders;      // ComboBox3
+    ChoiceList ResultKinds;     // ResultCombobox
+    QString MoneyKindLabel;     // label of ComboBox4 and title of the Calc_Mgubun column
     int PassbookTextLimit = 12; // Edit5
 
     // ---- entry area, request list, totals, sums
     EntryFields Entry;
-    RowsModel Requests; // DBGrid1
-    RowsModel History;  // the batch's history rows (not shown)
-    int CurrentRow = -1;      // the request row under the list cursor
-    QList<int> SelectedRows;  // the rows selected in the request grid
+    RowsModel Requests;      // DBGrid1
+    RowsModel History;       // the batch's history rows (not shown)
+    int CurrentRow = -1;     // the request row under the list cursor
+    QList<int> SelectedRows; // the rows selected in the request grid
     // Panel28 합계건수, Panel24 합계금액, Panel32 정상건수, Panel23 정상금액, Panel36 미처리건수,
     // Panel34 미처리금액.
     std::array<QString, 6> Totals;
@@ -129,8 +129,8 @@ public:
     void ShowAll(); // "전체조회"
     void SumsClicked(int row);
     void RowClicked(int row);
-    void Navigate(int row); // the list navigator: cursor to `row`, then load it
-    void SaveButton();      // "저장": the guard, then SaveEntry
+    void Navigate(int row);  // the list navigator: cursor to `row`, then load it
+    void SaveButton();       // "저장": the guard, then SaveEntry
     void SaveWithoutGuard(); // Enter in the amount field, F2
     void DeleteButton();
     void DeleteKey(DeleteKeyFocus focus);
@@ -138,7 +138,7 @@ public:
     // The buttons of later features run the guard first.
     bool GuardedFeature();
     bool ConfirmExit();
-    void SortChanged(int index);        // ComboBox3Change
+    void SortChanged(int index);         // ComboBox3Change
     void ResultFilterChanged(int index); // ResultComboboxChange
     void MoneyKindChanged(int index);
 
@@ -241,7 +241,8 @@ private:
 
 // Messages of the workbench, as the clerk sees them.
 namespace msg {
-inline const QString kNoBranchName = QStringLiteral("초기등록메뉴/지점등록화면에서 지점명을 먼저 입력해주시기 바랍니다.");
+inline const QString kNoBranchName =
+    QStringLiteral("초기등록메뉴/지점등록화면에서 지점명을 먼저 입력해주시기 바랍니다.");
 inline const QString kNoCorvanGubun =
     QStringLiteral("초기등록메뉴/지점등록화면에서 Corvan구분을 먼저 입력해주시기 바랍니다.");
 inline const QString kNoTransferPassword =
@@ -283,8 +284,8 @@ inline const QString kResendQuestion = QStringLiteral("재송신할 자료로 �
 inline const QString kRegisterCompaniesFirst = QStringLiteral("업체를 먼저 등록해 주시기 바랍니다.");
 inline const QString kCompanyNotFound = QStringLiteral("등록된 업체자료를 찾을 수 없습니다. 확인요망");
 inline const QString kProgressCaption = QStringLiteral("전송자료 파일로 생성중입니다..");
-inline const QString kPasswordNotNumber =
-    QStringLiteral("이체암호는 0보다 큰 숫자라야 합니다. 초기등록메뉴/지점등록화면에서 이체암호를 확인해 주시기 바랍니다.");
+inline const QString kPasswordNotNumber = QStringLiteral(
+    "이체암호는 0보다 큰 숫자라야 합니다. 초기등록메뉴/지점등록화면에서 이체암호를 확인해 주시기 바랍니다.");
 // "기관코드(" + code + ")는 8자리 입니다. " and the 7 one.
 QString GikwanMustHave(const QString& code, int length);
 // "선택하신 이체일자 자료는" + date + " 입니다."

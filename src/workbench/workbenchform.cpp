@@ -1,8 +1,8 @@
 #include "workbench/workbenchform.h"
 
+#include "common/TradeDataDspSrc.h"
 #include "core/clock.h"
 #include "core/rowsmodel.h"
-#include "common/TradeDataDspSrc.h"
 #include "core/ui.h"
 
 #include <QApplication>
@@ -75,8 +75,7 @@ QLineEdit* Edit(QWidget* parent, int maxLength = 32767) {
 } // namespace
 
 WorkbenchForm::WorkbenchForm(const Profile& profile, Ui& ui, Clock& clock, Store* store, QWidget* parent)
-    : MainForm(ui, msg::kExit, parent),
-      m_controller(std::make_unique<WorkbenchController>(profile, ui, clock, store)) {
+    : MainForm(ui, msg::kExit, parent), m_controller(std::make_unique<WorkbenchController>(profile, ui, clock, store)) {
     setObjectName(profile.windowClass);
     setWindowTitle(profile.designCaption);
     BuildControls();
@@ -228,7 +227,8 @@ void WorkbenchForm::BuildControls() {
     auto* sumsBox = new QGroupBox(QStringLiteral("업체별 합계금액"), this);
     auto* sumsLayout = new QVBoxLayout(sumsBox);
     m_sums = Named(new QTableWidget(0, 3, sumsBox), QStringLiteral("StringGrid1"));
-    m_sums->setHorizontalHeaderLabels({QStringLiteral("거래처 이름"), QStringLiteral("총 건수"), QStringLiteral("총금액")});
+    m_sums->setHorizontalHeaderLabels(
+        {QStringLiteral("거래처 이름"), QStringLiteral("총 건수"), QStringLiteral("총금액")});
     m_sums->setColumnWidth(0, 192);
     m_sums->setColumnWidth(1, 130);
     m_sums->setColumnWidth(2, 171);
@@ -258,7 +258,9 @@ void WorkbenchForm::BindControls() {
             w->setFocus(Qt::OtherFocusReason);
     });
 
-    auto button = [this](const char16_t* name) { return static_cast<QAbstractButton*>(Control(QString::fromUtf16(name))); };
+    auto button = [this](const char16_t* name) {
+        return static_cast<QAbstractButton*>(Control(QString::fromUtf16(name)));
+    };
     connect(button(u"BitBtn2"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->SaveButton(); }); });
     connect(button(u"BitBtn3"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->DeleteButton(); }); });
     connect(button(u"BitBtn4"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->AddButton(); }); });
@@ -319,7 +321,8 @@ void WorkbenchForm::BindControls() {
             [this](const QModelIndex& i) { Handle([&] { m_controller->RowClicked(i.row()); }); });
     connect(&m_controller->Requests, &QAbstractItemModel::modelReset, this, &WorkbenchForm::ShowRequestSelection);
 
-    const std::pair<const char16_t*, int> navigator[] = {{u"NavFirst", 0}, {u"NavPrior", 1}, {u"NavNext", 2}, {u"NavLast", 3}};
+    const std::pair<const char16_t*, int> navigator[] = {
+        {u"NavFirst", 0}, {u"NavPrior", 1}, {u"NavNext", 2}, {u"NavLast", 3}};
     for (const auto& [name, step] : navigator) {
         connect(button(name), &QAbstractButton::clicked, this, [this, step = step] {
             Handle([&] {
@@ -437,8 +440,8 @@ bool WorkbenchForm::eventFilter(QObject* watched, QEvent* event) {
             return true;
     } else if (event->type() == QEvent::KeyRelease && watched == m_grid) {
         const auto k = static_cast<QKeyEvent*>(event)->key();
-        if (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown ||
-            k == Qt::Key_Home || k == Qt::Key_End)
+        if (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown || k == Qt::Key_Home ||
+            k == Qt::Key_End)
             Handle([&] { m_controller->RowClicked(m_grid->currentIndex().row()); });
     } else if (event->type() == QEvent::FocusOut && watched == m_bankCodeEdit) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();

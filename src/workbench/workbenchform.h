@@ -50,7 +50,7 @@ private:
     QComboBox* m_sortCombo = nullptr;
     QComboBox* m_resultCombo = nullptr;
     QLabel* m_moneyLabel = nullptr;
-    QLineEdit* m_gikwanEdit = nullptr; // Edit2
+    QLineEdit* m_gikwanEdit = nullptr;   // Edit2
     QLineEdit* m_bankCodeEdit = nullptr; // Edit7
     QLineEdit* m_accountEdit = nullptr;  // Edit3
     QLineEdit* m_nameEdit = nullptr;     // Edit6

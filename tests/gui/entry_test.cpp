@@ -58,9 +58,8 @@ TEST(EntryFrame, AStoreThatCannotBeOpenedEndsTheCallWithItsMessage) {
     TempHome home; // no store in this home
     home.WriteConfig(kFullConfig);
     ScriptedUi ui;
-    const bool result = RunEntry(ui, [](Ui& u) -> std::unique_ptr<MainForm> {
-        return std::make_unique<Tsendfrm>(u, CurrentClock());
-    });
+    const bool result =
+        RunEntry(ui, [](Ui& u) -> std::unique_ptr<MainForm> { return std::make_unique<Tsendfrm>(u, CurrentClock()); });
     EXPECT_TRUE(result);
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_EQ(ui.Messages()[0].kind, MessageKind::Error);
@@ -74,7 +73,7 @@ TEST(EntryFrame, FailuresOfAnyKindInCreationAreReportedAndTheResultStaysTrue) {
     EXPECT_TRUE(RunEntry(ui, [](Ui&) -> std::unique_ptr<MainForm> { throw std::runtime_error("boom"); }));
     EXPECT_TRUE(RunEntry(ui, [](Ui&) -> std::unique_ptr<MainForm> { throw 42; }));
     EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Error, QStringLiteral("Error in FormDLL: boom")},
-                                          {MessageKind::Error, QStringLiteral("Error in FormDLL: unknown failure")}}));
+                                           {MessageKind::Error, QStringLiteral("Error in FormDLL: unknown failure")}}));
 }
 
 TEST(EntryFrame, EachCallOpensAFreshWindowWithItsVersionedCaption) {

@@ -1,14 +1,14 @@
 // The deposit workbench window driven by keys and clicks, offscreen.
+#include "common/TradeDataDspSrc.h"
 #include "core/clock.h"
 #include "core/store.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
-#include "common/TradeDataDspSrc.h"
 #include "workbench/sendsrc.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -30,8 +30,8 @@ protected:
         Store& s = home.CreateStore();
         const QStringList companies{QStringLiteral("001"), QStringLiteral("002")};
         for (const QString& code : companies)
-            s.Append(QStringLiteral("customer"),
-                     {{QStringLiteral("Company_code"), code}, {QStringLiteral("Company_name"), QStringLiteral("상사") + code}});
+            s.Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), code},
+                                                  {QStringLiteral("Company_name"), QStringLiteral("상사") + code}});
         s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
                                               {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
         s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("12")},
@@ -96,8 +96,9 @@ TEST_F(WorkbenchWindow, ARequestTypedThroughTheFieldsWithEnterIsSaved) {
     ui.Answer(true);
     TypeInto("Edit4", QStringLiteral("1,000.5"));
 
-    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Question, QStringLiteral("입력하신 자료를 DB에 추가 하시겠습니까?")},
-                                          {MessageKind::Information, QStringLiteral("추가 되었습니다.")}}));
+    EXPECT_EQ(ui.Messages(),
+              (QList<Shown>{{MessageKind::Question, QStringLiteral("입력하신 자료를 DB에 추가 하시겠습니까?")},
+                            {MessageKind::Information, QStringLiteral("추가 되었습니다.")}}));
     const Result r = Rows();
     ASSERT_EQ(r.Count(), 1);
     EXPECT_EQ(r.Text(0, u"account_no"), QStringLiteral("301-0123-4561"));
@@ -142,7 +143,8 @@ TEST_F(WorkbenchWindow, ARowIsLoadedCorrectedAndDeletedFromTheGrids) {
     Keys(Get<QLineEdit>("Edit4"), QStringLiteral("2500"));
     ui.Answer(true);
     QTest::keyClick(Get<QLineEdit>("Edit4"), Qt::Key_F2);
-    EXPECT_EQ(ui.Messages().value(0).text, QStringLiteral("이미 계좌번호, 금액이 같은 자료가 존재합니다. 수정하시겠습니까?"));
+    EXPECT_EQ(ui.Messages().value(0).text,
+              QStringLiteral("이미 계좌번호, 금액이 같은 자료가 존재합니다. 수정하시겠습니까?"));
     EXPECT_DOUBLE_EQ(Rows().Number(1, u"amount"), 2500);
 
     // Select the first row in the grid and press Delete there.
@@ -152,7 +154,7 @@ TEST_F(WorkbenchWindow, ARowIsLoadedCorrectedAndDeletedFromTheGrids) {
     ui.Answer(true);
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Question, QStringLiteral("선택된 자료를 삭제하시겠습니까?")},
-                                          {MessageKind::Plain, QStringLiteral("총 1건의 자료가 삭제 되었습니다.")}}));
+                                           {MessageKind::Plain, QStringLiteral("총 1건의 자료가 삭제 되었습니다.")}}));
     ASSERT_EQ(Rows().Count(), 1);
     EXPECT_EQ(Rows().Text(0, u"rcnt"), QStringLiteral("0002"));
 
@@ -163,14 +165,16 @@ TEST_F(WorkbenchWindow, ARowIsLoadedCorrectedAndDeletedFromTheGrids) {
     QTest::mouseClick(sums->viewport(), Qt::LeftButton, {}, sums->visualItemRect(sums->item(0, 0)).center());
     ui.Answer(true);
     QTest::mouseClick(Get<QWidget>("BitBtn3"), Qt::LeftButton);
-    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Question, QStringLiteral("선택된 거래처 전체자료를 삭제하시겠습니까?")},
-                                          {MessageKind::Information, QStringLiteral("삭제되었습니다.")}}));
+    EXPECT_EQ(ui.Messages(),
+              (QList<Shown>{{MessageKind::Question, QStringLiteral("선택된 거래처 전체자료를 삭제하시겠습니까?")},
+                            {MessageKind::Information, QStringLiteral("삭제되었습니다.")}}));
     EXPECT_EQ(Rows().Count(), 0);
 }
 
 TEST_F(WorkbenchWindow, TheTransmissionButtonWritesTheFileAndShowsTheSummary) {
     WorkbenchController& c = form->controller();
-    c.Entry = {QStringLiteral("11"), QStringLiteral("30101234561"), QStringLiteral("홍길동"), {}, {}, QStringLiteral("1500000")};
+    c.Entry = {QStringLiteral("11"),     QStringLiteral("30101234561"), QStringLiteral("홍길동"), {}, {},
+               QStringLiteral("1500000")};
     ui.Answer(true);
     c.SaveWithoutGuard();
     ui.Clear();
@@ -191,8 +195,8 @@ TEST_F(WorkbenchWindow, TheTransmissionButtonWritesTheFileAndShowsTheSummary) {
     EXPECT_EQ(summary, (QStringList{QStringLiteral("상사001"), QStringLiteral("1"), QStringLiteral("1,500,000")}));
     const QString path = home.Path() + QStringLiteral("/send/202612/14/1234567.Dat");
     EXPECT_TRUE(QFile::exists(path));
-    EXPECT_EQ(ui.Messages().last(),
-              (Shown{MessageKind::Information, QStringLiteral("송신파일(") + path + QStringLiteral(") 생성이 완료되었습니다.")}));
+    EXPECT_EQ(ui.Messages().last(), (Shown{MessageKind::Information, QStringLiteral("송신파일(") + path +
+                                                                         QStringLiteral(") 생성이 완료되었습니다.")}));
 }
 
 TEST_F(WorkbenchWindow, EscAsksBeforeClosing) {

@@ -4,9 +4,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <memory>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace belnorfb;
 using belnorfb::testing::TempHome;
@@ -58,19 +58,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 3010123456: S = 109, r = 9, check digit 1 (weights 5399357117, mod 10).
         AccountCase{"passes", {QStringLiteral("11"), QStringLiteral("301-0123-4561")}, 0, QStringLiteral("ok\n")},
-        AccountCase{"wrong_check_digit", {QStringLiteral("11"), QStringLiteral("30101234562")}, 1, QStringLiteral("fail\n")},
+        AccountCase{
+            "wrong_check_digit", {QStringLiteral("11"), QStringLiteral("30101234562")}, 1, QStringLiteral("fail\n")},
         AccountCase{"empty_account", {QStringLiteral("11"), QString()}, 1, QStringLiteral("fail\n")},
         AccountCase{"two_hundred_characters", {QStringLiteral("11"), QString(200, u'7')}, 1, QStringLiteral("fail\n")},
-        AccountCase{"period_in_a_weighed_position", {QStringLiteral("11"), QStringLiteral("3010.234561")}, 2,
+        AccountCase{"period_in_a_weighed_position",
+                    {QStringLiteral("11"), QStringLiteral("3010.234561")},
+                    2,
                     QStringLiteral("error: ")},
-        AccountCase{"one_character_bank", {QStringLiteral("1"), QStringLiteral("30101234561")}, 2,
+        AccountCase{"one_character_bank",
+                    {QStringLiteral("1"), QStringLiteral("30101234561")},
+                    2,
                     QStringLiteral("error: 은행코드 오류입니다.")},
-        AccountCase{"bank_not_a_number", {QStringLiteral("1a"), QStringLiteral("30101234561")}, 2,
+        AccountCase{"bank_not_a_number",
+                    {QStringLiteral("1a"), QStringLiteral("30101234561")},
+                    2,
                     QStringLiteral("error: 은행코드는 숫자만 입력 가능합니다.")},
         AccountCase{"missing_account", {QStringLiteral("11")}, 2, QStringLiteral("error: ")},
         AccountCase{"missing_both", {}, 2, QStringLiteral("error: ")},
-        AccountCase{"bank_without_rules", {QStringLiteral("99"), QStringLiteral("30101234561")}, 1,
-                    QStringLiteral("fail\n")}),
+        AccountCase{
+            "bank_without_rules", {QStringLiteral("99"), QStringLiteral("30101234561")}, 1, QStringLiteral("fail\n")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InitCommand, CreatesFoldersAndStoreAndKeepsWhatExists) {
@@ -109,7 +116,8 @@ TEST(CommandLine, UnknownCommandsAndOptionsAreBadArguments) {
     const Outcome help = Command({QStringLiteral("--help")});
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.contains(QStringLiteral("check-account")));
-    EXPECT_FALSE(NeedsWindows(ParseCommandLine({QStringLiteral("check-account"), QStringLiteral("11"), QStringLiteral("1")})));
+    EXPECT_FALSE(
+        NeedsWindows(ParseCommandLine({QStringLiteral("check-account"), QStringLiteral("11"), QStringLiteral("1")})));
     EXPECT_TRUE(NeedsWindows(ParseCommandLine({QStringLiteral("--home"), QStringLiteral("/x")})));
     EXPECT_TRUE(NeedsWindows(ParseCommandLine({QStringLiteral("gruvel")})));
 }
@@ -135,8 +143,15 @@ protected:
         gikwan = r.Text(0, u"gikwan_code");
     }
     QStringList Args(QStringList extra = {}) const {
-        return QStringList{QStringLiteral("--home"), target, QStringLiteral("send"), QStringLiteral("--date"), date,
-                           QStringLiteral("--kind"), kind, QStringLiteral("--gikwan"), gikwan} +
+        return QStringList{QStringLiteral("--home"),
+                           target,
+                           QStringLiteral("send"),
+                           QStringLiteral("--date"),
+                           date,
+                           QStringLiteral("--kind"),
+                           kind,
+                           QStringLiteral("--gikwan"),
+                           gikwan} +
                extra;
     }
     std::unique_ptr<TempHome> home;
@@ -148,7 +163,8 @@ TEST_F(SendCommandLine, WritesTheFileAndEndsWithItsPath) {
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QStringList lines = r.out.trimmed().split(u'\n');
     const QString path = lines.last();
-    EXPECT_EQ(path, target + QStringLiteral("/send/") + date.left(6) + u'/' + date.mid(6) + u'/' + gikwan + QStringLiteral(".Dat"));
+    EXPECT_EQ(path, target + QStringLiteral("/send/") + date.left(6) + u'/' + date.mid(6) + u'/' + gikwan +
+                        QStringLiteral(".Dat"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();

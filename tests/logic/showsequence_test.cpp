@@ -95,15 +95,16 @@ TEST_P(ShowSequenceByBranchKind, BranchKindDecidesNotesParentAccountAndPassbookL
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ShowSequenceByBranchKind,
-    ::testing::Values(
-        KindCase{"eight_digit_branch", QStringLiteral("0"),
-                 {{MessageKind::Plain, msg::kGikwanShorterThan8 + QStringLiteral("급여이체 (1234567)")}},
-                 QStringLiteral("000000000000000"),
-                 10},
-        KindCase{"seven_digit_branch", QStringLiteral("1"),
-                 {{MessageKind::Plain, msg::kGikwanLongerThan7 + QStringLiteral("상여이체 (12345678)")}},
-                 QStringLiteral("3010099999999"),
-                 12}),
+    ::testing::Values(KindCase{"eight_digit_branch",
+                               QStringLiteral("0"),
+                               {{MessageKind::Plain, msg::kGikwanShorterThan8 + QStringLiteral("급여이체 (1234567)")}},
+                               QStringLiteral("000000000000000"),
+                               10},
+                      KindCase{"seven_digit_branch",
+                               QStringLiteral("1"),
+                               {{MessageKind::Plain, msg::kGikwanLongerThan7 + QStringLiteral("상여이체 (12345678)")}},
+                               QStringLiteral("3010099999999"),
+                               12}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShowSequence, TheLastBankNamedCorvanMemberIsTheDefault) {
@@ -112,8 +113,8 @@ TEST_F(ShowSequence, TheLastBankNamedCorvanMemberIsTheDefault) {
     WorkbenchController c(Profile::Deposit(), ui, clock, &home.store(), home.paths());
     c.ShowSequence();
     // Banks by name: " Corvan회원 ", "Corvan회원", "기업", "우리"; the trimmed name matches both.
-    ASSERT_EQ(c.BankCodes, (QStringList{QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("03"),
-                                        QStringLiteral("20")}));
+    ASSERT_EQ(c.BankCodes,
+              (QStringList{QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("03"), QStringLiteral("20")}));
     EXPECT_EQ(c.DefaultBankIndex, 1);
     EXPECT_EQ(c.Banks.index, 1);
 }
@@ -127,8 +128,8 @@ TEST_F(ShowSequence, EmptyCodeTablesWarnAndLeaveTheListsEmpty) {
     WorkbenchController c(Profile::Deposit(), ui, clock, &home.store(), home.paths());
     c.ShowSequence();
     EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Warning, msg::kNoCompanies},
-                                          {MessageKind::Warning, msg::kNoBanks},
-                                          {MessageKind::Warning, msg::kNoTradeKinds}}));
+                                           {MessageKind::Warning, msg::kNoBanks},
+                                           {MessageKind::Warning, msg::kNoTradeKinds}}));
     EXPECT_TRUE(c.Companies.IsEmpty());
     EXPECT_TRUE(c.Banks.IsEmpty());
     EXPECT_TRUE(c.TradeKinds.IsEmpty());

@@ -49,8 +49,8 @@ TEST_F(TransmissionRun, WritesTheBatchShowsTheSummaryAndTellsWhere) {
     AnswerTheRun();
     ASSERT_TRUE(c.BitBtn7Click());
     EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Information, msg::SelectedDate(QStringLiteral("2026-12-14"))},
-                                          {MessageKind::Question, msg::kSendQuestion},
-                                          {MessageKind::Information, msg::FileWritten(Target())}}));
+                                           {MessageKind::Question, msg::kSendQuestion},
+                                           {MessageKind::Information, msg::FileWritten(Target())}}));
     EXPECT_EQ(c.LastTransmissionFile, Target());
     const QByteArray bytes = FileBytes(Target());
     const QList<QByteArray> lines = bytes.split('\n');
@@ -69,7 +69,8 @@ TEST_F(TransmissionRun, WritesTheBatchShowsTheSummaryAndTellsWhere) {
     EXPECT_EQ(windows.summary[0].count, QStringLiteral("2"));
     EXPECT_EQ(windows.summary[0].amount, QStringLiteral("3,501"));
     // No temporary file is left beside it.
-    EXPECT_EQ(QDir(QFileInfo(Target()).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("1234567.Dat")});
+    EXPECT_EQ(QDir(QFileInfo(Target()).absolutePath()).entryList(QDir::Files),
+              QStringList{QStringLiteral("1234567.Dat")});
 }
 
 TEST_F(TransmissionRun, TheErrorViewAsksAboutResending) {
@@ -125,26 +126,52 @@ const QString kBranch = QStringLiteral("[지점]\n지점명=가람지점\n");
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, TransmissionRefusals,
-    ::testing::Values(
-        RefusalCase{"nothing_to_send", {}, QStringLiteral("delete from belnorin"), false,
-                    {MessageKind::Warning, msg::kNothingToSend}},
-        RefusalCase{"already_sent", {}, QStringLiteral("update belnorin set send_recv = '1' where rcnt = '0001'"), false,
-                    {MessageKind::Warning, msg::kAlreadySent}},
-        RefusalCase{"no_branch_name", QStringLiteral("[지점]\n이체암호=4821\nCorvan구분=1\n"), {}, false,
-                    {MessageKind::Warning, msg::kNoBranchName}},
-        RefusalCase{"no_password", kBranch + QStringLiteral("Corvan구분=1\n"), {}, false,
-                    {MessageKind::Warning, msg::kNoTransferPassword}},
-        // The guard lets a "2" branch pass only with eight characters, the run wants seven.
-        RefusalCase{"unknown_branch_kind", kBranch + QStringLiteral("이체암호=4821\nCorvan구분=2\n"), {}, false,
-                    {MessageKind::Plain, msg::kGikwanMustBe8}},
-        RefusalCase{"no_history", {}, QStringLiteral("delete from hinhistory"), true,
-                    {MessageKind::Warning, QStringLiteral("입금 History자료가 없습니다. 확인요망")}},
-        RefusalCase{"password_not_a_number", kBranch + QStringLiteral("이체암호=48x1\nCorvan구분=1\n"), {}, true,
-                    {MessageKind::Warning, msg::kPasswordNotNumber}},
-        RefusalCase{"password_zero", kBranch + QStringLiteral("이체암호=0000\nCorvan구분=1\n"), {}, true,
-                    {MessageKind::Warning, msg::kPasswordNotNumber}},
-        RefusalCase{"negative_amount", {}, QStringLiteral("update belnorin set amount = -5 where rcnt = '0002'"), true,
-                    {MessageKind::Warning, msg::NegativeAmount(QStringLiteral("0002"))}}),
+    ::testing::Values(RefusalCase{"nothing_to_send",
+                                  {},
+                                  QStringLiteral("delete from belnorin"),
+                                  false,
+                                  {MessageKind::Warning, msg::kNothingToSend}},
+                      RefusalCase{"already_sent",
+                                  {},
+                                  QStringLiteral("update belnorin set send_recv = '1' where rcnt = '0001'"),
+                                  false,
+                                  {MessageKind::Warning, msg::kAlreadySent}},
+                      RefusalCase{"no_branch_name",
+                                  QStringLiteral("[지점]\n이체암호=4821\nCorvan구분=1\n"),
+                                  {},
+                                  false,
+                                  {MessageKind::Warning, msg::kNoBranchName}},
+                      RefusalCase{"no_password",
+                                  kBranch + QStringLiteral("Corvan구분=1\n"),
+                                  {},
+                                  false,
+                                  {MessageKind::Warning, msg::kNoTransferPassword}},
+                      // The guard lets a "2" branch pass only with eight characters, the run wants seven.
+                      RefusalCase{"unknown_branch_kind",
+                                  kBranch + QStringLiteral("이체암호=4821\nCorvan구분=2\n"),
+                                  {},
+                                  false,
+                                  {MessageKind::Plain, msg::kGikwanMustBe8}},
+                      RefusalCase{"no_history",
+                                  {},
+                                  QStringLiteral("delete from hinhistory"),
+                                  true,
+                                  {MessageKind::Warning, QStringLiteral("입금 History자료가 없습니다. 확인요망")}},
+                      RefusalCase{"password_not_a_number",
+                                  kBranch + QStringLiteral("이체암호=48x1\nCorvan구분=1\n"),
+                                  {},
+                                  true,
+                                  {MessageKind::Warning, msg::kPasswordNotNumber}},
+                      RefusalCase{"password_zero",
+                                  kBranch + QStringLiteral("이체암호=0000\nCorvan구분=1\n"),
+                                  {},
+                                  true,
+                                  {MessageKind::Warning, msg::kPasswordNotNumber}},
+                      RefusalCase{"negative_amount",
+                                  {},
+                                  QStringLiteral("update belnorin set amount = -5 where rcnt = '0002'"),
+                                  true,
+                                  {MessageKind::Warning, msg::NegativeAmount(QStringLiteral("0002"))}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransmissionRun, AFailurePartWayKeepsThePreviousFileAndLeavesNoOther) {
@@ -156,13 +183,16 @@ TEST_F(TransmissionRun, AFailurePartWayKeepsThePreviousFileAndLeavesNoOther) {
     // An account of bank 11 that cannot take its transfer form, stored from elsewhere.
     home.store().Exec(QStringLiteral("update belnorin set account_no = '1234' where rcnt = '0002'"));
     home.store().Exec(QStringLiteral("update belnorin set bank_code = '11' where rcnt = '0002'"));
-    const QString tempBefore = home.store().Select(QStringLiteral("select temp_account from belnorin where rcnt = '0001'"))
+    const QString tempBefore = home.store()
+                                   .Select(QStringLiteral("select temp_account from belnorin where rcnt = '0001'"))
                                    .Text(0, u"temp_account");
     AnswerTheRun();
     EXPECT_THROW(c.BitBtn7Click(), std::exception);
     EXPECT_EQ(FileBytes(Target()), first);
-    EXPECT_EQ(QDir(QFileInfo(Target()).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("1234567.Dat")});
-    EXPECT_EQ(home.store().Select(QStringLiteral("select temp_account from belnorin where rcnt = '0001'"))
+    EXPECT_EQ(QDir(QFileInfo(Target()).absolutePath()).entryList(QDir::Files),
+              QStringList{QStringLiteral("1234567.Dat")});
+    EXPECT_EQ(home.store()
+                  .Select(QStringLiteral("select temp_account from belnorin where rcnt = '0001'"))
                   .Text(0, u"temp_account"),
               tempBefore);
 }

@@ -33,13 +33,22 @@ protected:
         Add(s, QStringLiteral("bankcode"), {{u"Bank_code", u"12"}, {u"Bank_name", u"Corvan회원"}});
         Add(s, QStringLiteral("bankcode"), {{u"Bank_code", u"20"}, {u"Bank_name", u"우리"}});
         Add(s, QStringLiteral("grpcode"), {{u"Grp_code", u"0001"}, {u"Grp_name", u"정규직"}});
-        Add(s, QStringLiteral("trade"), {{u"Inout_gubun", u"0"}, {u"Trade_code", u"91"}, {u"Gikwan_code", u"1234567"},
-                                         {u"Trade_name", u"급여이체"}, {u"MoAccount", u"35120012345675"}});
-        Add(s, QStringLiteral("trade"), {{u"Inout_gubun", u"1"}, {u"Trade_code", u"92"}, {u"Gikwan_code", u"7654321"},
-                                         {u"Trade_name", u"보험료"}, {u"MoAccount", u"35120012345675"}});
+        Add(s, QStringLiteral("trade"),
+            {{u"Inout_gubun", u"0"},
+             {u"Trade_code", u"91"},
+             {u"Gikwan_code", u"1234567"},
+             {u"Trade_name", u"급여이체"},
+             {u"MoAccount", u"35120012345675"}});
+        Add(s, QStringLiteral("trade"),
+            {{u"Inout_gubun", u"1"},
+             {u"Trade_code", u"92"},
+             {u"Gikwan_code", u"7654321"},
+             {u"Trade_name", u"보험료"},
+             {u"MoAccount", u"35120012345675"}});
     }
 
-    static void Add(Store& s, const QString& table, std::initializer_list<std::pair<const char16_t*, const char16_t*>> f) {
+    static void Add(Store& s, const QString& table,
+                    std::initializer_list<std::pair<const char16_t*, const char16_t*>> f) {
         Fields fields;
         for (const auto& [k, v] : f)
             fields.append({QString::fromUtf16(k), QString::fromUtf16(v)});

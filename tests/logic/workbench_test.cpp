@@ -22,7 +22,8 @@ class DateProposal : public WorkbenchTest, public ::testing::WithParamInterface<
 TEST_P(DateProposal, SkipsSundaysAndHolidays) {
     const DateCase& c = GetParam();
     for (const QDate& h : c.holidays)
-        home.store().Append(QStringLiteral("holyday"), {{QStringLiteral("HolyDate"), h.toString(QStringLiteral("yyyyMMdd"))}});
+        home.store().Append(QStringLiteral("holyday"),
+                            {{QStringLiteral("HolyDate"), h.toString(QStringLiteral("yyyyMMdd"))}});
     clock.Set(QDateTime(c.today, QTime(10, 0)));
     EXPECT_EQ(Open(Profile::Deposit()).PickerDate, c.deposit);
     EXPECT_EQ(controller->TransferDate, c.deposit.toString(QStringLiteral("yyyyMMdd")));
@@ -38,13 +39,21 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"saturday", QDate(2026, 12, 12), {}, QDate(2026, 12, 15), QDate(2026, 12, 14)},
         // Tomorrow a holiday: D+3 when open, without looking at D+2.
         DateCase{"tomorrow_holiday", QDate(2026, 12, 7), {QDate(2026, 12, 8)}, QDate(2026, 12, 10), QDate(2026, 12, 9)},
-        DateCase{"tomorrow_and_d3_holidays", QDate(2026, 12, 7), {QDate(2026, 12, 8), QDate(2026, 12, 10)},
-                 QDate(2026, 12, 11), QDate(2026, 12, 9)},
-        DateCase{"d3_to_d5_closed", QDate(2026, 12, 7),
+        DateCase{"tomorrow_and_d3_holidays",
+                 QDate(2026, 12, 7),
+                 {QDate(2026, 12, 8), QDate(2026, 12, 10)},
+                 QDate(2026, 12, 11),
+                 QDate(2026, 12, 9)},
+        DateCase{"d3_to_d5_closed",
+                 QDate(2026, 12, 7),
                  {QDate(2026, 12, 8), QDate(2026, 12, 10), QDate(2026, 12, 11), QDate(2026, 12, 12)},
-                 QDate(2026, 12, 13), QDate(2026, 12, 9)},
+                 QDate(2026, 12, 13),
+                 QDate(2026, 12, 9)},
         // Tomorrow a holiday and D+3 a Sunday: D+4; withdrawals take the Saturday.
-        DateCase{"tomorrow_holiday_then_sunday", QDate(2026, 12, 24), {QDate(2026, 12, 25)}, QDate(2026, 12, 28),
+        DateCase{"tomorrow_holiday_then_sunday",
+                 QDate(2026, 12, 24),
+                 {QDate(2026, 12, 25)},
+                 QDate(2026, 12, 28),
                  QDate(2026, 12, 26)}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -74,23 +83,32 @@ const QString kName = QStringLiteral("홍길동");
 INSTANTIATE_TEST_SUITE_P(
     Steps, SaveRefusals,
     ::testing::Values(
-        RefusalCase{"no_account", {k11, {}, kName, {}, {}, QStringLiteral("1000")}, {MessageKind::Warning, msg::kEnterAccount}},
-        RefusalCase{"one_character_bank", {QStringLiteral("1"), kAccount11, kName, {}, {}, QStringLiteral("1")},
+        RefusalCase{
+            "no_account", {k11, {}, kName, {}, {}, QStringLiteral("1000")}, {MessageKind::Warning, msg::kEnterAccount}},
+        RefusalCase{"one_character_bank",
+                    {QStringLiteral("1"), kAccount11, kName, {}, {}, QStringLiteral("1")},
                     {MessageKind::Warning, msg::kBankCodeTwoDigits}},
-        RefusalCase{"bank_with_letters", {QStringLiteral("1a"), kAccount11, kName, {}, {}, QStringLiteral("1")},
+        RefusalCase{"bank_with_letters",
+                    {QStringLiteral("1a"), kAccount11, kName, {}, {}, QStringLiteral("1")},
                     {MessageKind::Warning, msg::kBankCodeDigitsOnly}},
-        RefusalCase{"account_fails_its_rule", {k11, QStringLiteral("30101234562"), kName, {}, {}, QStringLiteral("1")},
+        RefusalCase{"account_fails_its_rule",
+                    {k11, QStringLiteral("30101234562"), kName, {}, {}, QStringLiteral("1")},
                     {MessageKind::Plain, msg::kAccountWrong}},
-        RefusalCase{"no_name", {k11, kAccount11, {}, {}, {}, QStringLiteral("1")}, {MessageKind::Warning, msg::kEnterName}},
+        RefusalCase{
+            "no_name", {k11, kAccount11, {}, {}, {}, QStringLiteral("1")}, {MessageKind::Warning, msg::kEnterName}},
         RefusalCase{"no_amount", {k11, kAccount11, kName, {}, {}, {}}, {MessageKind::Warning, msg::kEnterAmount}},
-        RefusalCase{"amount_letters", {k11, kAccount11, kName, {}, {}, QStringLiteral("abc")},
+        RefusalCase{"amount_letters",
+                    {k11, kAccount11, kName, {}, {}, QStringLiteral("abc")},
                     {MessageKind::Warning, msg::kAmountNotNumber}},
-        RefusalCase{"amount_two_points", {k11, kAccount11, kName, {}, {}, QStringLiteral("1.2.3")},
+        RefusalCase{"amount_two_points",
+                    {k11, kAccount11, kName, {}, {}, QStringLiteral("1.2.3")},
                     {MessageKind::Warning, msg::kAmountNotNumber}},
-        RefusalCase{"amount_double_minus", {k11, kAccount11, kName, {}, {}, QStringLiteral("--5")},
+        RefusalCase{"amount_double_minus",
+                    {k11, kAccount11, kName, {}, {}, QStringLiteral("--5")},
                     {MessageKind::Warning, msg::kAmountNotNumber}},
         // The transmission file has no room for a sign.
-        RefusalCase{"amount_negative", {k11, kAccount11, kName, {}, {}, QStringLiteral("-5")},
+        RefusalCase{"amount_negative",
+                    {k11, kAccount11, kName, {}, {}, QStringLiteral("-5")},
                     {MessageKind::Warning, msg::kAmountNotNumber}},
         RefusalCase{"over_the_limit_at_another_bank",
                     {QStringLiteral("20"), kAccount20, kName, {}, {}, QStringLiteral("150,000,000")},
@@ -109,12 +127,17 @@ TEST_F(WorkbenchTest, SaveWithoutCompaniesIsRefusedFirst) {
 
 TEST_F(WorkbenchTest, FirstRowOfANewBatchIsNumberedNotSentAndRecorded) {
     WorkbenchController& c = Open();
-    c.Entry = {k11, kAccount11, QStringLiteral("O'Neil"), QStringLiteral("12월급여"), QStringLiteral("N-1"),
+    c.Entry = {k11,
+               kAccount11,
+               QStringLiteral("O'Neil"),
+               QStringLiteral("12월급여"),
+               QStringLiteral("N-1"),
                QStringLiteral("1,000.5")};
     c.MoneyKinds.index = 1; // 급여
     ui.Answer(true);
     ASSERT_TRUE(c.SaveEntry(QStringLiteral("0001")));
-    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Question, msg::kAdd}, {MessageKind::Information, msg::kAdded}}));
+    EXPECT_EQ(ui.Messages(),
+              (QList<Shown>{{MessageKind::Question, msg::kAdd}, {MessageKind::Information, msg::kAdded}}));
 
     const Result r = Rows();
     ASSERT_EQ(r.Count(), 1);
@@ -171,7 +194,7 @@ TEST_F(WorkbenchTest, LaterRowsContinueTheBatchNumberAndTakeTheLastResult) {
 
 TEST_F(WorkbenchTest, AmountLimitHoldsOnlyForOtherBanks) {
     WorkbenchController& c = Open();
-    Type(k11, kAccount11, kName, QStringLiteral("150,000,000")); // bank 11: no limit
+    Type(k11, kAccount11, kName, QStringLiteral("150,000,000"));                  // bank 11: no limit
     Type(QStringLiteral("20"), kAccount20, kName, QStringLiteral("100,000,000")); // exactly the limit
     EXPECT_EQ(Rows().Count(), 2);
     c.Entry = {QStringLiteral("20"), kAccount20, kName, {}, {}, QStringLiteral("100000000.01")};
@@ -261,8 +284,8 @@ TEST_F(WorkbenchTest, DeletingOneOfTwoIdenticalRowsDeletesOnlyThatOne) {
     c.SelectedRows = {1};
     ui.Answer(true);
     c.DeleteButton();
-    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Question, msg::kDeleteRows},
-                                          {MessageKind::Plain, msg::RowsDeleted(1)}}));
+    EXPECT_EQ(ui.Messages(),
+              (QList<Shown>{{MessageKind::Question, msg::kDeleteRows}, {MessageKind::Plain, msg::RowsDeleted(1)}}));
     const Result r = Rows();
     ASSERT_EQ(r.Count(), 1);
     EXPECT_EQ(r.Text(0, u"rcnt"), QStringLiteral("0001"));
@@ -320,13 +343,11 @@ TEST_P(DeleteGuards, TheDeleteButtonSaysWhatIsMissing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeleteGuards,
-    ::testing::Values(DeleteGuardCase{"empty_list", false, false, false, {MessageKind::Warning, msg::kNothingToDelete}},
-                      DeleteGuardCase{"nothing_selected", true, false, false,
-                                      {MessageKind::Warning, msg::kSelectRowsFirst}},
-                      DeleteGuardCase{"empty_company_cell", true, true, true,
-                                      {MessageKind::Warning, msg::kSelectCompanyToDelete}},
-                      DeleteGuardCase{"company_with_empty_list", false, false, true,
-                                      {MessageKind::Warning, msg::kNothingToDelete}}),
+    ::testing::Values(
+        DeleteGuardCase{"empty_list", false, false, false, {MessageKind::Warning, msg::kNothingToDelete}},
+        DeleteGuardCase{"nothing_selected", true, false, false, {MessageKind::Warning, msg::kSelectRowsFirst}},
+        DeleteGuardCase{"empty_company_cell", true, true, true, {MessageKind::Warning, msg::kSelectCompanyToDelete}},
+        DeleteGuardCase{"company_with_empty_list", false, false, true, {MessageKind::Warning, msg::kNothingToDelete}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkbenchTest, ACompanysPartIsDeletedByItsCodeNotItsName) {
@@ -343,8 +364,8 @@ TEST_F(WorkbenchTest, ACompanysPartIsDeletedByItsCodeNotItsName) {
     ui.Clear();
     ui.Answer(true);
     c.DeleteButton();
-    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Question, msg::kDeleteCompany},
-                                          {MessageKind::Information, msg::kDeleted}}));
+    EXPECT_EQ(ui.Messages(),
+              (QList<Shown>{{MessageKind::Question, msg::kDeleteCompany}, {MessageKind::Information, msg::kDeleted}}));
     const Result r = Rows();
     ASSERT_EQ(r.Count(), 1);
     EXPECT_EQ(r.Text(0, u"company_code"), QStringLiteral("001"));
@@ -406,7 +427,8 @@ protected:
 TEST_F(ListedBatch, OrdersFollowTheirFields) {
     WorkbenchController& c = *controller;
     c.SortChanged(0); // 이름
-    EXPECT_EQ(Column(QStringLiteral("Name")), (QStringList{QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다")}));
+    EXPECT_EQ(Column(QStringLiteral("Name")),
+              (QStringList{QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다")}));
     c.SortChanged(1); // 업체명: by company code
     EXPECT_EQ(Column(QStringLiteral("Rcnt")).last(), QStringLiteral("0003"));
     c.SortChanged(7); // 금액
@@ -573,8 +595,8 @@ TEST_F(WorkbenchTest, GuardedButtonsNeedASevenCharacterCodeOnThisBranch) {
     EXPECT_FALSE(controller->GuardedFeature());
     controller->Entry = {k11, kAccount11, kName, {}, {}, QStringLiteral("1")};
     controller->SaveButton();
-    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Plain, msg::kGikwanMustBe7},
-                                          {MessageKind::Plain, msg::kGikwanMustBe7}}));
+    EXPECT_EQ(ui.Messages(),
+              (QList<Shown>{{MessageKind::Plain, msg::kGikwanMustBe7}, {MessageKind::Plain, msg::kGikwanMustBe7}}));
     EXPECT_EQ(Rows().Count(), 0);
     // F2 and Enter in the amount field save without the guard.
     ui.Answer(true);

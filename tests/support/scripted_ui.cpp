@@ -13,10 +13,18 @@ QStringList ScriptedUi::Texts() const {
     return out;
 }
 
-void ScriptedUi::Warning(const QString& text) { m_shown.append({MessageKind::Warning, text}); }
-void ScriptedUi::Information(const QString& text) { m_shown.append({MessageKind::Information, text}); }
-void ScriptedUi::Plain(const QString& text) { m_shown.append({MessageKind::Plain, text}); }
-void ScriptedUi::Error(const QString& text) { m_shown.append({MessageKind::Error, text}); }
+void ScriptedUi::Warning(const QString& text) {
+    m_shown.append({MessageKind::Warning, text});
+}
+void ScriptedUi::Information(const QString& text) {
+    m_shown.append({MessageKind::Information, text});
+}
+void ScriptedUi::Plain(const QString& text) {
+    m_shown.append({MessageKind::Plain, text});
+}
+void ScriptedUi::Error(const QString& text) {
+    m_shown.append({MessageKind::Error, text});
+}
 
 bool ScriptedUi::Question(const QString& text, MessageKind) {
     m_shown.append({MessageKind::Question, text});
@@ -55,6 +63,8 @@ ScriptedUi::~ScriptedUi() {
     EXPECT_TRUE(m_modals.empty()) << m_modals.size() << " scripted modal window(s) never opened";
 }
 
-void PrintTo(const Shown& s, std::ostream* os) { *os << MessageKindName(s.kind) << ": " << s.text.toStdString(); }
+void PrintTo(const Shown& s, std::ostream* os) {
+    *os << MessageKindName(s.kind) << ": " << s.text.toStdString();
+}
 
 } // namespace belnorfb::testing

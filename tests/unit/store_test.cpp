@@ -11,10 +11,14 @@ using belnorfb::testing::TempHome;
 namespace {
 
 Fields Request(const QString& name, const QString& account, double amount, const QString& rcnt) {
-    return {{QStringLiteral("Company_code"), QStringLiteral("001")}, {QStringLiteral("Trade_dt"), QStringLiteral("20270105")},
-            {QStringLiteral("Trade_code"), QStringLiteral("91")},    {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
-            {QStringLiteral("Name"), name},                          {QStringLiteral("Account_no"), account},
-            {QStringLiteral("Amount"), amount},                      {QStringLiteral("Rcnt"), rcnt},
+    return {{QStringLiteral("Company_code"), QStringLiteral("001")},
+            {QStringLiteral("Trade_dt"), QStringLiteral("20270105")},
+            {QStringLiteral("Trade_code"), QStringLiteral("91")},
+            {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+            {QStringLiteral("Name"), name},
+            {QStringLiteral("Account_no"), account},
+            {QStringLiteral("Amount"), amount},
+            {QStringLiteral("Rcnt"), rcnt},
             {QStringLiteral("Result_code"), QStringLiteral("98")}};
 }
 
@@ -31,8 +35,10 @@ TEST(Store, EveryTableExistsAfterCreation) {
 TEST(Store, ANameWithAnApostropheSavesListsAndDeletes) {
     TempHome home;
     Store& s = home.CreateStore();
-    s.Append(QStringLiteral("belnorin"), Request(QStringLiteral("O'Neil"), QStringLiteral("110-22-333"), 1000, QStringLiteral("0001")));
-    s.Append(QStringLiteral("belnorin"), Request(QStringLiteral("Kim"), QStringLiteral("110-22-334"), 2000, QStringLiteral("0002")));
+    s.Append(QStringLiteral("belnorin"),
+             Request(QStringLiteral("O'Neil"), QStringLiteral("110-22-333"), 1000, QStringLiteral("0001")));
+    s.Append(QStringLiteral("belnorin"),
+             Request(QStringLiteral("Kim"), QStringLiteral("110-22-334"), 2000, QStringLiteral("0002")));
 
     const Result r = s.Select(QStringLiteral("select * from belnorin where name = ?"), {QStringLiteral("O'Neil")});
     ASSERT_EQ(r.Count(), 1);
@@ -78,29 +84,30 @@ TEST_P(StoreWidth, TextsAreCutToTheirWidthInCodePage949Bytes) {
     s.Update(c.table, {{c.field, c.written + c.written}}, QString(), {});
     EXPECT_EQ(s.Select(QStringLiteral("select %1 from %2").arg(c.field, c.table)).Text(0, c.field),
               cp949::CutToBytes(c.written + c.written, cp949::ByteLength(c.stored) < cp949::ByteLength(c.written)
-                                                              ? cp949::ByteLength(c.stored)
-                                                              : FindTable(c.table)->Field(c.field)->width));
+                                                           ? cp949::ByteLength(c.stored)
+                                                           : FindTable(c.table)->Field(c.field)->width));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, StoreWidth,
-    ::testing::Values(
-        WidthCase{"four_syllables_fill_name", QStringLiteral("belnorin"), QStringLiteral("Name"),
-                  QStringLiteral("김수한무"), QStringLiteral("김수한무")},
-        WidthCase{"fifth_syllable_cut", QStringLiteral("belnorin"), QStringLiteral("Name"),
-                  QStringLiteral("김수한무거북"), QStringLiteral("김수한무")},
-        WidthCase{"odd_width_drops_half_syllable", QStringLiteral("belnorin"), QStringLiteral("Name"),
-                  QStringLiteral("A김수한무"), QStringLiteral("A김수한")},
-        WidthCase{"ascii_account", QStringLiteral("belnorin"), QStringLiteral("Account_no"),
-                  QStringLiteral("12345678901234567890"), QStringLiteral("1234567890123456")},
-        WidthCase{"company_name_30", QStringLiteral("customer"), QStringLiteral("Company_name"),
-                  QStringLiteral("주식회사가나다라마바사아자차카타파하"), QStringLiteral("주식회사가나다라마바사아자차카")}),
+    ::testing::Values(WidthCase{"four_syllables_fill_name", QStringLiteral("belnorin"), QStringLiteral("Name"),
+                                QStringLiteral("김수한무"), QStringLiteral("김수한무")},
+                      WidthCase{"fifth_syllable_cut", QStringLiteral("belnorin"), QStringLiteral("Name"),
+                                QStringLiteral("김수한무거북"), QStringLiteral("김수한무")},
+                      WidthCase{"odd_width_drops_half_syllable", QStringLiteral("belnorin"), QStringLiteral("Name"),
+                                QStringLiteral("A김수한무"), QStringLiteral("A김수한")},
+                      WidthCase{"ascii_account", QStringLiteral("belnorin"), QStringLiteral("Account_no"),
+                                QStringLiteral("12345678901234567890"), QStringLiteral("1234567890123456")},
+                      WidthCase{"company_name_30", QStringLiteral("customer"), QStringLiteral("Company_name"),
+                                QStringLiteral("주식회사가나다라마바사아자차카타파하"),
+                                QStringLiteral("주식회사가나다라마바사아자차카")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Store, EmptyTextsReadBackEmptyAndCompareWithTheEmptyText) {
     TempHome home;
     Store& s = home.CreateStore();
-    s.Append(QStringLiteral("belnorin"), {{QStringLiteral("Name"), QString()}, {QStringLiteral("Rcnt"), QStringLiteral("0001")}});
+    s.Append(QStringLiteral("belnorin"),
+             {{QStringLiteral("Name"), QString()}, {QStringLiteral("Rcnt"), QStringLiteral("0001")}});
     const Result r = s.Select(QStringLiteral("select * from belnorin where cust_idx = ? and name = ?"),
                               {QString(), QStringLiteral("")});
     ASSERT_EQ(r.Count(), 1);
@@ -114,8 +121,8 @@ TEST(Store, AggregatesWithAliasesReturnOneRow) {
     TempHome home;
     Store& s = home.CreateStore();
     for (int i = 1; i <= 3; ++i)
-        s.Append(QStringLiteral("belnorin"), Request(QStringLiteral("N"), QStringLiteral("1"), 1000.5 * i,
-                                                     QStringLiteral("000%1").arg(i)));
+        s.Append(QStringLiteral("belnorin"),
+                 Request(QStringLiteral("N"), QStringLiteral("1"), 1000.5 * i, QStringLiteral("000%1").arg(i)));
     const Result r = s.Select(QStringLiteral("select count(*) nCnt, sum(amount) nSum from belnorin where trade_dt = ?"),
                               {QStringLiteral("20270105")});
     ASSERT_EQ(r.Count(), 1);
@@ -151,14 +158,20 @@ TEST(Store, MissingStoreIsAStoreErrorNamingIt) {
 TEST(Store, ExistsLooksUpByLeadingIndexFields) {
     TempHome home;
     Store& s = home.CreateStore();
-    s.Append(QStringLiteral("houtgdetail"),
-             {{QStringLiteral("Trade_code"), QStringLiteral("92")}, {QStringLiteral("Gikwan_code"), QStringLiteral("7654321")},
-              {QStringLiteral("Grp_code"), QStringLiteral("0001")}, {QStringLiteral("Company_code"), QStringLiteral("001")},
-              {QStringLiteral("Bank_code"), QStringLiteral("11")}, {QStringLiteral("Account_no"), QStringLiteral("12345678901")},
-              {QStringLiteral("Amount"), 50000.0}, {QStringLiteral("Name"), QStringLiteral("이순신")}});
-    Fields key{{QStringLiteral("Trade_code"), QStringLiteral("92")},  {QStringLiteral("Gikwan_code"), QStringLiteral("7654321")},
-               {QStringLiteral("Grp_code"), QStringLiteral("0001")},  {QStringLiteral("Company_code"), QStringLiteral("001")},
-               {QStringLiteral("Bank_code"), QStringLiteral("11")},   {QStringLiteral("Account_no"), QStringLiteral("12345678901")},
+    s.Append(QStringLiteral("houtgdetail"), {{QStringLiteral("Trade_code"), QStringLiteral("92")},
+                                             {QStringLiteral("Gikwan_code"), QStringLiteral("7654321")},
+                                             {QStringLiteral("Grp_code"), QStringLiteral("0001")},
+                                             {QStringLiteral("Company_code"), QStringLiteral("001")},
+                                             {QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                             {QStringLiteral("Account_no"), QStringLiteral("12345678901")},
+                                             {QStringLiteral("Amount"), 50000.0},
+                                             {QStringLiteral("Name"), QStringLiteral("이순신")}});
+    Fields key{{QStringLiteral("Trade_code"), QStringLiteral("92")},
+               {QStringLiteral("Gikwan_code"), QStringLiteral("7654321")},
+               {QStringLiteral("Grp_code"), QStringLiteral("0001")},
+               {QStringLiteral("Company_code"), QStringLiteral("001")},
+               {QStringLiteral("Bank_code"), QStringLiteral("11")},
+               {QStringLiteral("Account_no"), QStringLiteral("12345678901")},
                {QStringLiteral("Amount"), 50000.0}};
     EXPECT_TRUE(s.Exists(QStringLiteral("houtgdetail"), key));
     key[6].second = 50001.0;
@@ -203,16 +216,18 @@ TEST(Store, CreatingAgainKeepsWhatExists) {
 TEST(RowsModel, ComputedColumnsSitBesideStoredFields) {
     TempHome home;
     Store& s = home.CreateStore();
-    s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")}, {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
-    s.Append(QStringLiteral("belnorin"), Request(QStringLiteral("홍길동"), QStringLiteral("1"), 1, QStringLiteral("0001")) +
-                                             Fields{{QStringLiteral("Bank_code"), QStringLiteral("11")}});
-    s.Append(QStringLiteral("belnorin"), Request(QStringLiteral("임꺽정"), QStringLiteral("2"), 2, QStringLiteral("0002")) +
-                                             Fields{{QStringLiteral("Bank_code"), QStringLiteral("99")}});
+    s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                          {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
+    s.Append(QStringLiteral("belnorin"),
+             Request(QStringLiteral("홍길동"), QStringLiteral("1"), 1, QStringLiteral("0001")) +
+                 Fields{{QStringLiteral("Bank_code"), QStringLiteral("11")}});
+    s.Append(QStringLiteral("belnorin"),
+             Request(QStringLiteral("임꺽정"), QStringLiteral("2"), 2, QStringLiteral("0002")) +
+                 Fields{{QStringLiteral("Bank_code"), QStringLiteral("99")}});
     const QHash<QString, QString> banks = s.Map(QStringLiteral("select bank_code, bank_name from bankcode"));
     RowsModel model;
     model.SetColumns({{QStringLiteral("Name"), QStringLiteral("이름"), {}},
-                      {QStringLiteral("CalcBname"), QStringLiteral("은행이름"),
-                       [banks](const Result& r, int row) {
+                      {QStringLiteral("CalcBname"), QStringLiteral("은행이름"), [banks](const Result& r, int row) {
                            const QString code = r.Text(row, u"bank_code");
                            return banks.value(code, code);
                        }}});

@@ -89,8 +89,8 @@ TEST(Smoke, LauncherOpensEachPluginInARealWindow) {
         auto* button = launcher.findChild<QPushButton*>(QString::fromLatin1(p.name));
         ASSERT_NE(button, nullptr);
         Opened opened;
-        const QString shot = QStringLiteral(BELNORFB_SHOT_DIR "/smoke-") + QString::fromLatin1(p.name) +
-                             QStringLiteral(".png");
+        const QString shot =
+            QStringLiteral(BELNORFB_SHOT_DIR "/smoke-") + QString::fromLatin1(p.name) + QStringLiteral(".png");
         QFile::remove(shot);
         WatchFor(QString::fromLatin1(p.windowClass), shot, &opened);
         QTest::mouseClick(button, Qt::LeftButton); // returns when the plug-in's window has closed
