@@ -329,4 +329,13 @@ QString DigitsOnly(const QString& text) {
     return out;
 }
 
+bool IsDigits(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
 } // namespace belnorfb

@@ -24,4 +24,7 @@ QString CleanAccountText(const QString& text);
 // The decimal digits of the text, in order.
 QString DigitsOnly(const QString& text);
 
+// True for a non-empty text of ASCII decimal digits only (how a bank code is tested).
+bool IsDigits(const QString& text);
+
 } // namespace belnorfb

@@ -22,15 +22,6 @@ void Print(std::FILE* f, const QString& text) {
     std::fflush(f);
 }
 
-bool AllDigits(const QString& text) {
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 const QStringList kWindowCommands{QString(), QStringLiteral("ferrin"), QStringLiteral("ostrel"),
                                   QStringLiteral("gruvel")};
 
@@ -138,7 +129,7 @@ int CheckAccountCommand(const QStringList& args, std::FILE* out, std::FILE* err)
         Print(out, QStringLiteral("error: 은행코드 오류입니다. (the bank code needs two digits)"));
         return 2;
     }
-    if (!AllDigits(bank)) {
+    if (!IsDigits(bank)) {
         Print(out, QStringLiteral("error: 은행코드는 숫자만 입력 가능합니다. (the bank code must be a number)"));
         return 2;
     }

@@ -22,15 +22,6 @@ namespace {
 
 const QString kNoParentAccount = QStringLiteral("000000000000000");
 
-bool AllDigits(const QString& text) {
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 // A number as plain text: no thousands separators, no decimals for whole amounts.
 QString PlainNumber(double value) {
     if (value == 0)
@@ -678,7 +669,7 @@ bool WorkbenchController::BankCodeLeft() {
         m_ui.Warning(msg::kBankCodeTwoDigits);
         return true;
     }
-    if (!AllDigits(code)) {
+    if (!IsDigits(code)) {
         m_ui.Warning(msg::kBankCodeDigitsOnly);
         Q_EMIT FocusRequested(QStringLiteral("Edit7"));
         return false;
@@ -699,7 +690,7 @@ bool WorkbenchController::AccountEntered() {
         m_ui.Warning(msg::kBankCodeWrong);
         return false;
     }
-    if (!AllDigits(Entry.bankCode)) {
+    if (!IsDigits(Entry.bankCode)) {
         m_ui.Warning(msg::kBankCodeDigitsOnly);
         return false;
     }
@@ -844,7 +835,7 @@ bool WorkbenchController::SaveEntry(const QString& groupCode) {
         m_ui.Warning(msg::kBankCodeTwoDigits);
         return false;
     }
-    if (!AllDigits(Entry.bankCode)) {
+    if (!IsDigits(Entry.bankCode)) {
         m_ui.Warning(msg::kBankCodeDigitsOnly);
         return false;
     }
@@ -1075,19 +1066,23 @@ void WorkbenchController::AskAndDeleteCompany() {
     ClearEntryFields();
 }
 
+void WorkbenchController::DeleteCompanyPart() {
+    if (!Requests.IsOpen() || Requests.Count() == 0) {
+        m_ui.Warning(msg::kNothingToDelete);
+        return;
+    }
+    if (SumsCurrentRow < 0 || SumsCurrentRow >= CompanySums.size() ||
+        CompanySums[SumsCurrentRow].companyCode.isEmpty()) {
+        m_ui.Warning(msg::kSelectCompanyToDelete);
+        return;
+    }
+    AskAndDeleteCompany();
+}
+
 void WorkbenchController::DeleteButton() {
     const bool listHasRows = Requests.IsOpen() && Requests.Count() > 0;
     if (CompanyRowSelected) {
-        if (!listHasRows) {
-            m_ui.Warning(msg::kNothingToDelete);
-            return;
-        }
-        if (SumsCurrentRow < 0 || SumsCurrentRow >= CompanySums.size() ||
-            CompanySums[SumsCurrentRow].companyCode.isEmpty()) {
-            m_ui.Warning(msg::kSelectCompanyToDelete);
-            return;
-        }
-        AskAndDeleteCompany();
+        DeleteCompanyPart();
         return;
     }
     if (!listHasRows) {
@@ -1114,16 +1109,7 @@ void WorkbenchController::DeleteKey(DeleteKeyFocus focus) {
         AskAndDeleteSelected();
         return;
     case DeleteKeyFocus::SumsGrid:
-        if (!listHasRows) {
-            m_ui.Warning(msg::kNothingToDelete);
-            return;
-        }
-        if (SumsCurrentRow < 0 || SumsCurrentRow >= CompanySums.size() ||
-            CompanySums[SumsCurrentRow].companyCode.isEmpty()) {
-            m_ui.Warning(msg::kSelectCompanyToDelete);
-            return;
-        }
-        AskAndDeleteCompany();
+        DeleteCompanyPart();
         return;
     case DeleteKeyFocus::Elsewhere:
         return;

@@ -213,6 +213,7 @@ private:
     void LoadMoneyItem(const QString& code);
     void AskAndDeleteSelected();
     void AskAndDeleteCompany();
+    void DeleteCompanyPart();
     void Changed() { Q_EMIT ScreenChanged(); }
     QString Table() const { return m_profile.requestTable; }
     QString HistoryTable() const { return m_profile.historyTable; }
