@@ -192,6 +192,9 @@ std::unique_ptr<Store> Store::CreateSqlite(const QString& path) {
     if (!db.open())
         throw StoreError("cannot create the store " + QDir::toNativeSeparators(path).toStdString() + ": " +
                          db.lastError().text().toStdString());
+    // Texts are kept as UTF-16, the form Qt reads them in: no conversion per field read.
+    // (Takes effect only on a new, empty store.)
+    store->Exec(QStringLiteral("PRAGMA encoding = 'UTF-16le'"));
     // Readers (the list on one clerk's screen) never block a writer.
     store->Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     store->Tune();
