@@ -192,9 +192,10 @@ std::unique_ptr<Store> Store::CreateSqlite(const QString& path) {
     if (!db.open())
         throw StoreError("cannot create the store " + QDir::toNativeSeparators(path).toStdString() + ": " +
                          db.lastError().text().toStdString());
-    // Texts are kept as UTF-16, the form Qt reads them in: no conversion per field read.
-    // (Takes effect only on a new, empty store.)
-    store->Exec(QStringLiteral("PRAGMA encoding = 'UTF-16le'"));
+    // Texts are kept as UTF-16, the form Qt reads them in, so a field read needs no decoding.
+    // Big-endian, so that the byte-wise comparison of the store orders texts by character
+    // (ASCII before Hangul) as UTF-8 does. Takes effect only on a new, empty store.
+    store->Exec(QStringLiteral("PRAGMA encoding = 'UTF-16be'"));
     // Readers (the list on one clerk's screen) never block a writer.
     store->Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     store->Tune();
