@@ -130,6 +130,10 @@ QList<TableDef> BuildSchema() {
 } // namespace
 
 const FieldDef* TableDef::Field(QStringView fieldName) const {
+    // Callers nearly always spell a field as it is declared: try that first, it is cheap.
+    for (const FieldDef& f : fields)
+        if (f.name == fieldName)
+            return &f;
     for (const FieldDef& f : fields)
         if (f.name.compare(fieldName, Qt::CaseInsensitive) == 0)
             return &f;
@@ -142,6 +146,9 @@ const QList<TableDef>& Schema() {
 }
 
 const TableDef* FindTable(QStringView tableName) {
+    for (const TableDef& t : Schema())
+        if (t.name == tableName)
+            return &t;
     for (const TableDef& t : Schema())
         if (t.name.compare(tableName, Qt::CaseInsensitive) == 0)
             return &t;

@@ -289,52 +289,67 @@ int Store::Exec(const QString& sql, const Params& params) {
     return affected;
 }
 
-QVariant Store::Fit(const QString& table, const QString& field, const QVariant& value) const {
-    const TableDef* t = FindTable(table);
-    const FieldDef* f = t ? t->Field(field) : nullptr;
-    if (!f || f->type != FieldType::Text || value.isNull())
-        return value;
-    return cp949::CutToBytes(value.toString(), f->width);
-}
-
 namespace {
-void CheckFields(const QString& table, const Fields& fields) {
+
+const TableDef& RequireTable(const QString& table) {
     const TableDef* t = FindTable(table);
     if (!t)
         throw StoreError("unknown table: " + table.toStdString());
-    for (const auto& [name, value] : fields) {
-        Q_UNUSED(value);
-        if (!t->Field(name))
-            throw StoreError("unknown field " + name.toStdString() + " of table " + table.toStdString());
-    }
+    return *t;
 }
+
+const FieldDef& RequireField(const TableDef& t, const QString& field) {
+    const FieldDef* f = t.Field(field);
+    if (!f)
+        throw StoreError("unknown field " + field.toStdString() + " of table " + t.name.toStdString());
+    return *f;
+}
+
+// A text cut to its field's width in code page 949 bytes; other values unchanged.
+QVariant FitTo(const FieldDef& f, const QVariant& value) {
+    if (f.type != FieldType::Text || value.isNull())
+        return value;
+    return cp949::CutToBytes(value.toString(), f.width);
+}
+
 } // namespace
 
+QVariant Store::Fit(const QString& table, const QString& field, const QVariant& value) const {
+    const TableDef* t = FindTable(table);
+    const FieldDef* f = t ? t->Field(field) : nullptr;
+    return f ? FitTo(*f, value) : value;
+}
+
 void Store::Append(const QString& table, const Fields& fields) {
-    CheckFields(table, fields);
-    QStringList names, marks;
+    const TableDef& t = RequireTable(table);
+    QString names, marks;
     Params values;
+    values.reserve(fields.size());
     for (const auto& [name, value] : fields) {
-        names << name;
-        marks << QStringLiteral("?");
-        values << Fit(table, name, value);
+        const FieldDef& f = RequireField(t, name);
+        if (!names.isEmpty()) {
+            names += QStringLiteral(", ");
+            marks += QStringLiteral(", ");
+        }
+        names += name;
+        marks += u'?';
+        values << FitTo(f, value);
     }
-    const QString sql = names.isEmpty()
-                            ? QStringLiteral("insert into %1 default values").arg(table)
-                            : QStringLiteral("insert into %1 (%2) values (%3)")
-                                  .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const QString sql = names.isEmpty() ? QStringLiteral("insert into %1 default values").arg(table)
+                                        : QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names, marks);
     Exec(sql, values);
 }
 
 int Store::Update(const QString& table, const Fields& set, const QString& where, const Params& whereParams) {
-    CheckFields(table, set);
+    const TableDef& t = RequireTable(table);
     if (set.isEmpty())
         return 0;
     QStringList assignments;
     Params values;
     for (const auto& [name, value] : set) {
+        const FieldDef& f = RequireField(t, name);
         assignments << name + QStringLiteral(" = ?");
-        values << Fit(table, name, value);
+        values << FitTo(f, value);
     }
     QString sql = QStringLiteral("update %1 set %2").arg(table, assignments.join(QStringLiteral(", ")));
     if (!where.trimmed().isEmpty())
@@ -343,7 +358,11 @@ int Store::Update(const QString& table, const Fields& set, const QString& where,
 }
 
 bool Store::Exists(const QString& table, const Fields& equal) {
-    CheckFields(table, equal);
+    const TableDef& t = RequireTable(table);
+    for (const auto& [name, value] : equal) {
+        Q_UNUSED(value);
+        RequireField(t, name);
+    }
     QStringList conditions;
     Params values;
     for (const auto& [name, value] : equal) {
