@@ -1,0 +1,196 @@
+#include "core/textconvert.h"
+
+#include "core/account.h"
+#include "core/codec.h"
+#include "core/store.h"
+
+#include <limits>
+
+namespace belnorfb {
+
+namespace {
+
+QByteArray Tag(const char16_t* text) {
+    return cp949::Encode(QString::fromUtf16(text));
+}
+
+// `size` bytes from the 1-based position `start`, fewer where the line ends.
+QByteArray Slice(const QByteArray& line, int start, int size) {
+    if (start < 1 || size <= 0 || start > line.size())
+        return {};
+    return line.mid(start - 1, size);
+}
+
+// A whole number of ASCII digits within the signed 32-bit range; a sign is not a number here
+// (the transmission file has no room for one).
+bool WholeNumber(const QByteArray& text, qint64* value) {
+    if (text.isEmpty() || text.size() > 10)
+        return false;
+    qint64 v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v > std::numeric_limits<qint32>::max())
+        return false;
+    *value = v;
+    return true;
+}
+
+int Int(const Result& rows, int row, const char16_t* field) {
+    return int(rows.Number(row, field));
+}
+
+} // namespace
+
+ImportLayout ImportLayout::FromRow(const Result& rows, int row) {
+    const auto field = [&](const char16_t* start, const char16_t* end, const char16_t* size) {
+        return LayoutField{Int(rows, row, start), Int(rows, row, end), Int(rows, row, size)};
+    };
+    ImportLayout l;
+    l.mode = rows.Text(row, u"special_flag");
+    l.name = field(u"name_start", u"name_end", u"name_size");
+    l.amount = field(u"amount_start", u"amount_end", u"amount_size");
+    l.bank = field(u"bank_start", u"bank_end", u"bank_size");
+    l.account = field(u"acc_start", u"acc_end", u"acc_size");
+    l.payer = field(u"mgubun_start", u"mgubun_end", u"mgubun_size");
+    return l;
+}
+
+bool LineReader::Next(QByteArray* line, qint64* bytesRead, bool* tooLong) {
+    line->clear();
+    *bytesRead = 0;
+    *tooLong = false;
+    bool any = false;
+    for (;;) {
+        if (m_pos >= m_buffer.size()) {
+            if (m_eof)
+                break;
+            m_buffer = m_input.read(64 * 1024);
+            m_pos = 0;
+            if (m_buffer.isEmpty()) {
+                m_eof = true;
+                break;
+            }
+        }
+        const char c = m_buffer[m_pos++];
+        any = true;
+        if (c == '\n')
+            break;
+        if (c == '\r')
+            continue;
+        ++*bytesRead;
+        if (line->size() < kMaxLine)
+            line->append(c);
+        else
+            *tooLong = true;
+    }
+    const qsizetype nul = line->indexOf('\0');
+    if (nul >= 0)
+        line->truncate(nul);
+    return any;
+}
+
+QByteArray CleanField(const QByteArray& text, bool hyphens) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != ',' && c != '\t' && c != '\r' && c != '\n' && c != '\0' && !(hyphens && c == '-'))
+            out.append(c);
+    return out;
+}
+
+QByteArray TrimField(const QByteArray& text) {
+    qsizetype b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= 0x20)
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 0x20)
+        --e;
+    return text.mid(b, e - b);
+}
+
+QByteArray ExtractColumn(const QByteArray& line, int k, char delimiter, bool stopAtTab) {
+    qsizetype p = 0; // 1-based position of the delimiter before the column; 0 for the first
+    if (k >= 1) {
+        int seen = 0;
+        for (qsizetype i = 0; i < line.size(); ++i)
+            if (line[i] == delimiter) {
+                p = i + 1;
+                if (++seen == k)
+                    break;
+            }
+    }
+    if (p > 100)
+        return {};
+    QByteArray out;
+    for (qsizetype pos = p + 1; pos <= 101 && pos <= line.size(); ++pos) {
+        const char c = line[pos - 1];
+        if (c == delimiter || c == '\r' || c == ',' || c == '\0' || (stopAtTab && c == '\t'))
+            break;
+        out.append(c);
+    }
+    return out;
+}
+
+CheckedLine CheckLine(const QByteArray& line, const ImportLayout& layout, ImportSide side) {
+    const bool deposit = side == ImportSide::Deposit;
+    const bool fixed = layout.IsFixed();
+    const char delimiter = layout.Delimiter();
+    CheckedLine r;
+    const auto reject = [&](const QByteArray& tag) {
+        r.rejected = true;
+        r.tags += tag;
+        return r;
+    };
+    const auto cut = [&](const LayoutField& f, bool stopAtTab = false) {
+        return fixed ? Slice(line, f.start, f.size) : ExtractColumn(line, f.start, delimiter, stopAtTab);
+    };
+
+    // Stage 1: one tag, and the line is refused at once.
+    if (!fixed && !line.contains(delimiter))
+        return reject(Tag(u",(구분자 없슴)"));
+    if (fixed && (line.contains('\t') || line.contains(',')))
+        return reject(Tag(u",(특수문자 존재함)"));
+
+    if (!(fixed && layout.amount.start == 0 && layout.amount.size == 0)) {
+        const QByteArray raw = cut(layout.amount, deposit);
+        qint64 amount = 0;
+        // A minus sign is refused on both sides: the hyphen cleaning would turn -30000 into
+        // 30000, and the file cannot carry a negative amount.
+        if (raw.contains('-') || !WholeNumber(TrimField(CleanField(raw, deposit)), &amount))
+            return reject(Tag(u",(금액오류)") + (deposit && !fixed ? raw : QByteArray()));
+        r.amount = amount;
+    }
+
+    r.account = cp949::Decode(TrimField(CleanField(cut(layout.account), deposit)));
+
+    const QByteArray bank = TrimField(CleanField(cut(layout.bank), deposit));
+    if (bank.size() < 2)
+        return reject(Tag(u",(은행코드가 1자리 임.)"));
+    qint64 bankValue = 0;
+    // Written back with two digits ("007" is "07"); three digits would be another bank's code.
+    if (!WholeNumber(bank, &bankValue) || bankValue > 99)
+        return reject(Tag(u",(은행코드 오류)"));
+    r.bankCode = QStringLiteral("%1").arg(bankValue, 2, 10, QChar(u'0'));
+
+    if (!(fixed && layout.name.size == 0))
+        r.name = cp949::Decode(TrimField(CleanField(cut(layout.name), deposit)));
+
+    if (!layout.payer.IsUnset())
+        r.payer = cp949::Decode(TrimField(CleanField(cut(layout.payer), deposit)));
+
+    // Stage 2: the tags add up.
+    if (!CheckAccount(r.account, r.bankCode))
+        r.tags += Tag(u",( 계좌번호 오류 ) ");
+    const bool ownBank =
+        r.bankCode == QStringLiteral("10") || r.bankCode == QStringLiteral("11") || r.bankCode == QStringLiteral("12");
+    if (deposit && r.amount > 100000000 && !ownBank)
+        r.tags += Tag(u",( 입금한도 초과 ) ");
+    if (!deposit && r.amount > 10000000 && ownBank)
+        r.tags += Tag(u",( 출금한도 초과[1,000만원] ) ");
+    r.rejected = !r.tags.isEmpty();
+    return r;
+}
+
+} // namespace belnorfb

@@ -1,0 +1,79 @@
+#pragma once
+// Cutting and checking the lines of a client's text file: one line per transfer, cut by the
+// company's import layout (fixed byte positions, or tab- or comma-separated columns). Pure
+// functions over code page 949 bytes; storing the accepted lines is the workbench's part.
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+namespace belnorfb {
+
+class Result;
+
+// One field of an import layout. Fixed mode: `start` is the 1-based byte position and
+// `size` the byte count. Delimited modes: `start` is the 0-based column.
+struct LayoutField {
+    int start = 0;
+    int end = 0;
+    int size = 0;
+    bool IsUnset() const { return start == 0 && end == 0 && size == 0; }
+};
+
+struct ImportLayout {
+    QString mode;                                   // Special_flag: "0" fixed positions, "1" tab, "2" comma
+    LayoutField name, amount, bank, account, payer; // payer: the Mgubun positions
+    bool IsFixed() const { return mode != QStringLiteral("1") && mode != QStringLiteral("2"); }
+    char Delimiter() const { return mode == QStringLiteral("1") ? '\t' : ','; }
+    // From a ctextread row.
+    static ImportLayout FromRow(const Result& rows, int row);
+};
+
+// The lines of a client file, streamed. A carriage return is dropped wherever it stands; a
+// line feed or the end of the file ends a line (a last line ending in a lone carriage return
+// is a line like any other). A line's text runs to its first NUL byte.
+class LineReader {
+public:
+    static constexpr qsizetype kMaxLine = 1023;
+
+    explicit LineReader(QIODevice& input) : m_input(input) {}
+    // The next line; false at the end of the file. `bytesRead` counts the bytes of the line
+    // kept (line ends excluded), for the progress bar. `tooLong` marks a line over kMaxLine
+    // bytes (its first kMaxLine bytes are returned).
+    bool Next(QByteArray* line, qint64* bytesRead, bool* tooLong);
+
+private:
+    QIODevice& m_input;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_eof = false;
+};
+
+// Removes every ",", tab, CR, LF and NUL, and with `hyphens` every "-" too.
+QByteArray CleanField(const QByteArray& text, bool hyphens);
+// Removes blanks and control bytes (up to 0x20) at both ends.
+QByteArray TrimField(const QByteArray& text);
+// The k-th column (0-based) of a delimited line: from after the k-th delimiter (the last one
+// when there are fewer), up to the next delimiter, CR, comma or NUL, and never past byte 101;
+// empty when that delimiter stands after byte 100. `stopAtTab` also ends it at a tab.
+QByteArray ExtractColumn(const QByteArray& line, int k, char delimiter, bool stopAtTab = false);
+
+enum class ImportSide { Deposit, Withdrawal };
+
+// A line cut and checked: the values it would be stored with, or the error tags that reject it.
+struct CheckedLine {
+    bool rejected = false;
+    QByteArray tags; // appended to the line in the error file (code page 949)
+    QString name;
+    QString bankCode; // two digits
+    QString account;  // as cut and cleaned (stored as its digits)
+    QString payer;
+    qint64 amount = 0;
+};
+
+// The first two stages of a line's conversion: the cut of every field with its one-tag
+// refusals, then the account and amount-limit checks, whose tags add up. Throws
+// ConversionError when the account check itself cannot judge the account.
+CheckedLine CheckLine(const QByteArray& line, const ImportLayout& layout, ImportSide side);
+
+} // namespace belnorfb

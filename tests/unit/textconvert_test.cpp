@@ -1,0 +1,296 @@
+#include "core/codec.h"
+#include "core/textconvert.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+using namespace belnorfb;
+
+namespace {
+
+QByteArray B(const QString& text) {
+    return cp949::Encode(text);
+}
+
+// ------------------------------------------------------------------ reading lines
+
+struct ReadCase {
+    const char* name;
+    QByteArray file;
+    QList<QByteArray> lines;
+};
+
+class LineReading : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(LineReading, SplitsAtLineFeedsAndDropsCarriageReturns) {
+    QByteArray file = GetParam().file;
+    QBuffer buffer(&file);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    LineReader reader(buffer);
+    QList<QByteArray> lines;
+    QByteArray line;
+    qint64 bytes = 0;
+    bool tooLong = false;
+    while (reader.Next(&line, &bytes, &tooLong))
+        lines << line;
+    EXPECT_EQ(lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LineReading,
+                         ::testing::Values(ReadCase{"crlf", "a\r\nb\r\n", {"a", "b"}},
+                                           ReadCase{"cr_cr_lf", "a\r\r\nb\n", {"a", "b"}},
+                                           ReadCase{"last_line_without_lf", "a\r\nb", {"a", "b"}},
+                                           // Converted like any other line, not dropped.
+                                           ReadCase{"last_line_ending_in_a_lone_cr", "a\r\nb\r", {"a", "b"}},
+                                           // Empty lines come back empty; the run skips them and reads on.
+                                           ReadCase{"empty_line_in_the_middle", "a\r\n\r\nb\r\n", {"a", "", "b"}},
+                                           ReadCase{"text_ends_at_nul", QByteArray("ab\0cd\n", 6), {"ab"}},
+                                           ReadCase{"empty_file", "", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineReadingLimits, ALineOverTheBufferIsMarkedNeverOverrun) {
+    QByteArray file = QByteArray(1500, 'x') + "\nok\n";
+    QBuffer buffer(&file);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    LineReader reader(buffer);
+    QByteArray line;
+    qint64 bytes = 0;
+    bool tooLong = false;
+    ASSERT_TRUE(reader.Next(&line, &bytes, &tooLong));
+    EXPECT_TRUE(tooLong);
+    EXPECT_EQ(line.size(), LineReader::kMaxLine);
+    EXPECT_EQ(bytes, 1500);
+    ASSERT_TRUE(reader.Next(&line, &bytes, &tooLong));
+    EXPECT_FALSE(tooLong);
+    EXPECT_EQ(line, "ok");
+}
+
+// ------------------------------------------------------------------ columns and fields
+
+struct ColumnCase {
+    const char* name;
+    QByteArray line;
+    int k;
+    char delimiter;
+    bool stopAtTab;
+    QByteArray column;
+};
+
+class Columns : public ::testing::TestWithParam<ColumnCase> {};
+
+TEST_P(Columns, CutBetweenDelimiters) {
+    const ColumnCase& c = GetParam();
+    EXPECT_EQ(ExtractColumn(c.line, c.k, c.delimiter, c.stopAtTab), c.column);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Columns,
+                         ::testing::Values(ColumnCase{"first", "a\tb\tc", 0, '\t', false, "a"},
+                                           ColumnCase{"middle", "a\tb\tc", 1, '\t', false, "b"},
+                                           // More columns asked for than there are: the last one.
+                                           ColumnCase{"beyond_the_delimiters", "a\tb\tc", 7, '\t', false, "c"},
+                                           // In tab mode a comma still ends the column.
+                                           ColumnCase{"comma_inside_a_tab_column", "x\t1,000\ty", 1, '\t', false, "1"},
+                                           ColumnCase{"comma_mode", "a,b,c", 2, ',', false, "c"},
+                                           ColumnCase{"tab_in_a_comma_column_kept", "a,b\tx,c", 1, ',', false, "b\tx"},
+                                           ColumnCase{"tab_ends_the_deposit_amount", "a,5\t0,c", 1, ',', true, "5"},
+                                           ColumnCase{"delimiter_after_position_100",
+                                                      QByteArray(100, 'a') + "\t" + "123", 1, '\t', false, ""},
+                                           ColumnCase{"delimiter_at_position_100", QByteArray(99, 'a') + "\t" + "123",
+                                                      1, '\t', false, "1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Fields, CleaningAndTrimming) {
+    EXPECT_EQ(CleanField("1,2\t3-4\r", true), "1234");
+    EXPECT_EQ(CleanField("1,2\t3-4\r", false), "123-4");
+    EXPECT_EQ(TrimField(" \t 06 \r"), "06");
+}
+
+// ------------------------------------------------------------------ lines
+
+// Fixed layout: name 1-8, amount 10-19, bank 21-22, account 24-34, payer 36-40.
+ImportLayout Fixed() {
+    ImportLayout l;
+    l.mode = QStringLiteral("0");
+    l.name = {1, 8, 8};
+    l.amount = {10, 19, 10};
+    l.bank = {21, 22, 2};
+    l.account = {24, 34, 11};
+    l.payer = {36, 40, 5};
+    return l;
+}
+
+// Tab layout: name, amount, bank, account in columns 0..3.
+ImportLayout Tabs() {
+    ImportLayout l;
+    l.mode = QStringLiteral("1");
+    l.name = {0, 0, 0};
+    l.amount = {1, 0, 0};
+    l.bank = {2, 0, 0};
+    l.account = {3, 0, 0};
+    return l;
+}
+
+// 30101234561 passes bank 11; 1234567890123 passes bank 20 on its length.
+QByteArray FixedLine(const QString& name, const QString& amount, const QString& bank, const QString& account) {
+    auto pad = [](QByteArray b, int n) { return b.leftJustified(n, ' '); };
+    return pad(B(name), 8) + " " + pad(B(amount), 10) + " " + pad(B(bank), 2) + " " + pad(B(account), 11) + " " +
+           "P0001";
+}
+
+struct LineCase {
+    const char* name;
+    QByteArray line;
+    ImportLayout layout;
+    ImportSide side;
+    QString tags; // empty: accepted
+    QString bankCode;
+    qint64 amount;
+};
+
+class Lines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(Lines, GetTheirTagsOrTheirValues) {
+    const LineCase& c = GetParam();
+    const CheckedLine r = CheckLine(c.line, c.layout, c.side);
+    EXPECT_EQ(cp949::Decode(r.tags), c.tags);
+    EXPECT_EQ(r.rejected, !c.tags.isEmpty());
+    if (!r.rejected) {
+        EXPECT_EQ(r.bankCode, c.bankCode);
+        EXPECT_EQ(r.amount, c.amount);
+    }
+}
+
+const ImportSide D = ImportSide::Deposit;
+const ImportSide W = ImportSide::Withdrawal;
+
+INSTANTIATE_TEST_SUITE_P(Cases, Lines,
+                         ::testing::Values(LineCase{"fixed_accepted",
+                                                    FixedLine(QStringLiteral("홍길동"), QStringLiteral("50000"),
+                                                              QStringLiteral("11"), QStringLiteral("30101234561")),
+                                                    Fixed(),
+                                                    D,
+                                                    {},
+                                                    QStringLiteral("11"),
+                                                    50000},
+                                           LineCase{"fixed_comma_anywhere",
+                                                    FixedLine(QStringLiteral("홍,길동"), QStringLiteral("50000"),
+                                                              QStringLiteral("11"), QStringLiteral("30101234561")),
+                                                    Fixed(),
+                                                    D,
+                                                    QStringLiteral(",(특수문자 존재함)"),
+                                                    {},
+                                                    0},
+                                           LineCase{"tabs_without_a_tab",
+                                                    B(QStringLiteral("홍길동 50000 11 30101234561")),
+                                                    Tabs(),
+                                                    D,
+                                                    QStringLiteral(",(구분자 없슴)"),
+                                                    {},
+                                                    0},
+                                           LineCase{"tabs_accepted_bank_rewritten",
+                                                    B(QStringLiteral("홍길동\t50000\t011\t301-0123-4561")),
+                                                    Tabs(),
+                                                    D,
+                                                    {},
+                                                    QStringLiteral("11"),
+                                                    50000},
+                                           LineCase{"amount_with_a_point",
+                                                    B(QStringLiteral("홍길동\t500.5\t11\t30101234561")),
+                                                    Tabs(),
+                                                    D,
+                                                    QStringLiteral(",(금액오류)500.5"),
+                                                    {},
+                                                    0},
+                                           // The hyphen cleaning must not turn -30000 into 30000.
+                                           LineCase{"negative_deposit_amount",
+                                                    B(QStringLiteral("홍길동\t-30000\t11\t30101234561")),
+                                                    Tabs(),
+                                                    D,
+                                                    QStringLiteral(",(금액오류)-30000"),
+                                                    {},
+                                                    0},
+                                           LineCase{"negative_withdrawal_amount",
+                                                    B(QStringLiteral("홍길동\t-30000\t11\t30101234561")),
+                                                    Tabs(),
+                                                    W,
+                                                    QStringLiteral(",(금액오류)"),
+                                                    {},
+                                                    0},
+                                           LineCase{"thousands_in_a_tab_column",
+                                                    B(QStringLiteral("홍길동\t1,000\t11\t30101234561")),
+                                                    Tabs(),
+                                                    D,
+                                                    {},
+                                                    QStringLiteral("11"),
+                                                    1},
+                                           LineCase{"one_digit_bank",
+                                                    B(QStringLiteral("홍길동\t100\t6\t30101234561")),
+                                                    Tabs(),
+                                                    D,
+                                                    QStringLiteral(",(은행코드가 1자리 임.)"),
+                                                    {},
+                                                    0},
+                                           LineCase{"three_digit_bank",
+                                                    B(QStringLiteral("홍길동\t100\t123\t30101234561")),
+                                                    Tabs(),
+                                                    D,
+                                                    QStringLiteral(",(은행코드 오류)"),
+                                                    {},
+                                                    0},
+                                           LineCase{"bank_with_letters",
+                                                    B(QStringLiteral("홍길동\t100\t1a\t30101234561")),
+                                                    Tabs(),
+                                                    D,
+                                                    QStringLiteral(",(은행코드 오류)"),
+                                                    {},
+                                                    0},
+                                           // Stage-2 tags add up, the account's first.
+                                           LineCase{"account_and_limit",
+                                                    B(QStringLiteral("홍길동\t150000000\t20\t123")),
+                                                    Tabs(),
+                                                    D,
+                                                    QStringLiteral(",( 계좌번호 오류 ) ,( 입금한도 초과 ) "),
+                                                    {},
+                                                    0},
+                                           LineCase{"deposit_limit_not_for_own_banks",
+                                                    B(QStringLiteral("홍길동\t150000000\t11\t30101234561")),
+                                                    Tabs(),
+                                                    D,
+                                                    {},
+                                                    QStringLiteral("11"),
+                                                    150000000},
+                                           LineCase{"withdrawal_limit_for_own_banks",
+                                                    B(QStringLiteral("홍길동\t20000000\t11\t30101234561")),
+                                                    Tabs(),
+                                                    W,
+                                                    QStringLiteral(",( 출금한도 초과[1,000만원] ) "),
+                                                    {},
+                                                    0},
+                                           LineCase{"withdrawal_limit_not_for_others",
+                                                    B(QStringLiteral("홍길동\t20000000\t20\t1234567890123")),
+                                                    Tabs(),
+                                                    W,
+                                                    {},
+                                                    QStringLiteral("20"),
+                                                    20000000},
+                                           LineCase{"amount_column_beyond_position_100",
+                                                    B(QString(101, u'a')) + "\t" + "500\t11\t30101234561",
+                                                    Tabs(),
+                                                    D,
+                                                    QStringLiteral(",(금액오류)"),
+                                                    {},
+                                                    0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LinesInFixedMode, FieldsAreCutAtBytePositionsAfterKoreanText) {
+    const QByteArray line = FixedLine(QStringLiteral("김수한무"), QStringLiteral("1234"), QStringLiteral("11"),
+                                      QStringLiteral("30101234561"));
+    const CheckedLine r = CheckLine(line, Fixed(), ImportSide::Deposit);
+    ASSERT_FALSE(r.rejected) << cp949::Decode(r.tags).toStdString();
+    EXPECT_EQ(r.name, QStringLiteral("김수한무"));
+    EXPECT_EQ(r.amount, 1234);
+    EXPECT_EQ(r.account, QStringLiteral("30101234561"));
+    EXPECT_EQ(r.payer, QStringLiteral("P0001"));
+}
+
+} // namespace
