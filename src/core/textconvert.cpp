@@ -24,16 +24,16 @@ QByteArray Slice(const QByteArray& line, int start, int size) {
 // A whole number of ASCII digits within the signed 32-bit range; a sign is not a number here
 // (the transmission file has no room for one).
 bool WholeNumber(const QByteArray& text, qint64* value) {
-    if (text.isEmpty() || text.size() > 10)
+    if (text.isEmpty())
         return false;
     qint64 v = 0;
     for (char c : text) {
         if (c < '0' || c > '9')
             return false;
         v = v * 10 + (c - '0');
+        if (v > std::numeric_limits<qint32>::max()) // zero-filled amounts are fine, large ones not
+            return false;
     }
-    if (v > std::numeric_limits<qint32>::max())
-        return false;
     *value = v;
     return true;
 }

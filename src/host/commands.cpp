@@ -2,6 +2,7 @@
 
 #include "core/account.h"
 #include "core/clock.h"
+#include "core/decode.h"
 #include "core/paths.h"
 #include "core/store.h"
 #include "core/ui.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 
 namespace belnorfb {
 
@@ -91,6 +93,10 @@ QString UsageText() {
         "  send [--withdrawal] --date YYYYMMDD --kind TRADE_CODE --gikwan INSTITUTION_CODE\n"
         "       [--company COMPANY_CODE] write the batch's transmission file (send/yyyymm/dd/CODE.Dat);\n"
         "                                the per-company summary on stdout, the file's path last\n"
+        "  import [--withdrawal] --date YYYYMMDD --kind TRADE_CODE --gikwan INSTITUTION_CODE\n"
+        "       --company COMPANY_CODE --layout NN [--pay-kind CODE] [--passbook TEXT] FILE\n"
+        "                                convert a client's text file with the company's stored layout;\n"
+        "                                prints the converted and error counts and the error file\n"
         "\n"
         "environment:\n"
         "  BELNORFB_HOME    the home folder when --home is not given\n"
@@ -187,6 +193,8 @@ public:
             Print(m_out, s.companyCode + u'\t' + s.name + u'\t' + s.count + u'\t' + s.amount);
     }
 
+    void ShowErrorText(const QString&) override {} // the path is printed instead
+
 private:
     std::FILE* m_out;
 };
@@ -245,6 +253,79 @@ int SendCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     }
 }
 
+int ImportCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
+    BatchArgs a = ParseBatchArgs(args);
+    QString layout, payKind, passbook, file;
+    bool payKindGiven = false;
+    QStringList rest;
+    for (int i = 0; i < a.rest.size(); ++i) {
+        const QString& s = a.rest[i];
+        QString* target = s == QStringLiteral("--layout")     ? &layout
+                          : s == QStringLiteral("--pay-kind") ? &payKind
+                          : s == QStringLiteral("--passbook") ? &passbook
+                                                              : nullptr;
+        if (target) {
+            if (i + 1 >= a.rest.size()) {
+                a.error = s + QStringLiteral(" needs a value");
+                break;
+            }
+            *target = a.rest[++i];
+            payKindGiven = payKindGiven || target == &payKind;
+        } else if (!s.startsWith(QStringLiteral("--")) && file.isEmpty()) {
+            file = s;
+        } else {
+            rest << s;
+        }
+    }
+    static const QString kForbidden = QStringLiteral("-,/ \\';.=");
+    if (a.error.isEmpty()) {
+        if (a.company.isEmpty() || layout.isEmpty() || file.isEmpty())
+            a.error = QStringLiteral("--company, --layout and a FILE are needed");
+        else if (!rest.isEmpty())
+            a.error = QStringLiteral("unknown argument ") + rest.first();
+        else if (std::any_of(passbook.trimmed().begin(), passbook.trimmed().end(),
+                             [](QChar c) { return kForbidden.contains(c); }))
+            a.error = QStringLiteral("해당형식이 틀립니다. 다시 입력바랍니다. (--passbook)");
+    }
+    if (!a.error.isEmpty()) {
+        Print(err, QStringLiteral("error: ") + a.error);
+        Print(err,
+              QStringLiteral("usage: belnorfb [--home DIR] import [--withdrawal] --date YYYYMMDD --kind TRADE_CODE "
+                             "--gikwan INSTITUTION_CODE --company COMPANY_CODE --layout NN [--pay-kind CODE] "
+                             "[--passbook TEXT] FILE"));
+        return 2;
+    }
+    ConsoleUi ui(err);
+    try {
+        WorkbenchController c(a.withdrawal ? Profile::Withdrawal() : Profile::Deposit(), ui, CurrentClock());
+        c.ShowSequence();
+        if (const QString problem = SelectBatch(c, a); !problem.isEmpty()) {
+            Print(err, QStringLiteral("error: ") + problem);
+            return 2;
+        }
+        if (!c.CheckGikwanCodeLength())
+            return 1;
+        PrintedWindows windows(out);
+        c.SetWindows(&windows);
+        c.SelectedLayout = layout;
+        const QString corvan = c.Settings.CorvanGubun;
+        c.ImportPayKind = payKindGiven   ? payKind
+                          : a.withdrawal ? WithdrawalMoneyCode(0, c.MoneyKinds.items.value(0), corvan)
+                                         : DepositPayKindCode(0, corvan);
+        c.ImportPassbookText = passbook;
+        if (!c.ConvertTextFile(file, c.NextRcnt()))
+            return 1;
+        c.ClearEntryFields();
+        Print(out, QStringLiteral("converted %1").arg(c.ConvertedCount));
+        Print(out, QStringLiteral("errors %1").arg(c.ErrorCount));
+        Print(out, c.ErrorCount > 0 ? QDir::toNativeSeparators(c.ErrorFilePath) : QStringLiteral("-"));
+        return 0;
+    } catch (const std::exception& e) {
+        Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
+}
+
 int RunCommand(const CommandLine& line, std::FILE* out, std::FILE* err) {
     if (!line.error.isEmpty()) {
         Print(err, QStringLiteral("error: ") + line.error);
@@ -262,6 +343,8 @@ int RunCommand(const CommandLine& line, std::FILE* out, std::FILE* err) {
         return CheckAccountCommand(line.args, out, err);
     if (c == QStringLiteral("send"))
         return SendCommand(line.args, out, err);
+    if (c == QStringLiteral("import"))
+        return ImportCommand(line.args, out, err);
     if (c == QStringLiteral("init") || c == QStringLiteral("demo")) {
         if (!line.args.isEmpty()) {
             Print(err, QStringLiteral("error: ") + c + QStringLiteral(" takes no arguments"));

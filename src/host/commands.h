@@ -47,4 +47,9 @@ BatchArgs ParseBatchArgs(const QStringList& args);
 // 0 written, 1 refused or failed, 2 bad arguments.
 int SendCommand(const QStringList& args, std::FILE* out, std::FILE* err);
 
+// belnorfb import: a client's text file converted with the company's stored layout,
+// headless. Prints the converted and error counts and the error file's path. 0 when the run
+// completed (whatever lines it rejected), 1 when refused or failed, 2 on bad arguments.
+int ImportCommand(const QStringList& args, std::FILE* out, std::FILE* err);
+
 } // namespace belnorfb

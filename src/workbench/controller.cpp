@@ -7,6 +7,7 @@
 #include "core/paths.h"
 #include "core/records.h"
 #include "core/store.h"
+#include "core/textconvert.h"
 #include "core/transmission.h"
 #include "core/ui.h"
 
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <cmath>
 
 namespace belnorfb {
@@ -66,6 +68,15 @@ QString msg::FileWritten(const QString& path) {
 }
 QString msg::NegativeAmount(const QString& rcnt) {
     return QStringLiteral("금액이 0보다 작은 자료가 있습니다. 순번(") + rcnt + QStringLiteral(") 확인요망");
+}
+
+QString msg::Converted(int n) {
+    return QStringLiteral("총 ") + QString::number(n) + QStringLiteral("건의 자료를 Convert 하였습니다.");
+}
+QString msg::ConvertErrors(int n, const QString& path) {
+    return QStringLiteral("Convert 작업 도중 ") + QString::number(n) +
+           QStringLiteral("건의 자료가 오류 발생되었습니다. ") + QDir::toNativeSeparators(path) +
+           QStringLiteral("파일 참조요망");
 }
 
 QString msg::RowsDeleted(int n) {
@@ -1303,6 +1314,172 @@ bool WorkbenchController::MakeTransmissionFile() {
     if (m_windows)
         m_windows->ShowTransmissionSummary(m_profile.summaryCaption, TransmissionSummary());
     m_ui.Information(msg::FileWritten(path));
+    return true;
+}
+
+// ------------------------------------------------------------------ import
+
+int WorkbenchController::NextRcnt() {
+    const Result r =
+        store().Select(QStringLiteral("select rcnt from %1 where trade_dt = ? and trade_code = ? and gikwan_code = ? "
+                                      "order by rcnt desc limit 1")
+                           .arg(Table()),
+                       Batch());
+    return r.IsEmpty() ? 0 : r.Text(0, u"rcnt").trimmed().toInt();
+}
+
+bool WorkbenchController::FindLayout(ImportLayout* layout) {
+    const Result r = store().Select(QStringLiteral("select * from ctextread where (company_code = ?) and "
+                                                   "(company_select = ?)"),
+                                    {SelectedCompanyCode(), SelectedLayout});
+    if (r.IsEmpty())
+        return false;
+    *layout = ImportLayout::FromRow(r, 0);
+    return true;
+}
+
+bool WorkbenchController::ConvertTextFile(const QString& path, int startRcnt) {
+    ConvertedCount = 0;
+    ErrorCount = 0;
+    ImportLayout layout;
+    if (!FindLayout(&layout)) {
+        m_ui.Warning(msg::kNoLayout);
+        return false;
+    }
+    QFile input(path);
+    if (!input.open(QIODevice::ReadOnly) || input.size() <= 0) {
+        m_ui.Warning(msg::kNothingToConvert);
+        return false;
+    }
+    const qint64 size = input.size();
+
+    // The company name comes from the store: it names a file in data/, nothing else.
+    ErrorFilePath = m_paths.DataFolder() + u'/' +
+                    SafeFileName(Companies.items.value(Companies.index) + QStringLiteral("-이체오류자료-") +
+                                 TransferDate + QStringLiteral(".txt"));
+    QDir().mkpath(m_paths.DataFolder());
+    QFile errors(ErrorFilePath);
+    if (!errors.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write " + QDir::toNativeSeparators(ErrorFilePath).toStdString() + ": " +
+                                 errors.errorString().toStdString());
+
+    const ImportSide side = m_profile.IsDeposit() ? ImportSide::Deposit : ImportSide::Withdrawal;
+    const qint64 progressMax = m_profile.IsDeposit() ? size + 30 : size;
+    const QByteArray crlf("\r\n");
+    const QString company = SelectedCompanyCode();
+    const QString gikwan = GikwanCodes.value(TradeKinds.index);
+    bool failed = false;
+    bool numberingFull = false;
+    {
+        ProgressScope progress(m_ui, msg::kImportCaption, progressMax);
+        Transaction tx(store());
+        int rcnt = startRcnt;
+        qint64 done = 0, shown = 0;
+        QSet<QString> seen; // account digits, amount and name of the lines stored in this run
+        LineReader reader(input);
+        QByteArray line;
+        qint64 bytes = 0;
+        bool tooLong = false;
+        const auto reject = [&](const QByteArray& text, const QByteArray& tags) {
+            errors.write(text + tags + crlf);
+            ++ErrorCount;
+        };
+        try {
+            while (reader.Next(&line, &bytes, &tooLong)) {
+                done += bytes;
+                // The bar moves in steps of a percent at most, however long the file.
+                if (done - shown >= progressMax / 100 + 1) {
+                    progress.Set(done);
+                    shown = done;
+                }
+                if (line.isEmpty() && !tooLong)
+                    continue; // an empty line is neither a request nor an error
+                if (tooLong) {
+                    reject(line, cp949::Encode(QStringLiteral(",(길이초과)")));
+                    continue;
+                }
+                const CheckedLine checked = CheckLine(line, layout, side);
+                if (checked.rejected) {
+                    reject(line, checked.tags);
+                    continue;
+                }
+                const QString account = DigitsOnly(checked.account);
+                const QString key = account + u'|' + QString::number(checked.amount) + u'|' + checked.name;
+                if (seen.contains(key)) {
+                    reject(line, cp949::Encode(QStringLiteral(",(데이타 중복) ")));
+                    continue;
+                }
+                if (rcnt >= 9999) {
+                    numberingFull = true;
+                    break;
+                }
+                ++rcnt;
+                try {
+                    store().Append(Table(),
+                                   {{QStringLiteral("Trade_dt"), TransferDate},
+                                    {QStringLiteral("Gikwan_code"), gikwan},
+                                    {QStringLiteral("Company_code"), company},
+                                    {QStringLiteral("Name"), checked.name},
+                                    {QStringLiteral("Bank_code"), checked.bankCode},
+                                    {QStringLiteral("Account_no"), account},
+                                    {QStringLiteral("Amount"), double(checked.amount)},
+                                    {QStringLiteral("Trade_code"), SelectedTradeCode},
+                                    {QStringLiteral("Result_gubun"), QStringLiteral("9")},
+                                    {QStringLiteral("Result_code"), QStringLiteral("98")},
+                                    {QStringLiteral("Cust_idx"), QStringLiteral("A")},
+                                    {QStringLiteral("Rcnt"), QStringLiteral("%1").arg(rcnt, 4, 10, QChar(u'0'))},
+                                    {QStringLiteral("Napbu_no"), checked.payer},
+                                    {QStringLiteral("Payment_no"), ImportPassbookText},
+                                    {QStringLiteral("Money_gubun"), ImportPayKind},
+                                    {QStringLiteral("Make_dt"), QString()},
+                                    {QStringLiteral("Send_recv"), QStringLiteral("0")}});
+                    SetTempAccount(account, FormatTransferAccount(checked.bankCode, account), TransferDate);
+                } catch (const std::exception&) {
+                    reject(line, cp949::Encode(QStringLiteral(",(Append Error) ")));
+                    continue;
+                }
+                seen.insert(key);
+                ++ConvertedCount;
+            }
+            progress.Set(progressMax);
+            if (ConvertedCount > 0) {
+                store().Exec(QStringLiteral("update %1 set cust_idx = '' where (trade_dt = ?) and (trade_code = ?) "
+                                            "and (gikwan_code = ?) and (cust_idx = 'A')")
+                                 .arg(Table()),
+                             Batch());
+                RecountHistoryAfterImport();
+            }
+            progress.Set(progressMax + 30);
+        } catch (const std::exception&) {
+            // What was stored so far stays, with its mark, as an interrupted run leaves it.
+            failed = true;
+        }
+        tx.Commit();
+    }
+    errors.close();
+    InvalidateFigures();
+    if (failed) {
+        m_ui.Warning(msg::kFileOpenError);
+        return false;
+    }
+    if (ConvertedCount > 0) {
+        ShowCompanyRows(company);
+        ShowHistory();
+        ShowTotals(company);
+        ShowCompanySums();
+    }
+    if (numberingFull)
+        m_ui.Warning(msg::kNumberingFull);
+    if (ConvertedCount > 0)
+        m_ui.Information(msg::Converted(ConvertedCount));
+    if (ErrorCount > 0) {
+        m_ui.Warning(msg::ConvertErrors(ErrorCount, ErrorFilePath));
+        if (m_windows)
+            m_windows->ShowErrorText(ErrorFilePath);
+    } else {
+        QFile::remove(ErrorFilePath);
+    }
+    Changed();
     return true;
 }
 

@@ -22,6 +22,7 @@ namespace belnorfb {
 class Clock;
 class Store;
 class Ui;
+struct ImportLayout;
 
 // The entry area, in typing order.
 struct EntryFields {
@@ -60,6 +61,8 @@ public:
     virtual ~WorkbenchWindows() = default;
     // The per-company summary after a transmission run, shown until the clerk closes it.
     virtual void ShowTransmissionSummary(const QString& caption, const QList<CompanySum>& rows) = 0;
+    // The error file an import has just written, shown until the clerk closes it.
+    virtual void ShowErrorText(const QString& errorFilePath) = 0;
 };
 
 class WorkbenchController : public QObject {
@@ -186,6 +189,21 @@ public:
     QList<CompanySum> TransmissionSummary();
     QString LastTransmissionFile; // the file the last run wrote
 
+    // ---- import of a client's text file
+    QString SelectedLayout;     // layout number "01".."15", from the layout editor
+    QString ImportPayKind;      // from the pay-kind dialog
+    QString ImportPassbookText; // from the pay-kind dialog
+    QString ErrorFilePath;      // the error file of the last import
+    int ConvertedCount = 0;
+    int ErrorCount = 0;
+    // The batch's highest sequence number, 0 for an empty batch.
+    int NextRcnt();
+    // The layout in use: the company's layout of the selected number. False when there is none.
+    bool FindLayout(ImportLayout* layout);
+    // Converts the file into requests of the batch with the layout in use. False when the run
+    // was refused (no layout, nothing to read) or ended by a failure.
+    bool ConvertTextFile(const QString& path, int startRcnt);
+
     // The code written for the chosen pay or fund kind, the text shown for a stored code,
     // and the item a stored code selects.
     QString MoneyCode() const;
@@ -285,6 +303,15 @@ inline const QString kResendQuestion = QStringLiteral("재송신할 자료로 �
 inline const QString kRegisterCompaniesFirst = QStringLiteral("업체를 먼저 등록해 주시기 바랍니다.");
 inline const QString kCompanyNotFound = QStringLiteral("등록된 업체자료를 찾을 수 없습니다. 확인요망");
 inline const QString kProgressCaption = QStringLiteral("전송자료 파일로 생성중입니다..");
+inline const QString kNoLayout = QStringLiteral("Text읽어들일 방식을 먼저 설정하시기 바랍니다.");
+inline const QString kNothingToConvert = QStringLiteral("DB로 변경할 내용이 없습니다.");
+inline const QString kFileOpenError = QStringLiteral("파일 Open Error!");
+inline const QString kImportCaption = QStringLiteral("Text -> DB변환작업 진행상황");
+inline const QString kNumberingFull = QStringLiteral("순번이 9999에 이르러 나머지 자료는 변환하지 않았습니다.");
+// "총 " + n + "건의 자료를 Convert 하였습니다."
+QString Converted(int n);
+// "Convert 작업 도중 " + n + "건의 자료가 오류 발생되었습니다. " + path + "파일 참조요망"
+QString ConvertErrors(int n, const QString& path);
 inline const QString kPasswordNotNumber = QStringLiteral(
     "이체암호는 0보다 큰 숫자라야 합니다. 초기등록메뉴/지점등록화면에서 이체암호를 확인해 주시기 바랍니다.");
 // "기관코드(" + code + ")는 8자리 입니다. " and the 7 one.

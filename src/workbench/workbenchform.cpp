@@ -1,5 +1,6 @@
 #include "workbench/workbenchform.h"
 
+#include "common/ErrShowSrc.h"
 #include "common/TradeDataDspSrc.h"
 #include "core/clock.h"
 #include "core/rowsmodel.h"
@@ -82,6 +83,12 @@ WorkbenchForm::WorkbenchForm(const Profile& profile, Ui& ui, Clock& clock, Store
     BindControls();
     m_controller->SetWindows(this);
     ShowState();
+}
+
+void WorkbenchForm::ShowErrorText(const QString& errorFilePath) {
+    TErrShowFrm window(errorFilePath, this);
+    window.Load();
+    ui().RunModal(&window);
 }
 
 void WorkbenchForm::ShowTransmissionSummary(const QString& caption, const QList<CompanySum>& rows) {

@@ -30,6 +30,7 @@ public:
     WorkbenchController& controller() { return *m_controller; }
 
     void ShowTransmissionSummary(const QString& caption, const QList<CompanySum>& rows) override;
+    void ShowErrorText(const QString& errorFilePath) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

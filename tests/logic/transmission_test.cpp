@@ -16,8 +16,10 @@ public:
         captions << caption;
         summary = rows;
     }
+    void ShowErrorText(const QString& path) override { errorFiles << path; }
     QStringList captions;
     QList<CompanySum> summary;
+    QStringList errorFiles;
 };
 
 class TransmissionRun : public WorkbenchTest {

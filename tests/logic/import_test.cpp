@@ -1,0 +1,115 @@
+// Converting a client's text file into requests of the batch on screen.
+#include "core/codec.h"
+#include "logic/workbench_fixture.h"
+
+#include <QFile>
+
+using namespace belnorfb;
+using namespace belnorfb::testing;
+
+namespace {
+
+class NoWindows final : public WorkbenchWindows {
+public:
+    void ShowTransmissionSummary(const QString&, const QList<CompanySum>&) override {}
+    void ShowErrorText(const QString& path) override { shown << path; }
+    QStringList shown;
+};
+
+class ImportRun : public WorkbenchTest {
+protected:
+    void SetUp() override {
+        WorkbenchTest::SetUp();
+        // Company 001's layout 01: tab-separated name, amount, bank, account.
+        home.store().Append(QStringLiteral("ctextread"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                                          {QStringLiteral("Company_name"), QStringLiteral("한빛상사")},
+                                                          {QStringLiteral("Company_select"), QStringLiteral("01")},
+                                                          {QStringLiteral("Special_flag"), QStringLiteral("1")},
+                                                          {QStringLiteral("Name_start"), 0.0},
+                                                          {QStringLiteral("Amount_start"), 1.0},
+                                                          {QStringLiteral("Bank_start"), 2.0},
+                                                          {QStringLiteral("Acc_start"), 3.0}});
+        WorkbenchController& c = Open();
+        c.SetWindows(&windows);
+        c.SelectedLayout = QStringLiteral("01");
+        c.ImportPayKind = QStringLiteral("01");
+        c.ImportPassbookText = QStringLiteral("12월급여");
+    }
+    QString Write(const QString& text) {
+        const QString path = home.paths().DataFolder() + QStringLiteral("/client.txt");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(cp949::Encode(text));
+        return path;
+    }
+    QString ErrorFile() const {
+        QFile f(controller->ErrorFilePath);
+        return f.open(QIODevice::ReadOnly) ? cp949::Decode(f.readAll()) : QString();
+    }
+    NoWindows windows;
+};
+
+TEST_F(ImportRun, StoresGoodLinesRejectsBadOnesAndReadsToTheEnd) {
+    WorkbenchController& c = *controller;
+    Type(QStringLiteral("11"), kAccount11b, QStringLiteral("기존"), QStringLiteral("10")); // the batch has 0001
+    home.store().Exec(QStringLiteral("update hinhistory set status = '3'"));
+    ui.Clear();
+    const QString path = Write(QStringLiteral("홍길동\t50000\t11\t301-0123-4561\r\n"
+                                              "김철수\t70000\t11\t30101234562\r\n" // fails its bank's rule
+                                              "\r\n"                               // skipped, reading goes on
+                                              "홍길동\t50000\t11\t30101234561\r\n" // repeats the first line
+                                              "이영희\t-30000\t12\t12345678901237\r\n"
+                                              "박민수\t20000\t12\t12345678901237\r")); // last line, lone CR
+    ASSERT_TRUE(c.ConvertTextFile(path, c.NextRcnt()));
+    EXPECT_EQ(c.ConvertedCount, 2);
+    EXPECT_EQ(c.ErrorCount, 3);
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Information, msg::Converted(2)},
+                                           {MessageKind::Warning, msg::ConvertErrors(3, c.ErrorFilePath)}}));
+    EXPECT_EQ(windows.shown, QStringList{c.ErrorFilePath});
+    EXPECT_TRUE(c.ErrorFilePath.endsWith(QStringLiteral("/data/한빛상사-이체오류자료-20261214.txt")));
+    EXPECT_EQ(ErrorFile(), QStringLiteral("김철수\t70000\t11\t30101234562,( 계좌번호 오류 ) \r\n"
+                                          "홍길동\t50000\t11\t30101234561,(데이타 중복) \r\n"
+                                          "이영희\t-30000\t12\t12345678901237,(금액오류)-30000\r\n"));
+
+    const Result r = home.store().Select(QStringLiteral("select * from belnorin order by rcnt"));
+    ASSERT_EQ(r.Count(), 3);
+    EXPECT_EQ(r.Text(1, u"rcnt"), QStringLiteral("0002")); // continues the batch
+    EXPECT_EQ(r.Text(1, u"account_no"), QStringLiteral("30101234561"));
+    EXPECT_EQ(r.Text(1, u"temp_account"), QStringLiteral("00301-01-234561 "));
+    EXPECT_EQ(r.Text(1, u"payment_no"), QStringLiteral("12월급여"));
+    EXPECT_EQ(r.Text(1, u"money_gubun"), QStringLiteral("01"));
+    EXPECT_EQ(r.Text(1, u"result_code"), QStringLiteral("98"));
+    EXPECT_EQ(r.Text(1, u"send_recv"), QStringLiteral("0"));
+    EXPECT_EQ(r.Text(2, u"name"), QStringLiteral("박민수"));
+    EXPECT_EQ(r.Text(2, u"rcnt"), QStringLiteral("0003"));
+    for (int i = 0; i < r.Count(); ++i)
+        EXPECT_EQ(r.Text(i, u"cust_idx"), QString()); // the import mark is cleared
+    // The history is recounted; its status stays.
+    const Result h = HistoryRows();
+    EXPECT_EQ(h.Number(0, u"req_cnt"), 3);
+    EXPECT_EQ(h.Text(0, u"status"), QStringLiteral("3"));
+}
+
+TEST_F(ImportRun, ARunWithoutFailuresDeletesTheErrorFile) {
+    WorkbenchController& c = *controller;
+    // An error file of that name left by an earlier run.
+    ASSERT_TRUE(c.ConvertTextFile(Write(QStringLiteral("x\t1\t11\t1\n")), c.NextRcnt()));
+    ASSERT_TRUE(QFile::exists(c.ErrorFilePath));
+    ui.Clear();
+    ASSERT_TRUE(c.ConvertTextFile(Write(QStringLiteral("홍길동\t50000\t11\t30101234561\n")), c.NextRcnt()));
+    EXPECT_FALSE(QFile::exists(c.ErrorFilePath));
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Information, msg::Converted(1)}}));
+}
+
+TEST_F(ImportRun, RefusalsStoreNothing) {
+    WorkbenchController& c = *controller;
+    const QString empty = Write(QString());
+    EXPECT_FALSE(c.ConvertTextFile(empty, 0));
+    c.SelectedLayout = QStringLiteral("02");
+    EXPECT_FALSE(c.ConvertTextFile(Write(QStringLiteral("a\t1\t11\t1\n")), 0));
+    EXPECT_EQ(ui.Messages(),
+              (QList<Shown>{{MessageKind::Warning, msg::kNothingToConvert}, {MessageKind::Warning, msg::kNoLayout}}));
+    EXPECT_EQ(home.store().Select(QStringLiteral("select * from belnorin")).Count(), 0);
+}
+
+} // namespace
