@@ -133,6 +133,16 @@ QByteArray ExtractColumn(const QByteArray& line, int k, char delimiter, bool sto
     return out;
 }
 
+QString PassbookTextProblem(const QString& text) {
+    if (text.isEmpty())
+        return QStringLiteral("통장인자내역을 입력하시기 바랍니다.");
+    static const QString forbidden = QStringLiteral("-,/ \\';.=");
+    for (QChar c : text.trimmed())
+        if (forbidden.contains(c))
+            return QStringLiteral("해당형식이 틀립니다. 다시 입력바랍니다.");
+    return {};
+}
+
 CheckedLine CheckLine(const QByteArray& line, const ImportLayout& layout, ImportSide side) {
     const bool deposit = side == ImportSide::Deposit;
     const bool fixed = layout.IsFixed();

@@ -58,6 +58,10 @@ QByteArray TrimField(const QByteArray& text);
 // empty when that delimiter stands after byte 100. `stopAtTab` also ends it at a tab.
 QByteArray ExtractColumn(const QByteArray& line, int k, char delimiter, bool stopAtTab = false);
 
+// The refusal of a passbook text typed for an import, or the empty text when it passes: it
+// must not be empty, and trimmed it holds none of - , / blank \ ' ; . =
+QString PassbookTextProblem(const QString& text);
+
 enum class ImportSide { Deposit, Withdrawal };
 
 // A line cut and checked: the values it would be stored with, or the error tags that reject it.

@@ -5,6 +5,7 @@
 #include "core/decode.h"
 #include "core/paths.h"
 #include "core/store.h"
+#include "core/textconvert.h"
 #include "core/ui.h"
 #include "host/demo.h"
 #include "workbench/controller.h"
@@ -277,15 +278,13 @@ int ImportCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
             rest << s;
         }
     }
-    static const QString kForbidden = QStringLiteral("-,/ \\';.=");
     if (a.error.isEmpty()) {
         if (a.company.isEmpty() || layout.isEmpty() || file.isEmpty())
             a.error = QStringLiteral("--company, --layout and a FILE are needed");
         else if (!rest.isEmpty())
             a.error = QStringLiteral("unknown argument ") + rest.first();
-        else if (std::any_of(passbook.trimmed().begin(), passbook.trimmed().end(),
-                             [](QChar c) { return kForbidden.contains(c); }))
-            a.error = QStringLiteral("해당형식이 틀립니다. 다시 입력바랍니다. (--passbook)");
+        else if (!passbook.isEmpty() && !PassbookTextProblem(passbook).isEmpty())
+            a.error = PassbookTextProblem(passbook) + QStringLiteral(" (--passbook)");
     }
     if (!a.error.isEmpty()) {
         Print(err, QStringLiteral("error: ") + a.error);

@@ -70,6 +70,11 @@ QString msg::NegativeAmount(const QString& rcnt) {
     return QStringLiteral("금액이 0보다 작은 자료가 있습니다. 순번(") + rcnt + QStringLiteral(") 확인요망");
 }
 
+QString msg::ConvertQuestion(const QString& transferDate) {
+    return QStringLiteral("선택한 파일을 이체일자(") + transferDate.mid(4, 2) + QStringLiteral("월") +
+           transferDate.mid(6, 2) + QStringLiteral("일) DB로 변경하시겠습니까? ");
+}
+
 QString msg::Converted(int n) {
     return QStringLiteral("총 ") + QString::number(n) + QStringLiteral("건의 자료를 Convert 하였습니다.");
 }
@@ -1481,6 +1486,30 @@ bool WorkbenchController::ConvertTextFile(const QString& path, int startRcnt) {
     }
     Changed();
     return true;
+}
+
+bool WorkbenchController::BitBtn6Click() {
+    if (!CheckGikwanCodeLength())
+        return false;
+    const int start = NextRcnt();
+    const QString path = m_ui.OpenFile(QStringLiteral("파일열기"), m_paths.DataFolder(),
+                                       QStringLiteral("텍스트파일 (*.txt *.TXT);;모든파일 (*)"));
+    if (path.isEmpty())
+        return false;
+    if (m_windows)
+        m_windows->RunLayoutEditor(path);
+    ImportLayout layout;
+    if (!FindLayout(&layout)) {
+        m_ui.Warning(msg::kNoLayout);
+        return false;
+    }
+    if (m_windows)
+        m_windows->RunPayKindDialog();
+    if (!m_ui.Question(msg::ConvertQuestion(TransferDate)))
+        return false;
+    const bool converted = ConvertTextFile(path, start);
+    ClearEntryFields();
+    return converted;
 }
 
 } // namespace belnorfb

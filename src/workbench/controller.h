@@ -63,6 +63,10 @@ public:
     virtual void ShowTransmissionSummary(const QString& caption, const QList<CompanySum>& rows) = 0;
     // The error file an import has just written, shown until the clerk closes it.
     virtual void ShowErrorText(const QString& errorFilePath) = 0;
+    // The layout editor over the picked file; it leaves the chosen layout number behind.
+    virtual void RunLayoutEditor(const QString&) {}
+    // The pay-kind dialog; it leaves the pay kind and passbook text behind.
+    virtual void RunPayKindDialog() {}
 };
 
 class WorkbenchController : public QObject {
@@ -203,6 +207,9 @@ public:
     // Converts the file into requests of the batch with the layout in use. False when the run
     // was refused (no layout, nothing to read) or ended by a failure.
     bool ConvertTextFile(const QString& path, int startRcnt);
+    // "파일열기": the guard, the open dialog, the layout editor, the layout, the pay-kind
+    // dialog, the question, the run.
+    bool BitBtn6Click();
 
     // The code written for the chosen pay or fund kind, the text shown for a stored code,
     // and the item a stored code selects.
@@ -303,6 +310,8 @@ inline const QString kResendQuestion = QStringLiteral("재송신할 자료로 �
 inline const QString kRegisterCompaniesFirst = QStringLiteral("업체를 먼저 등록해 주시기 바랍니다.");
 inline const QString kCompanyNotFound = QStringLiteral("등록된 업체자료를 찾을 수 없습니다. 확인요망");
 inline const QString kProgressCaption = QStringLiteral("전송자료 파일로 생성중입니다..");
+// "선택한 파일을 이체일자(" + MM + "월" + DD + "일) DB로 변경하시겠습니까? "
+QString ConvertQuestion(const QString& transferDate);
 inline const QString kNoLayout = QStringLiteral("Text읽어들일 방식을 먼저 설정하시기 바랍니다.");
 inline const QString kNothingToConvert = QStringLiteral("DB로 변경할 내용이 없습니다.");
 inline const QString kFileOpenError = QStringLiteral("파일 Open Error!");

@@ -24,6 +24,7 @@ const Profile& Profile::Deposit() {
         .resetEmptiesTotals = false,
         .noHistoryMessage = QStringLiteral("입금 History자료가 없습니다. 확인요망"),
         .summaryCaption = QStringLiteral("이체자료 생성 세부 내역"),
+        .layoutEditorCaption = QStringLiteral("대량입금 File Open"),
     };
     return p;
 }
@@ -50,6 +51,7 @@ const Profile& Profile::Withdrawal() {
         .resetEmptiesTotals = true,
         .noHistoryMessage = QStringLiteral("출금 History자료가 없습니다. 확인요망"),
         .summaryCaption = QStringLiteral("이체자료 생성 세부 내역 "),
+        .layoutEditorCaption = QStringLiteral("대량출금 File Open"),
     };
     return p;
 }

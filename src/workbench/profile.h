@@ -39,6 +39,7 @@ struct Profile {
     bool resetEmptiesTotals;      // ResetScreen also empties the totals
     QString noHistoryMessage;     // the transmission run without a history row
     QString summaryCaption;       // the transmission run's summary window
+    QString layoutEditorCaption;  // the import layout editor
 
     bool IsDeposit() const { return direction == Direction::Deposit; }
 

@@ -1,10 +1,16 @@
 #include "workbench/workbenchform.h"
 
+#include "common/BatchSrc.h"
 #include "common/ErrShowSrc.h"
+#include "common/TextLoadSrc.h"
 #include "common/TradeDataDspSrc.h"
 #include "core/clock.h"
 #include "core/rowsmodel.h"
+#include "core/settings.h"
+#include "core/store.h"
 #include "core/ui.h"
+#include "workbench/layouteditor.h"
+#include <QFile>
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -83,6 +89,27 @@ WorkbenchForm::WorkbenchForm(const Profile& profile, Ui& ui, Clock& clock, Store
     BindControls();
     m_controller->SetWindows(this);
     ShowState();
+}
+
+void WorkbenchForm::RunLayoutEditor(const QString& file) {
+    WorkbenchController& c = *m_controller;
+    QFile sample(file);
+    if (!sample.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + file.toStdString() + ": " + sample.errorString().toStdString());
+    LayoutEditor editor(ui(), c.store(), c.SelectedCompanyCode(), c.Companies.items.value(c.Companies.index),
+                        ReadOsSetting(HomePaths().ConfigFile()));
+    editor.Open(sample.readAll());
+    TTextLoadfrm window(ui(), editor, c.profile().layoutEditorCaption, this);
+    ui().RunModal(&window);
+    c.SelectedLayout = editor.SelectedLayout;
+}
+
+void WorkbenchForm::RunPayKindDialog() {
+    WorkbenchController& c = *m_controller;
+    TBatchfrm dialog(ui(), !c.profile().IsDeposit(), c.Settings.CorvanGubun, this);
+    ui().RunModal(&dialog);
+    c.ImportPayKind = dialog.ImportPayKind;
+    c.ImportPassbookText = dialog.ImportPassbookText;
 }
 
 void WorkbenchForm::ShowErrorText(const QString& errorFilePath) {
@@ -273,7 +300,8 @@ void WorkbenchForm::BindControls() {
     connect(button(u"BitBtn4"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->AddButton(); }); });
     connect(button(u"BitBtn5"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->ConfirmExit(); }); });
     connect(button(u"BitBtn7"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn7Click(); }); });
-    for (const char16_t* later : {u"BitBtn6", u"BitBtn8", u"BitBtn1", u"BitBtn10"})
+    connect(button(u"BitBtn6"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn6Click(); }); });
+    for (const char16_t* later : {u"BitBtn8", u"BitBtn1", u"BitBtn10"})
         connect(button(later), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->GuardedFeature(); }); });
     connect(button(u"Button1"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->ShowAll(); }); });
 

@@ -31,6 +31,8 @@ public:
 
     void ShowTransmissionSummary(const QString& caption, const QList<CompanySum>& rows) override;
     void ShowErrorText(const QString& errorFilePath) override;
+    void RunLayoutEditor(const QString& file) override;
+    void RunPayKindDialog() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

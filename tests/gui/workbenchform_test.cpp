@@ -1,6 +1,9 @@
 // The deposit workbench window driven by keys and clicks, offscreen.
+#include "common/BatchSrc.h"
+#include "common/TextLoadSrc.h"
 #include "common/TradeDataDspSrc.h"
 #include "core/clock.h"
+#include "core/codec.h"
 #include "core/store.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
@@ -11,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -197,6 +201,55 @@ TEST_F(WorkbenchWindow, TheTransmissionButtonWritesTheFileAndShowsTheSummary) {
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(ui.Messages().last(), (Shown{MessageKind::Information, QStringLiteral("송신파일(") + path +
                                                                          QStringLiteral(") 생성이 완료되었습니다.")}));
+}
+
+TEST_F(WorkbenchWindow, AFileIsImportedThroughTheLayoutEditorAndThePayKindDialog) {
+    home.store().Append(QStringLiteral("ctextread"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                                      {QStringLiteral("Company_name"), QStringLiteral("상사001")},
+                                                      {QStringLiteral("Company_select"), QStringLiteral("01")},
+                                                      {QStringLiteral("Company_content"), QStringLiteral("월급")},
+                                                      {QStringLiteral("Special_flag"), QStringLiteral("1")},
+                                                      {QStringLiteral("Amount_start"), 1.0},
+                                                      {QStringLiteral("Bank_start"), 2.0},
+                                                      {QStringLiteral("Acc_start"), 3.0}});
+    const QString file = home.paths().DataFolder() + QStringLiteral("/client.txt");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(cp949::Encode(QStringLiteral("홍길동\t50000\t11\t30101234561\r\n임꺽정\t1\t11\t1\r\n")));
+    }
+    QString editorCaption, sampleStart;
+    ui.ChooseFile(file);
+    ui.OnModal([&](QObject* w) {
+        auto* editor = qobject_cast<TTextLoadfrm*>(w);
+        if (!editor)
+            return 0;
+        editorCaption = editor->windowTitle();
+        sampleStart = editor->RichEdit1()->toPlainText().left(3);
+        editor->accept();
+        return 1;
+    });
+    ui.OnModal([&](QObject* w) {
+        auto* dialog = qobject_cast<TBatchfrm*>(w);
+        if (!dialog)
+            return 0;
+        dialog->Edit5()->setText(QStringLiteral("12월급여"));
+        dialog->ComboBox4()->setCurrentIndex(1);
+        return dialog->Apply() ? 1 : 0;
+    });
+    ui.Answer(true); // 선택한 파일을 이체일자(12월14일) DB로 변경하시겠습니까?
+    ui.OnModal([](QObject*) { return 1; }); // the error-text window
+    QTest::mouseClick(Get<QWidget>("BitBtn6"), Qt::LeftButton);
+    EXPECT_EQ(editorCaption, QStringLiteral("대량입금 File Open"));
+    EXPECT_EQ(sampleStart, QStringLiteral("홍길동"));
+    const QStringList texts = ui.Texts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("선택한 파일을 이체일자(12월14일) DB로 변경하시겠습니까? ")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("총 1건의 자료를 Convert 하였습니다.")));
+    const Result r = Rows();
+    ASSERT_EQ(r.Count(), 1);
+    EXPECT_EQ(r.Text(0, u"payment_no"), QStringLiteral("12월급여"));
+    EXPECT_EQ(r.Text(0, u"money_gubun"), QStringLiteral("01"));
+    EXPECT_EQ(Get<QTableView>("DBGrid1")->model()->rowCount(), 1);
 }
 
 TEST_F(WorkbenchWindow, EscAsksBeforeClosing) {

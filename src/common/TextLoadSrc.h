@@ -1,0 +1,44 @@
+#pragma once
+// TTextLoadfrm: the import layout editor's window over a LayoutEditor. The clerk marks each
+// field by selecting it in the sample's first line; the grid shows its byte positions.
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QButtonGroup;
+class QTableWidget;
+
+namespace belnorfb {
+
+class LayoutEditor;
+class Ui;
+
+class TTextLoadfrm : public QDialog {
+    Q_OBJECT
+public:
+    TTextLoadfrm(Ui& ui, LayoutEditor& editor, const QString& caption, QWidget* parent = nullptr);
+
+    // Shows the editor's state in the controls.
+    void ShowState();
+
+    QPlainTextEdit* RichEdit1() const { return m_sample; }
+    QTableWidget* StringGrid1() const { return m_grid; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+
+private:
+    Ui& m_ui;
+    LayoutEditor& m_editor;
+    QPlainTextEdit* m_sample;
+    QTableWidget* m_grid;
+    QComboBox* m_number;
+    QLineEdit* m_description;
+    QButtonGroup* m_modes;
+    bool m_showing = false;
+};
+
+} // namespace belnorfb
