@@ -72,7 +72,9 @@ TTextLoadfrm::TTextLoadfrm(Ui& ui, LayoutEditor& editor, const QString& caption,
     for (int c = 0; c < 4; ++c)
         m_grid->setColumnWidth(c, widths[c]);
     m_grid->verticalHeader()->setMinimumWidth(70);
-    m_grid->setFixedHeight(m_grid->horizontalHeader()->height() + 6 * 24 + 4);
+    m_grid->verticalHeader()->setDefaultSectionSize(24);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->setFixedHeight(30 + LayoutEditor::kRows * 24 + 4);
     root->addWidget(m_grid);
 
     m_sample = new QPlainTextEdit(this);
