@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <memory>
 
 namespace belnorfb {
 
@@ -221,6 +222,20 @@ QString SelectBatch(WorkbenchController& c, const BatchArgs& a) {
     return {};
 }
 
+// A workbench shown and set on the batch of the arguments. Null with `code` set (2 for
+// arguments that name nothing) when it cannot be.
+std::unique_ptr<WorkbenchController> OpenBatch(const BatchArgs& a, Ui& ui, std::FILE* err, int* code) {
+    auto c = std::make_unique<WorkbenchController>(a.withdrawal ? Profile::Withdrawal() : Profile::Deposit(), ui,
+                                                   CurrentClock());
+    c->ShowSequence();
+    if (const QString problem = SelectBatch(*c, a); !problem.isEmpty()) {
+        Print(err, QStringLiteral("error: ") + problem);
+        *code = 2;
+        return nullptr;
+    }
+    return c;
+}
+
 } // namespace
 
 int SendCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
@@ -236,12 +251,11 @@ int SendCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     }
     ConsoleUi ui(err);
     try {
-        WorkbenchController c(a.withdrawal ? Profile::Withdrawal() : Profile::Deposit(), ui, CurrentClock());
-        c.ShowSequence();
-        if (const QString problem = SelectBatch(c, a); !problem.isEmpty()) {
-            Print(err, QStringLiteral("error: ") + problem);
-            return 2;
-        }
+        int code = 0;
+        const std::unique_ptr<WorkbenchController> opened = OpenBatch(a, ui, err, &code);
+        if (!opened)
+            return code;
+        WorkbenchController& c = *opened;
         PrintedWindows windows(out);
         c.SetWindows(&windows);
         if (!c.BitBtn7Click())
@@ -296,12 +310,11 @@ int ImportCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     }
     ConsoleUi ui(err);
     try {
-        WorkbenchController c(a.withdrawal ? Profile::Withdrawal() : Profile::Deposit(), ui, CurrentClock());
-        c.ShowSequence();
-        if (const QString problem = SelectBatch(c, a); !problem.isEmpty()) {
-            Print(err, QStringLiteral("error: ") + problem);
-            return 2;
-        }
+        int code = 0;
+        const std::unique_ptr<WorkbenchController> opened = OpenBatch(a, ui, err, &code);
+        if (!opened)
+            return code;
+        WorkbenchController& c = *opened;
         if (!c.CheckGikwanCodeLength())
             return 1;
         PrintedWindows windows(out);
