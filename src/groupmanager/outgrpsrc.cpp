@@ -152,15 +152,13 @@ void Toutgrpfrm::BuildControls() {
     root->addWidget(splitter, 1);
 
     connect(m_tradeCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (m_loading)
-            return;
         Handle([&] {
             m_controller->SelectTradeKind(index);
             m_gikwanEdit->setText(m_controller->SelectedGikwanCode);
         });
     });
     connect(m_bankCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (!m_loading && index >= 0 && index < m_controller->BankCodes.size())
+        if (index >= 0 && index < m_controller->BankCodes.size())
             m_bankCodeEdit->setText(m_controller->BankCodes[index]);
     });
 }
@@ -173,7 +171,6 @@ void Toutgrpfrm::ShowSequence() {
 
 void Toutgrpfrm::ShowLists() {
     const GroupManagerController& c = *m_controller;
-    m_loading = true;
     FillCombo(m_tradeCombo, c.TradeKinds.items, c.TradeKinds.index);
     FillCombo(m_companyCombo, c.Companies.items, c.Companies.index);
     FillCombo(m_groupCombo, c.Groups.items, c.Groups.index);
@@ -182,7 +179,6 @@ void Toutgrpfrm::ShowLists() {
     m_moneyLabel->setText(c.MoneyKindLabel);
     m_gikwanEdit->setText(c.SelectedGikwanCode);
     m_bankCodeEdit->setText(c.Banks.index >= 0 ? c.BankCodes.value(c.Banks.index) : QString());
-    m_loading = false;
 }
 
 } // namespace belnorfb

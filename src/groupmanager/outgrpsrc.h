@@ -40,7 +40,6 @@ private:
     QLineEdit* m_gikwanEdit = nullptr;
     RowsModel* m_items = nullptr;
     RowsModel* m_history = nullptr;
-    bool m_loading = false;
 };
 
 } // namespace belnorfb

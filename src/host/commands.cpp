@@ -186,6 +186,13 @@ BatchArgs ParseBatchArgs(const QStringList& args) {
 
 namespace {
 
+// A malformed command line: the error and the command's usage, exit code 2.
+int BadArguments(std::FILE* err, const QString& error, const QString& usage) {
+    Print(err, QStringLiteral("error: ") + error);
+    Print(err, QStringLiteral("usage: belnorfb [--home DIR] ") + usage);
+    return 2;
+}
+
 // Prints the run's summary: name, count and amount of each company, tab-separated.
 class PrintedWindows final : public WorkbenchWindows {
 public:
@@ -240,15 +247,10 @@ std::unique_ptr<WorkbenchController> OpenBatch(const BatchArgs& a, Ui& ui, std::
 
 int SendCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     const BatchArgs a = ParseBatchArgs(args);
-    if (a.error.isEmpty() && !a.rest.isEmpty())
-        Print(err, QStringLiteral("error: unknown argument ") + a.rest.first());
-    if (!a.error.isEmpty() || !a.rest.isEmpty()) {
-        if (!a.error.isEmpty())
-            Print(err, QStringLiteral("error: ") + a.error);
-        Print(err, QStringLiteral("usage: belnorfb [--home DIR] send [--withdrawal] --date YYYYMMDD --kind TRADE_CODE "
-                                  "--gikwan INSTITUTION_CODE [--company COMPANY_CODE]"));
-        return 2;
-    }
+    if (!a.error.isEmpty() || !a.rest.isEmpty())
+        return BadArguments(err, a.error.isEmpty() ? QStringLiteral("unknown argument ") + a.rest.first() : a.error,
+                            QStringLiteral("send [--withdrawal] --date YYYYMMDD --kind TRADE_CODE --gikwan "
+                                           "INSTITUTION_CODE [--company COMPANY_CODE]"));
     ConsoleUi ui(err);
     try {
         int code = 0;
@@ -300,14 +302,11 @@ int ImportCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
         else if (!passbook.isEmpty() && !PassbookTextProblem(passbook).isEmpty())
             a.error = PassbookTextProblem(passbook) + QStringLiteral(" (--passbook)");
     }
-    if (!a.error.isEmpty()) {
-        Print(err, QStringLiteral("error: ") + a.error);
-        Print(err,
-              QStringLiteral("usage: belnorfb [--home DIR] import [--withdrawal] --date YYYYMMDD --kind TRADE_CODE "
-                             "--gikwan INSTITUTION_CODE --company COMPANY_CODE --layout NN [--pay-kind CODE] "
-                             "[--passbook TEXT] FILE"));
-        return 2;
-    }
+    if (!a.error.isEmpty())
+        return BadArguments(err, a.error,
+                            QStringLiteral("import [--withdrawal] --date YYYYMMDD --kind TRADE_CODE --gikwan "
+                                           "INSTITUTION_CODE --company COMPANY_CODE --layout NN [--pay-kind CODE] "
+                                           "[--passbook TEXT] FILE"));
     ConsoleUi ui(err);
     try {
         int code = 0;

@@ -253,17 +253,7 @@ void WorkbenchController::ProposeTransferDate() {
     auto closed = [this](const QDate& day) { return day.dayOfWeek() == Qt::Sunday || IsHoliday(day); };
     SetTransferDate(d.addDays(2));
     if (!closed(d.addDays(1))) {
-        QDate a = d.addDays(2);
-        for (;;) {
-            if (a.dayOfWeek() == Qt::Sunday)
-                a = a.addDays(1);
-            if (IsHoliday(a)) {
-                a = a.addDays(1);
-                continue;
-            }
-            break;
-        }
-        SetTransferDate(a);
+        SetTransferDate(OpenDayFrom(d.addDays(2)));
         return;
     }
     QDate taken = d.addDays(6);
@@ -276,17 +266,17 @@ void WorkbenchController::ProposeTransferDate() {
 }
 
 void WorkbenchController::ProposeNextOpenDay() {
-    QDate a = m_clock.Today().addDays(1);
+    SetTransferDate(OpenDayFrom(m_clock.Today().addDays(1)));
+}
+
+QDate WorkbenchController::OpenDayFrom(QDate a) {
     for (;;) {
         if (a.dayOfWeek() == Qt::Sunday)
             a = a.addDays(1);
-        if (IsHoliday(a)) {
-            a = a.addDays(1);
-            continue;
-        }
-        break;
+        if (!IsHoliday(a))
+            return a;
+        a = a.addDays(1);
     }
-    SetTransferDate(a);
 }
 
 void WorkbenchController::LoadCompanyList() {
@@ -562,11 +552,30 @@ void WorkbenchController::ShowHistory() {
                                      {SelectedTradeCode, TransferDate, Edit2()}));
 }
 
+namespace {
+const QString kHistoryOfBatch = QStringLiteral("trade_dt = ? and trade_gubun = ? and gikwan_code = ?");
+}
+
+bool WorkbenchController::HistoryExists() {
+    return !store()
+                .Select(QStringLiteral("select 1 from %1 where %2").arg(HistoryTable(), kHistoryOfBatch), Batch())
+                .IsEmpty();
+}
+
+void WorkbenchController::AppendHistory(double count, double sum) {
+    store().Append(HistoryTable(), {{QStringLiteral("Trade_dt"), TransferDate},
+                                    {QStringLiteral("Trade_gubun"), SelectedTradeCode},
+                                    {QStringLiteral("Gikwan_code"), GikwanCodes.value(TradeKinds.index)},
+                                    {QStringLiteral("Company_code"), SelectedCompanyCode()},
+                                    {QStringLiteral("Status"), QStringLiteral("1")},
+                                    {QStringLiteral("Req_cnt"), count},
+                                    {QStringLiteral("Req_amt"), sum}});
+}
+
 void WorkbenchController::RefreshHistory() {
-    const QString where = QStringLiteral("trade_dt = ? and trade_gubun = ? and gikwan_code = ?");
+    const QString& where = kHistoryOfBatch;
     const Params batch = Batch();
-    const bool exists =
-        !store().Select(QStringLiteral("select 1 from %1 where %2").arg(HistoryTable(), where), batch).IsEmpty();
+    const bool exists = HistoryExists();
     const Figures total = TotalFigures();
     const double count = total.count;
     const double sum = total.sum;
@@ -585,13 +594,7 @@ void WorkbenchController::RefreshHistory() {
             EmptyTotals();
         }
     } else {
-        store().Append(HistoryTable(), {{QStringLiteral("Trade_dt"), TransferDate},
-                                        {QStringLiteral("Trade_gubun"), SelectedTradeCode},
-                                        {QStringLiteral("Gikwan_code"), GikwanCodes.value(TradeKinds.index)},
-                                        {QStringLiteral("Company_code"), SelectedCompanyCode()},
-                                        {QStringLiteral("Status"), QStringLiteral("1")},
-                                        {QStringLiteral("Req_cnt"), count},
-                                        {QStringLiteral("Req_amt"), sum}});
+        AppendHistory(count, sum);
         ShowTotals(kAll());
     }
     ShowHistory();
@@ -599,25 +602,15 @@ void WorkbenchController::RefreshHistory() {
 }
 
 void WorkbenchController::RecountHistoryAfterImport() {
-    const QString where = QStringLiteral("trade_dt = ? and trade_gubun = ? and gikwan_code = ?");
-    const Params batch = Batch();
-    const bool exists =
-        !store().Select(QStringLiteral("select 1 from %1 where %2").arg(HistoryTable(), where), batch).IsEmpty();
+    const bool exists = HistoryExists();
     InvalidateFigures(); // the import added rows
     const Figures total = TotalFigures();
-    const double count = total.count;
-    const double sum = total.sum;
     if (exists)
-        store().Update(HistoryTable(), {{QStringLiteral("Req_cnt"), count}, {QStringLiteral("Req_amt"), sum}}, where,
-                       batch);
+        store().Update(HistoryTable(),
+                       {{QStringLiteral("Req_cnt"), total.count}, {QStringLiteral("Req_amt"), total.sum}},
+                       kHistoryOfBatch, Batch());
     else
-        store().Append(HistoryTable(), {{QStringLiteral("Trade_dt"), TransferDate},
-                                        {QStringLiteral("Trade_gubun"), SelectedTradeCode},
-                                        {QStringLiteral("Gikwan_code"), GikwanCodes.value(TradeKinds.index)},
-                                        {QStringLiteral("Company_code"), SelectedCompanyCode()},
-                                        {QStringLiteral("Status"), QStringLiteral("1")},
-                                        {QStringLiteral("Req_cnt"), count},
-                                        {QStringLiteral("Req_amt"), sum}});
+        AppendHistory(total.count, total.sum);
     ShowHistory();
 }
 

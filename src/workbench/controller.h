@@ -230,6 +230,11 @@ private:
     void SetParentAccount();
     void SetUpMoneyKinds();
     void SetTransferDate(const QDate& day);
+    // The first day from `day` on that is neither a Sunday nor a holiday.
+    QDate OpenDayFrom(QDate day);
+    bool HistoryExists();
+    // The batch's history row as it is created: status "1", the batch's count and sum.
+    void AppendHistory(double count, double sum);
     void OpenList(const QString& sql, const Params& params);
     void CloseList();
     void ReadLookups();
