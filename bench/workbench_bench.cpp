@@ -6,6 +6,7 @@
 #include "core/transmission.h"
 #include "core/ui.h"
 #include "workbench/controller.h"
+#include "quiet_ui.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -18,18 +19,6 @@
 using namespace belnorfb;
 
 namespace {
-
-// Answers Yes and shows nothing.
-class QuietUi final : public Ui {
-public:
-    void Warning(const QString&) override {}
-    bool Question(const QString&, MessageKind) override { return true; }
-    void Information(const QString&) override {}
-    void Plain(const QString&) override {}
-    void Error(const QString&) override {}
-    QString OpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    int RunModal(QObject*) override { return 0; }
-};
 
 const QDate kToday(2026, 12, 11);
 const QString kDate = QStringLiteral("20261214");
@@ -191,11 +180,14 @@ BENCHMARK(BM_OpenList)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilli
 BENCHMARK(BM_ReorderList)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveOneRequest)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void ReleaseImportHomes();
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_batches.clear();
+    ReleaseImportHomes();
     return 0;
 }

@@ -112,4 +112,36 @@ TEST_F(ImportRun, RefusalsStoreNothing) {
     EXPECT_EQ(home.store().Select(QStringLiteral("select * from belnorin")).Count(), 0);
 }
 
+// The withdrawal workbench runs the same conversion into its own tables, with its own limit,
+// and keeps a minus sign out of the store as the deposit side does.
+TEST_F(ImportRun, TheWithdrawalSideStoresInItsOwnTablesWithItsOwnLimit) {
+    WorkbenchController& c = Open(Profile::Withdrawal());
+    c.SetWindows(&windows);
+    c.SelectedLayout = QStringLiteral("01");
+    c.ImportPayKind = QStringLiteral("01");
+    ASSERT_EQ(c.SelectedTradeCode, QStringLiteral("92"));
+    const QString path = Write(QStringLiteral("홍길동\t20000000\t11\t30101234561\n" // over the limit at bank 11
+                                              "임꺽정\t20000000\t20\t1234567890123\n" // other banks: no limit
+                                              "이영희\t-30000\t11\t30200000011\n"
+                                              "박민수\t10000000\t11\t30200000011\n")); // exactly the limit
+    ASSERT_TRUE(c.ConvertTextFile(path, c.NextRcnt()));
+    EXPECT_EQ(c.ConvertedCount, 2);
+    EXPECT_EQ(c.ErrorCount, 2);
+    EXPECT_TRUE(c.ErrorFilePath.endsWith(QStringLiteral("/data/한빛상사-이체오류자료-20261212.txt")));
+    EXPECT_EQ(ErrorFile(), QStringLiteral("홍길동\t20000000\t11\t30101234561,( 출금한도 초과[1,000만원] ) \r\n"
+                                          "이영희\t-30000\t11\t30200000011,(금액오류)\r\n"));
+    EXPECT_EQ(home.store().Select(QStringLiteral("select * from belnorin")).Count(), 0);
+    const Result r = home.store().Select(QStringLiteral("select * from belnorout order by rcnt"));
+    ASSERT_EQ(r.Count(), 2);
+    EXPECT_EQ(r.Text(0, u"name"), QStringLiteral("임꺽정"));
+    EXPECT_EQ(r.Text(0, u"trade_dt"), QStringLiteral("20261212")); // the next open day
+    EXPECT_EQ(r.Text(0, u"gikwan_code"), QStringLiteral("7654321"));
+    EXPECT_EQ(r.Text(1, u"rcnt"), QStringLiteral("0002"));
+    EXPECT_EQ(r.Number(1, u"amount"), 10000000);
+    const Result h = home.store().Select(QStringLiteral("select * from houthistory"));
+    ASSERT_EQ(h.Count(), 1);
+    EXPECT_EQ(h.Number(0, u"req_cnt"), 2);
+    EXPECT_EQ(HistoryRows().Count(), 0);
+}
+
 } // namespace

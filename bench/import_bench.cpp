@@ -1,0 +1,187 @@
+// A client's text file converted into the day's batch, against the sqlite3 shell's .import of
+// the same rows already cut into CSV, in the same run.
+//
+// One batch numbers its requests 0001 to 9999, so one run stores at most 9,999 lines. The
+// 100,000-line file is a file of lines the run checks and rejects: it shows the reading,
+// checking and error-file path at scale, and that memory stays flat in the file's size.
+#include "core/account.h"
+#include "core/clock.h"
+#include "core/codec.h"
+#include "core/settings.h"
+#include "core/store.h"
+#include "quiet_ui.h"
+#include "workbench/controller.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace belnorfb;
+
+namespace {
+
+const QDate kToday(2026, 12, 11);
+
+// Resident memory of the process in kB: now ("VmRSS:") or at its peak ("VmHWM:").
+long RssKb(const char* which) {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == which) {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+// Accounts of bank 11 that pass its rule, each different.
+QStringList GoodAccounts(int count) {
+    QStringList accounts;
+    for (qint64 n = 30100000000; accounts.size() < count; ++n) {
+        const QString a = QString::number(n);
+        if (CheckAccount(a, QStringLiteral("11")))
+            accounts << a;
+    }
+    return accounts;
+}
+
+// A home with one company, one deposit kind and the company's tab layout; the client file
+// of `lines` lines (stored ones, or ones failing the account rule); and the same rows cut
+// into CSV in the request table's column order, for the shell.
+struct ImportHome {
+    QTemporaryDir dir;
+    Paths paths{dir.path()};
+    std::unique_ptr<Store> store;
+    QuietUi ui;
+    FixedClock clock{QDateTime(kToday, QTime(9, 0))};
+    std::unique_ptr<WorkbenchController> controller;
+    QString clientFile, csvFile, shellStore;
+
+    ImportHome(int lines, bool good) {
+        IniFile config;
+        config.SetValue(ini::kBranchSection, ini::kBranchName, QStringLiteral("가람지점"));
+        config.SetValue(ini::kBranchSection, ini::kTransferPassword, QStringLiteral("4821"));
+        config.SetValue(ini::kBranchSection, ini::kCorvanGubun, QStringLiteral("1"));
+        config.Save(paths.ConfigFile());
+        store = Store::CreateSqlite(paths.StoreFile());
+        store->Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                                   {QStringLiteral("Company_name"), QStringLiteral("한빛상사")}});
+        store->Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                                   {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
+        store->Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
+                                                {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                                                {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                                {QStringLiteral("Trade_name"), QStringLiteral("급여이체")}});
+        store->Append(QStringLiteral("ctextread"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                                    {QStringLiteral("Company_name"), QStringLiteral("한빛상사")},
+                                                    {QStringLiteral("Company_select"), QStringLiteral("01")},
+                                                    {QStringLiteral("Special_flag"), QStringLiteral("1")},
+                                                    {QStringLiteral("Name_start"), 0.0},
+                                                    {QStringLiteral("Amount_start"), 1.0},
+                                                    {QStringLiteral("Bank_start"), 2.0},
+                                                    {QStringLiteral("Acc_start"), 3.0}});
+        controller = std::make_unique<WorkbenchController>(Profile::Deposit(), ui, clock, store.get(), paths);
+        controller->ShowSequence();
+        controller->SelectedLayout = QStringLiteral("01");
+        controller->ImportPayKind = QStringLiteral("01");
+        controller->ImportPassbookText = QStringLiteral("12월급여");
+
+        const QStringList accounts = good ? GoodAccounts(lines) : QStringList();
+        QByteArray text, csv;
+        text.reserve(lines * 40);
+        for (int i = 0; i < lines; ++i) {
+            const QString account = good ? accounts[i] : QStringLiteral("30101234562");
+            const QString name = QStringLiteral("홍길%1").arg(i % 100, 2, 10, QChar(u'0'));
+            const QString amount = QString::number(1000 + i);
+            text += cp949::Encode(name + u'\t' + amount + QStringLiteral("\t11\t") + account + QStringLiteral("\r\n"));
+            // Company_code, Cust_idx, Grp_code, Status, Trade_dt, Account_no, Trade_code, Name,
+            // Amount, Rcnt, Bank_code, Result_gubun, Result_code, Payment_no, Money_gubun,
+            // Temp_account, Gikwan_code, Make_dt, Napbu_no, Send_recv
+            csv += (QStringLiteral("001,,,,") + controller->TransferDate + u',' + account + QStringLiteral(",91,") +
+                    name + u',' + amount + u',' + QStringLiteral("%1").arg(i % 9999 + 1, 4, 10, QChar(u'0')) +
+                    QStringLiteral(",11,9,98,12월급여,01,00301-01-234561 ,1234567,,,0\n"))
+                       .toUtf8();
+        }
+        QDir().mkpath(paths.DataFolder());
+        clientFile = paths.DataFolder() + QStringLiteral("/client.txt");
+        csvFile = dir.path() + QStringLiteral("/rows.csv");
+        shellStore = dir.path() + QStringLiteral("/shell.sqlite");
+        for (const auto& [path, bytes] : {std::pair{clientFile, &text}, std::pair{csvFile, &csv}}) {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(*bytes) != bytes->size())
+                std::abort();
+        }
+        Store::CreateSqlite(shellStore); // the same tables and indexes for the shell to fill
+    }
+
+    void Empty() {
+        store->Exec(QStringLiteral("delete from belnorin"));
+        store->Exec(QStringLiteral("delete from hinhistory"));
+    }
+};
+
+std::map<std::pair<int, bool>, std::unique_ptr<ImportHome>> g_homes;
+
+ImportHome& HomeOf(int lines, bool good) {
+    auto& h = g_homes[{lines, good}];
+    if (!h)
+        h = std::make_unique<ImportHome>(lines, good);
+    return *h;
+}
+
+int Shell(const QString& command) {
+    return std::system(command.toUtf8().constData());
+}
+
+void BM_Baseline_Sqlite3Import(benchmark::State& state) {
+    ImportHome& h = HomeOf(int(state.range(0)), state.range(0) < 10000);
+    const QString import = QStringLiteral("sqlite3 -batch '%1' \".import --csv '%2' belnorin\"").arg(h.shellStore, h.csvFile);
+    const QString empty = QStringLiteral("sqlite3 -batch '%1' 'delete from belnorin'").arg(h.shellStore);
+    for (auto _ : state) {
+        if (Shell(import) != 0)
+            state.SkipWithError("sqlite3 failed");
+        state.PauseTiming();
+        Shell(empty);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Every line stored (up to the batch's 9,999), or every line rejected (100,000).
+void BM_Import(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    const bool good = lines < 10000;
+    ImportHome& h = HomeOf(lines, good);
+    // The peak is reset, so what the run adds to it shows, not what building the home took.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = RssKb("VmRSS:");
+    for (auto _ : state) {
+        if (!h.controller->ConvertTextFile(h.clientFile, h.controller->NextRcnt()) ||
+            h.controller->ConvertedCount != (good ? lines : 0))
+            state.SkipWithError("the run did not convert what it should");
+        state.PauseTiming();
+        h.Empty();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * lines);
+    state.counters["peak_rss_growth_kB"] = double(RssKb("VmHWM:") - before);
+}
+
+} // namespace
+
+BENCHMARK(BM_Baseline_Sqlite3Import)->Arg(1000)->Arg(9999)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Import)->Arg(1000)->Arg(9999)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Released before the application object goes (called from main).
+void ReleaseImportHomes() {
+    g_homes.clear();
+}
