@@ -5,10 +5,13 @@
 #include "core/decode.h"
 #include "core/paths.h"
 #include "core/store.h"
+#include "core/requestreport.h"
 #include "core/textconvert.h"
 #include "core/ui.h"
 #include "host/demo.h"
+#include "common/reportpaint.h"
 #include "workbench/controller.h"
+#include "workbench/printselection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -99,6 +102,12 @@ QString UsageText() {
         "       --company COMPANY_CODE --layout NN [--pay-kind CODE] [--passbook TEXT] FILE\n"
         "                                convert a client's text file with the company's stored layout;\n"
         "                                prints the converted and error counts and the error file\n"
+        "  errors [--withdrawal] --date YYYYMMDD --kind TRADE_CODE --gikwan INSTITUTION_CODE\n"
+        "                                write the error data file of the batch's failed requests\n"
+        "                                (data/Err_yyyy-mm-dd.txt) and print its path\n"
+        "  print [--withdrawal] --date YYYYMMDD --kind CODE --gikwan CODE [--company CODE]\n"
+        "       [--result unprocessed|normal|all] [--order date|company] --pdf OUT.pdf\n"
+        "                                write the request report as PDF; prints lines, amount, pages\n"
         "\n"
         "environment:\n"
         "  BELNORFB_HOME    the home folder when --home is not given\n"
@@ -337,6 +346,137 @@ int ImportCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     }
 }
 
+int ErrorsCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
+    const BatchArgs a = ParseBatchArgs(args);
+    QString error = a.error;
+    if (error.isEmpty() && !a.company.isEmpty())
+        error = QStringLiteral("errors covers every company of the batch: --company is not taken");
+    if (error.isEmpty() && !a.rest.isEmpty())
+        error = QStringLiteral("unknown argument ") + a.rest.first();
+    if (!error.isEmpty())
+        return BadArguments(err, error,
+                            QStringLiteral("errors [--withdrawal] --date YYYYMMDD --kind TRADE_CODE --gikwan "
+                                           "INSTITUTION_CODE"));
+    ConsoleUi ui(err);
+    try {
+        int code = 0;
+        const std::unique_ptr<WorkbenchController> opened = OpenBatch(a, ui, err, &code);
+        if (!opened)
+            return code;
+        WorkbenchController& c = *opened;
+        // The inquiry window writes every row it lists.
+        class WriteAll final : public WorkbenchWindows {
+        public:
+            explicit WriteAll(WorkbenchController& c) : m_c(c) {}
+            void ShowTransmissionSummary(const QString&, const QList<CompanySum>&) override {}
+            void ShowErrorText(const QString&) override {}
+            void ShowErrorData() override { written = m_c.WriteErrorData({}); }
+            bool written = false;
+
+        private:
+            WorkbenchController& m_c;
+        } windows(c);
+        c.SetWindows(&windows);
+        if (!c.BitBtn1Click() || !windows.written)
+            return 1;
+        Print(out, QDir::toNativeSeparators(c.ErrorDataPath()));
+        return 0;
+    } catch (const std::exception& e) {
+        Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
+}
+
+int PrintCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
+    BatchArgs a = ParseBatchArgs(args);
+    QString result = QStringLiteral("unprocessed"), order = QStringLiteral("date"), pdf;
+    for (int i = 0; a.error.isEmpty() && i < a.rest.size(); ++i) {
+        const QString& s = a.rest[i];
+        QString* target = s == QStringLiteral("--result")  ? &result
+                          : s == QStringLiteral("--order") ? &order
+                          : s == QStringLiteral("--pdf")   ? &pdf
+                                                           : nullptr;
+        if (!target)
+            a.error = QStringLiteral("unknown argument ") + s;
+        else if (i + 1 >= a.rest.size())
+            a.error = s + QStringLiteral(" needs a value");
+        else
+            *target = a.rest[++i];
+    }
+    const QStringList results{QStringLiteral("unprocessed"), QStringLiteral("normal"), QStringLiteral("all")};
+    const QStringList orders{QStringLiteral("date"), QStringLiteral("company")};
+    if (a.error.isEmpty()) {
+        if (pdf.isEmpty())
+            a.error = QStringLiteral("--pdf OUT.pdf is needed");
+        else if (!results.contains(result))
+            a.error = QStringLiteral("--result is unprocessed, normal or all");
+        else if (!orders.contains(order))
+            a.error = QStringLiteral("--order is date or company");
+    }
+    if (!a.error.isEmpty())
+        return BadArguments(err, a.error,
+                            QStringLiteral("print [--withdrawal] --date YYYYMMDD --kind CODE --gikwan CODE "
+                                           "[--company CODE] [--result unprocessed|normal|all] [--order "
+                                           "date|company] --pdf OUT.pdf"));
+    ConsoleUi ui(err);
+    try {
+        int code = 0;
+        const std::unique_ptr<WorkbenchController> opened = OpenBatch(a, ui, err, &code);
+        if (!opened)
+            return code;
+        WorkbenchController& c = *opened;
+        if (!c.CheckGikwanCodeLength())
+            return 1;
+        PrintSelection selection(ui, c.store(), c.clock(), a.withdrawal, c.SelectedTradeCode, c.SelectedGikwanCode,
+                                 c.Settings.BranchName);
+        selection.Open();
+        if (selection.Companies.index < 0)
+            return 1;
+        selection.PrintDate = QDate::fromString(a.date, QStringLiteral("yyyyMMdd"));
+        selection.Companies.index = a.company.isEmpty() ? 0 : int(selection.CompanyCodes.indexOf(a.company)) + 1;
+        selection.Results.index = int(results.indexOf(result));
+        selection.Orders.index = int(orders.indexOf(order));
+        if (!selection.Print())
+            return 1;
+        ReportTotals totals;
+        int pages = 0;
+        QString problem;
+        const bool written = WriteReportPdf(
+            pdf,
+            [&](report::PageSink& sink) {
+                struct Counting final : report::PageSink {
+                    report::PageSink& next;
+                    int& count;
+                    Counting(report::PageSink& n, int& c) : next(n), count(c) {}
+                    void TakePage(const report::Page& page) override {
+                        ++count;
+                        next.TakePage(page);
+                    }
+                } counting(sink, pages);
+                totals = selection.Generate(counting);
+            },
+            &problem);
+        if (!written) {
+            Print(err, QStringLiteral("error: cannot write ") + QDir::toNativeSeparators(pdf) + QStringLiteral(": ") +
+                           problem);
+            return 1;
+        }
+        Print(out, QStringLiteral("lines %1").arg(totals.lines));
+        Print(out, QStringLiteral("amount ") + FormatAmount(totals.amount));
+        Print(out, QStringLiteral("pages %1").arg(pages));
+        Print(out, QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()));
+        return 0;
+    } catch (const std::exception& e) {
+        Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
+}
+
+bool NeedsGui(const CommandLine& line) {
+    return line.error.isEmpty() && !line.help &&
+           (line.command == QStringLiteral("print") || line.command == QStringLiteral("group-print"));
+}
+
 int RunCommand(const CommandLine& line, std::FILE* out, std::FILE* err) {
     if (!line.error.isEmpty()) {
         Print(err, QStringLiteral("error: ") + line.error);
@@ -356,6 +496,10 @@ int RunCommand(const CommandLine& line, std::FILE* out, std::FILE* err) {
         return SendCommand(line.args, out, err);
     if (c == QStringLiteral("import"))
         return ImportCommand(line.args, out, err);
+    if (c == QStringLiteral("errors"))
+        return ErrorsCommand(line.args, out, err);
+    if (c == QStringLiteral("print"))
+        return PrintCommand(line.args, out, err);
     if (c == QStringLiteral("init") || c == QStringLiteral("demo")) {
         if (!line.args.isEmpty()) {
             Print(err, QStringLiteral("error: ") + c + QStringLiteral(" takes no arguments"));

@@ -20,6 +20,9 @@ CommandLine ParseCommandLine(const QStringList& arguments); // without the progr
 // True for the commands that open windows (the launcher and the plug-ins).
 bool NeedsWindows(const CommandLine& line);
 
+// True for the commands that paint (a PDF) and so need fonts, though no window.
+bool NeedsGui(const CommandLine& line);
+
 QString UsageText();
 
 // Runs a command that needs no window. Exit codes: 0 done, 1 refused or failed, 2 bad
@@ -51,5 +54,14 @@ int SendCommand(const QStringList& args, std::FILE* out, std::FILE* err);
 // headless. Prints the converted and error counts and the error file's path. 0 when the run
 // completed (whatever lines it rejected), 1 when refused or failed, 2 on bad arguments.
 int ImportCommand(const QStringList& args, std::FILE* out, std::FILE* err);
+
+// belnorfb errors: the error data file of every failed request of the batch, as the inquiry
+// window writes it with no row selected; prints its path. 0 written, 1 none or refused, 2 bad
+// arguments.
+int ErrorsCommand(const QStringList& args, std::FILE* out, std::FILE* err);
+
+// belnorfb print: the request report of the print dialog, written as PDF. 0 written, 1 no
+// rows or refused, 2 bad arguments.
+int PrintCommand(const QStringList& args, std::FILE* out, std::FILE* err);
 
 } // namespace belnorfb

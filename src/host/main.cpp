@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <memory>
 
@@ -15,6 +16,13 @@ int main(int argc, char** argv) {
         arguments << QString::fromLocal8Bit(argv[i]);
     const belnorfb::CommandLine line = belnorfb::ParseCommandLine(arguments);
 
+    if (belnorfb::NeedsGui(line)) {
+        // Fonts without a display: a headless command paints PDFs only.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return belnorfb::RunCommand(line, stdout, stderr);
+    }
     if (!belnorfb::NeedsWindows(line)) {
         QCoreApplication app(argc, argv);
         return belnorfb::RunCommand(line, stdout, stderr);

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/codec.h"
 #include "core/decode.h"
+#include "core/errordata.h"
 #include "core/paths.h"
 #include "core/records.h"
 #include "core/store.h"
@@ -84,6 +85,14 @@ QString msg::ConvertErrors(int n, const QString& path) {
            QStringLiteral("파일 참조요망");
 }
 
+QString msg::NoErrorData(const QString& transferDate) {
+    return QStringLiteral("해당 이체일자(") + transferDate + QStringLiteral(")에 오류 데이타가 존재하지 않습니다.");
+}
+
+QString msg::ErrorDataWritten(const QString& path) {
+    return path + QStringLiteral(" 파일로 생성이 완료되었습니다.");
+}
+
 QString msg::RowsDeleted(int n) {
     return QStringLiteral("총 ") + QString::number(n) + QStringLiteral("건의 자료가 삭제 되었습니다.");
 }
@@ -136,6 +145,12 @@ WorkbenchController::WorkbenchController(const Profile& profile, Ui& ui, Clock& 
         {QStringLiteral("CalcRgubun"), QString(), text(u"result_gubun")},
         {QStringLiteral("CarcTradeName"), QString(), [](const Result&, int) { return FixedTradeName(); }},
     });
+    // The inquiry shows the request list's first eight columns, with its own result texts.
+    QList<GridColumn> errorColumns = Requests.columns().mid(0, 7);
+    errorColumns.append({QStringLiteral("CalcRcode"), QStringLiteral("처리결과"), [](const Result& r, int row) {
+                             return ResultCodeText(r.Text(row, u"result_code"), ResultTextVariant::ErrorInquiry);
+                         }});
+    ErrorRows.SetColumns(errorColumns);
     const auto date = [](const char16_t* field) {
         return [field](const Result& r, int row) { return FormatDateOrEmpty(r.Text(row, field)); };
     };
@@ -1478,6 +1493,81 @@ bool WorkbenchController::ConvertTextFile(const QString& path, int startRcnt) {
         QFile::remove(ErrorFilePath);
     }
     Changed();
+    return true;
+}
+
+// ------------------------------------------------------------------ error data
+
+bool WorkbenchController::BitBtn1Click() {
+    if (!CheckGikwanCodeLength())
+        return false;
+    if (!History.IsOpen() || History.Count() == 0) {
+        m_ui.Plain(msg::kInquireFirst);
+        return false;
+    }
+    ErrorDate = History.result().Text(0, u"trade_dt");
+    ReadLookups();
+    ErrorRows.SetCursor(store().Stream(
+        QStringLiteral("select * from %1 where (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?) and "
+                       "(result_code <> '00') and (result_code <> '98') and (result_code <> '97') "
+                       "order by trade_code, company_code, rcnt, grp_code, name, trade_dt")
+            .arg(Table()),
+        {ErrorDate, SelectedTradeCode, Edit2()}));
+    if (ErrorRows.Count() == 0) {
+        ErrorRows.Close();
+        m_ui.Information(msg::NoErrorData(ErrorDate));
+        return false;
+    }
+    if (m_windows)
+        m_windows->ShowErrorData();
+    return true;
+}
+
+QString WorkbenchController::ErrorDataPath() const {
+    // The date comes from the store: it names a file in data/, nothing else.
+    return m_paths.DataFolder() + u'/' + SafeFileName(ErrorDataFileName(ErrorDate));
+}
+
+bool WorkbenchController::WriteErrorData(const QList<int>& selectedRows) {
+    if (!m_ui.Question(selectedRows.isEmpty() ? msg::kWriteAll : msg::kWriteSelected))
+        return false;
+    QList<int> rows = selectedRows;
+    if (rows.isEmpty()) {
+        ErrorRows.FetchAll();
+        for (int i = 0; i < ErrorRows.Count(); ++i)
+            rows << i;
+    }
+    const QString path = ErrorDataPath();
+    if (!QDir().mkpath(m_paths.DataFolder()))
+        throw std::runtime_error("cannot make the folder " +
+                                 QDir::toNativeSeparators(m_paths.DataFolder()).toStdString());
+    QSaveFile file(path);
+    const auto fail = [&] {
+        throw std::runtime_error("cannot write " + QDir::toNativeSeparators(path).toStdString() + ": " +
+                                 file.errorString().toStdString());
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        fail();
+    const Result& r = ErrorRows.result();
+    const QDate today = m_clock.Today();
+    for (int row : rows) {
+        const ErrorDataRow data{r.Text(row, u"name"),      r.Number(row, u"amount"),
+                                r.Text(row, u"bank_code"), r.Text(row, u"account_no"),
+                                r.Text(row, u"money_gubun"), r.Text(row, u"payment_no")};
+        if (file.write(ErrorDataRecord(data, today)) < 0)
+            fail();
+    }
+    if (!file.commit())
+        fail();
+    m_ui.Information(msg::ErrorDataWritten(path));
+    return true;
+}
+
+bool WorkbenchController::BitBtn10Click() {
+    if (!CheckGikwanCodeLength())
+        return false;
+    if (m_windows)
+        m_windows->RunPrintDialog();
     return true;
 }
 

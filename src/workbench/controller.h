@@ -67,6 +67,10 @@ public:
     virtual void RunLayoutEditor(const QString&) {}
     // The pay-kind dialog; it leaves the pay kind and passbook text behind.
     virtual void RunPayKindDialog() {}
+    // The error data inquiry window over the controller's ErrorRows.
+    virtual void ShowErrorData() {}
+    // The print selection dialog.
+    virtual void RunPrintDialog() {}
 };
 
 class WorkbenchController : public QObject {
@@ -80,6 +84,7 @@ public:
 
     const Profile& profile() const { return m_profile; }
     Ui& ui() const { return m_ui; }
+    Clock& clock() const { return m_clock; }
     Store& store();
 
     // ---- selection context
@@ -211,6 +216,23 @@ public:
     // dialog, the question, the run.
     bool BitBtn6Click();
 
+    // ---- error data inquiry
+    RowsModel ErrorRows; // the inquiry window's grid
+    QString ErrorDate;   // the inquired batch's transfer date, "yyyymmdd"
+    // "오류데이타조회": the guard, the history check and the inquiry over every company of the
+    // batch; the window when it found rows. True when the window was shown.
+    bool BitBtn1Click();
+    // "파일생성" of the inquiry window: one record for each selected row (indexes into
+    // ErrorRows, in the grid's order), or, when none is selected, for every row. Asks first;
+    // true when the file was written. The file appears only when complete.
+    bool WriteErrorData(const QList<int>& selectedRows);
+    // data/Err_yyyy-mm-dd.txt of the inquired batch.
+    QString ErrorDataPath() const;
+
+    // ---- print
+    // "인쇄": the guard, then the print selection dialog.
+    bool BitBtn10Click();
+
     // The code written for the chosen pay or fund kind, the text shown for a stored code,
     // and the item a stored code selects.
     QString MoneyCode() const;
@@ -326,6 +348,13 @@ inline const QString kNumberingFull = QStringLiteral("순번이 9999에 이르�
 QString Converted(int n);
 // "Convert 작업 도중 " + n + "건의 자료가 오류 발생되었습니다. " + path + "파일 참조요망"
 QString ConvertErrors(int n, const QString& path);
+inline const QString kInquireFirst = QStringLiteral("자료 조회를 먼저 하십시요.");
+// "해당 이체일자(" + yyyymmdd + ")에 오류 데이타가 존재하지 않습니다."
+QString NoErrorData(const QString& transferDate);
+inline const QString kWriteSelected = QStringLiteral("선택한 자료를 파일로 생성 하시겠습니까?");
+inline const QString kWriteAll = QStringLiteral("선택된 자료가 없습니다. 전체자료를 파일로 생성하시겠습니까?");
+// path + " 파일로 생성이 완료되었습니다."
+QString ErrorDataWritten(const QString& path);
 inline const QString kPasswordNotNumber = QStringLiteral(
     "이체암호는 0보다 큰 숫자라야 합니다. 초기등록메뉴/지점등록화면에서 이체암호를 확인해 주시기 바랍니다.");
 // "기관코드(" + code + ")는 8자리 입니다. " and the 7 one.

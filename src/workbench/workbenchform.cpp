@@ -1,15 +1,18 @@
 #include "workbench/workbenchform.h"
 
 #include "common/BatchSrc.h"
+#include "common/ErrDspSrc.h"
 #include "common/ErrShowSrc.h"
 #include "common/TextLoadSrc.h"
 #include "common/TradeDataDspSrc.h"
+#include "common/prtmainsrc.h"
 #include "core/clock.h"
 #include "core/rowsmodel.h"
 #include "core/settings.h"
 #include "core/store.h"
 #include "core/ui.h"
 #include "workbench/layouteditor.h"
+#include "workbench/printselection.h"
 #include <QFile>
 
 #include <QApplication>
@@ -116,6 +119,20 @@ void WorkbenchForm::ShowErrorText(const QString& errorFilePath) {
     TErrShowFrm window(errorFilePath, this);
     window.Load();
     ui().RunModal(&window);
+}
+
+void WorkbenchForm::ShowErrorData() {
+    TErrDspfrm window(ui(), *m_controller, this);
+    ui().RunModal(&window);
+}
+
+void WorkbenchForm::RunPrintDialog() {
+    WorkbenchController& c = *m_controller;
+    PrintSelection selection(ui(), c.store(), c.clock(), !c.profile().IsDeposit(), c.SelectedTradeCode,
+                             c.SelectedGikwanCode, c.Settings.BranchName);
+    selection.Open();
+    TPrtmainfrm dialog(ui(), selection, this);
+    ui().RunModal(&dialog);
 }
 
 void WorkbenchForm::ShowTransmissionSummary(const QString& caption, const QList<CompanySum>& rows) {
@@ -301,8 +318,9 @@ void WorkbenchForm::BindControls() {
     connect(button(u"BitBtn5"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->ConfirmExit(); }); });
     connect(button(u"BitBtn7"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn7Click(); }); });
     connect(button(u"BitBtn6"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn6Click(); }); });
-    for (const char16_t* later : {u"BitBtn8", u"BitBtn1", u"BitBtn10"})
-        connect(button(later), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->GuardedFeature(); }); });
+    connect(button(u"BitBtn8"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->GuardedFeature(); }); });
+    connect(button(u"BitBtn1"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn1Click(); }); });
+    connect(button(u"BitBtn10"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn10Click(); }); });
     connect(button(u"Button1"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->ShowAll(); }); });
 
     auto onIndex = [this](QComboBox* combo, void (WorkbenchController::*handler)(int)) {

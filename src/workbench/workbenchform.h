@@ -33,6 +33,8 @@ public:
     void ShowErrorText(const QString& errorFilePath) override;
     void RunLayoutEditor(const QString& file) override;
     void RunPayKindDialog() override;
+    void ShowErrorData() override;
+    void RunPrintDialog() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

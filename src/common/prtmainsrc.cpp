@@ -1,0 +1,79 @@
+#include "common/prtmainsrc.h"
+
+#include "common/DataPrtSrc.h"
+#include "common/mainform.h"
+#include "core/ui.h"
+#include "workbench/printselection.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace belnorfb {
+
+TPrtmainfrm::TPrtmainfrm(Ui& ui, PrintSelection& selection, QWidget* parent)
+    : QDialog(parent), m_ui(ui), m_selection(selection) {
+    setObjectName(QStringLiteral("Prtmainfrm"));
+    setWindowTitle(selection.Caption());
+    auto* root = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    m_date = new QDateEdit(selection.PrintDate, this);
+    m_date->setObjectName(QStringLiteral("DateTimePicker1"));
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_companies = new QComboBox(this);
+    m_companies->setObjectName(QStringLiteral("ComboBox1"));
+    m_orders = new QComboBox(this);
+    m_orders->setObjectName(QStringLiteral("ComboBox2"));
+    m_results = new QComboBox(this);
+    m_results->setObjectName(QStringLiteral("ResultCombobox"));
+    const std::pair<const char16_t*, QWidget*> rows[] = {{u"출력 이체일자 기간선택", m_date},
+                                                         {u"거래처 선택", m_companies},
+                                                         {u"정렬 기준 자료", m_orders},
+                                                         {u"처리 결과", m_results}};
+    int r = 0;
+    for (const auto& [caption, control] : rows) {
+        grid->addWidget(CaptionPanel(QString::fromUtf16(caption), this, 140), r, 0);
+        grid->addWidget(control, r++, 1);
+    }
+    root->addLayout(grid);
+    auto* buttons = new QHBoxLayout;
+    auto* print = new QPushButton(QStringLiteral("출력"), this);
+    print->setObjectName(QStringLiteral("Button1"));
+    auto* cancel = new QPushButton(QStringLiteral("취소"), this);
+    cancel->setObjectName(QStringLiteral("Button2"));
+    buttons->addStretch();
+    buttons->addWidget(print);
+    buttons->addWidget(cancel);
+    root->addLayout(buttons);
+
+    const auto fill = [](QComboBox* box, const ChoiceList& list) {
+        box->addItems(list.items);
+        box->setCurrentIndex(list.index);
+    };
+    fill(m_companies, selection.Companies);
+    fill(m_orders, selection.Orders);
+    fill(m_results, selection.Results);
+    connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate& d) { m_selection.PrintDate = d; });
+    connect(m_companies, &QComboBox::currentIndexChanged, this, [this](int i) { m_selection.Companies.index = i; });
+    connect(m_orders, &QComboBox::currentIndexChanged, this, [this](int i) { m_selection.Orders.index = i; });
+    connect(m_results, &QComboBox::currentIndexChanged, this, [this](int i) { m_selection.Results.index = i; });
+    connect(print, &QPushButton::clicked, this, &TPrtmainfrm::Print);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(380, 190);
+}
+
+void TPrtmainfrm::Print() {
+    Guard(m_ui, [this] {
+        if (!m_selection.Print())
+            return;
+        TDataPrtfrm preview([this](report::PageSink& sink) { m_selection.Generate(sink); }, this);
+        m_ui.RunModal(&preview);
+    });
+}
+
+} // namespace belnorfb

@@ -1,0 +1,81 @@
+#include "common/reportpaint.h"
+
+#include <QFont>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace belnorfb {
+
+ReportPainter::ReportPainter(QPagedPaintDevice& device, const report::PageFormat& format) : m_device(device) {
+    const double m = format.marginMm;
+    m_device.setPageLayout(QPageLayout(QPageSize(QSizeF(format.widthMm, format.heightMm), QPageSize::Millimeter),
+                                       QPageLayout::Portrait, QMarginsF(m, m, m, m), QPageLayout::Millimeter));
+}
+
+ReportPainter::~ReportPainter() {
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+void ReportPainter::TakePage(const report::Page& page) {
+    if (m_first) {
+        if (!m_painter.begin(&m_device))
+            return;
+        m_first = false;
+        // Painting starts at the top-left corner of the printable area.
+        m_dotsPerMm = m_device.logicalDpiX() / 25.4;
+    } else {
+        if (!m_painter.isActive())
+            return;
+        m_device.newPage();
+    }
+    const double k = m_dotsPerMm;
+    m_painter.setPen(QPen(Qt::black, 0.2 * k));
+    for (const report::Rule& r : page.rules)
+        m_painter.drawLine(QPointF(r.x1 * k, r.y * k), QPointF(r.x2 * k, r.y * k));
+    QFont font(QStringLiteral("NanumGothic"));
+    for (const report::Item& item : page.items) {
+        font.setPointSizeF(item.style.pointSize);
+        font.setBold(item.style.bold);
+        font.setItalic(item.style.italic);
+        m_painter.setFont(font);
+        int flags = Qt::AlignVCenter | Qt::TextSingleLine;
+        flags |= item.align == report::Align::Right    ? Qt::AlignRight
+                 : item.align == report::Align::Center ? Qt::AlignHCenter
+                                                       : Qt::AlignLeft;
+        // Text that does not fit its box is clipped by the box.
+        m_painter.drawText(QRectF(item.x * k, item.y * k, item.width * k, item.height * k), flags, item.text);
+    }
+}
+
+bool WriteReportPdf(const QString& path, const std::function<void(report::PageSink&)>& generate, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter pdf(&file);
+        pdf.setResolution(300);
+        pdf.setCreator(QStringLiteral("belnorfb"));
+        ReportPainter painter(pdf);
+        generate(painter);
+        if (!painter.IsActive()) {
+            file.cancelWriting();
+            if (error)
+                *error = QStringLiteral("the PDF could not be drawn");
+            return false;
+        }
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace belnorfb

@@ -1,0 +1,201 @@
+#include "core/requestreport.h"
+
+#include "core/decode.h"
+#include "core/store.h"
+
+namespace belnorfb {
+
+using report::Align;
+using report::Band;
+using report::Item;
+using report::Rule;
+using report::Style;
+
+namespace {
+
+const Style kTitle{true, false, 12};
+const Style kText{false, false, 9};
+const Style kBold{true, false, 9};
+
+// The eight columns across the 190 mm of an A4 page inside its margins.
+struct Column {
+    double x, width;
+    Align align;
+};
+constexpr Column kNumber{0, 10, Align::Right};
+constexpr Column kCompany{12, 30, Align::Left};
+constexpr Column kName{43, 22, Align::Left};
+constexpr Column kAmount{66, 26, Align::Right};
+constexpr Column kBank{94, 20, Align::Left};
+constexpr Column kAccount{115, 30, Align::Left};
+constexpr Column kPayer{146, 22, Align::Left};
+constexpr Column kResult{169, 21, Align::Left};
+
+constexpr double kLine = 5;      // a detail line
+constexpr double kFooter = 7;    // a subtotal or the total
+constexpr double kHeader = 31;   // the page header down to the rule under the captions
+constexpr double kWidth = 190;
+
+Item Text(double x, double y, double width, const QString& text, Align align = Align::Left,
+          Style style = kText, double height = kLine) {
+    return Item{x, y, width, height, text, align, style};
+}
+Item In(const Column& c, double y, const QString& text, Style style = kText) {
+    return Text(c.x, y, c.width, text, c.align, style);
+}
+
+QString Dashed(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString ResultWords(PrintResult r) {
+    switch (r) {
+    case PrintResult::Unprocessed:
+        return QStringLiteral("(미처리 자료)");
+    case PrintResult::Normal:
+        return QStringLiteral("(정상처리 자료)");
+    case PrintResult::All:
+        break;
+    }
+    return QStringLiteral("(전체 자료)");
+}
+
+Band Header(const RequestReportSpec& spec, const ReportNames& names, int page) {
+    Band b;
+    b.height = kHeader;
+    const QString kind = spec.withdrawal ? names.tradeName + QStringLiteral(" (") + spec.gikwanCode + u')'
+                                         : names.tradeName + u'(' + spec.gikwanCode + u')';
+    const QString choice = spec.withdrawal ? spec.companyChoice.trimmed() : spec.companyChoice;
+    b.items << Text(0, 0, 70, kind, Align::Left, kTitle, 7)
+            << Text(60, 0, 70, choice + ResultWords(spec.result), Align::Center, kTitle, 7);
+    const QString date = FormatDate(spec.transferDate);
+    b.items << Text(0, 10, 20, QStringLiteral("출력일자 :")) << Text(20, 10, 40, Dashed(spec.printedOn))
+            << Text(140, 10, 20, QStringLiteral("Page no")) << Text(160, 10, 4, QStringLiteral(":"))
+            << Text(165, 10, 25, QString::number(page))
+            << Text(0, 15, 20, QStringLiteral("이체일자 :"))
+            << Text(20, 15, 60, spec.withdrawal ? date + QStringLiteral(" ~ ") + date : date)
+            << Text(140, 15, 20, QStringLiteral("지 점 명")) << Text(160, 15, 4, QStringLiteral(":"))
+            << Text(165, 15, 25, spec.branchName);
+    const double y = 24;
+    b.items << In(kNumber, y, QStringLiteral("순번"), kBold) << In(kCompany, y, QStringLiteral("거래처명"), kBold)
+            << In(kName, y, spec.withdrawal ? QStringLiteral("성    명") : QStringLiteral("성   명"), kBold)
+            << In(kAmount, y, QStringLiteral("금액"), kBold) << In(kBank, y, QStringLiteral("은행"), kBold)
+            << In(kAccount, y, QStringLiteral("계좌번호"), kBold) << In(kPayer, y, QStringLiteral("납부자 No"), kBold)
+            << In(kResult, y, QStringLiteral("처리구분"), kBold);
+    b.rules << Rule{0, kWidth, 23} << Rule{0, kWidth, 30};
+    return b;
+}
+
+// "소 계" or "합 계" with the amount and the count.
+Band Totals(const QString& caption, bool withdrawal, double amount, int count) {
+    Band b;
+    b.height = kFooter;
+    const QString amountWord = withdrawal ? QStringLiteral("금 액 ") : QStringLiteral("금   액 ");
+    b.items << Text(kCompany.x, 1, 30, caption, Align::Left, kBold) << Text(kName.x, 1, 22, amountWord)
+            << In(kAmount, 1, FormatAmount(amount)) << Text(kBank.x, 1, 20, QStringLiteral("건 수 "))
+            << Text(kAccount.x, 1, 20, FormatAmount(count), Align::Right);
+    b.rules << Rule{0, kWidth, 0.5};
+    return b;
+}
+
+} // namespace
+
+QString PrintResultCaption(PrintResult result) {
+    switch (result) {
+    case PrintResult::Unprocessed:
+        return QStringLiteral("미처리");
+    case PrintResult::Normal:
+        return QStringLiteral("정상처리");
+    case PrintResult::All:
+        break;
+    }
+    return QStringLiteral("전체");
+}
+
+PrintQuery RequestPrintQuery(const RequestReportSpec& spec) {
+    PrintQuery q;
+    q.sql = QStringLiteral("select * from %1 where (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?)")
+                .arg(spec.withdrawal ? QStringLiteral("belnorout") : QStringLiteral("belnorin"));
+    q.params = {spec.transferDate, spec.tradeCode, spec.gikwanCode};
+    if (!spec.companyCode.isEmpty()) {
+        q.sql += QStringLiteral(" and (company_code = ?)");
+        q.params << spec.companyCode;
+    }
+    switch (spec.result) {
+    case PrintResult::Unprocessed:
+        q.sql += QStringLiteral(" and ((result_code <> '00') and (result_code <> '98') and (result_code <> '97'))");
+        break;
+    case PrintResult::Normal:
+        q.sql += QStringLiteral(" and (result_code = '00')");
+        break;
+    case PrintResult::All:
+        break;
+    }
+    q.sql += spec.order == PrintOrder::ByDate
+                 ? QStringLiteral(" order by trade_dt, rcnt, company_code, grp_code, bank_code, account_no, amount, name")
+                 : QStringLiteral(" order by company_code, rcnt, trade_dt, grp_code, bank_code, account_no, amount, name");
+    return q;
+}
+
+ReportNames ReportNames::Read(Store& store, const QString& tradeCode) {
+    ReportNames n;
+    const QHash<QString, QString> kinds =
+        store.Map(QStringLiteral("select trade_code, trade_name from trade where trade_code = ?"), {tradeCode});
+    n.tradeName = kinds.contains(tradeCode) ? kinds.value(tradeCode) : tradeCode;
+    n.companies = store.Map(QStringLiteral("select company_code, company_name from customer"));
+    n.banks = store.Map(QStringLiteral("select bank_code, bank_name from bankcode"));
+    return n;
+}
+
+ReportTotals GenerateRequestReport(const RequestReportSpec& spec, const ReportNames& names, Cursor& rows,
+                                   report::PageSink& sink) {
+    report::Paginator pages(sink, [&](int page) { return Header(spec, names, page); });
+    ReportTotals total;
+    int groupCount = 0;
+    double groupAmount = 0;
+    QString group;
+    bool inGroup = false;
+    const int tradeDt = rows.Column(u"trade_dt"), companyCode = rows.Column(u"company_code"),
+              name = rows.Column(u"name"), amount = rows.Column(u"amount"), bankCode = rows.Column(u"bank_code"),
+              tempAccount = rows.Column(u"temp_account"), napbu = rows.Column(u"napbu_no"),
+              resultCode = rows.Column(u"result_code");
+    const int groupColumn = spec.order == PrintOrder::ByDate ? tradeDt : companyCode;
+    const auto closeGroup = [&] {
+        pages.Add(Totals(QStringLiteral("소 계"), spec.withdrawal, groupAmount, groupCount));
+        total.lines += groupCount;
+        total.amount += groupAmount;
+        ++total.groups;
+        groupCount = 0;
+        groupAmount = 0;
+    };
+    while (rows.Next()) {
+        const QString key = rows.Text(groupColumn);
+        if (inGroup && key != group)
+            closeGroup();
+        group = key;
+        inGroup = true;
+        bool readable = false;
+        double value = rows.Value(amount).toDouble(&readable);
+        if (!readable)
+            value = 0; // an amount that cannot be read prints and counts as 0
+        const QString company = rows.Text(companyCode), bank = rows.Text(bankCode);
+        Band line;
+        line.height = kLine;
+        line.items << In(kNumber, 0, QStringLiteral("%1").arg(total.lines + groupCount + 1, 2, 10, QChar(u'0')))
+                   << In(kCompany, 0, names.companies.contains(company) ? names.companies.value(company) : company)
+                   << In(kName, 0, rows.Text(name)) << In(kAmount, 0, FormatAmount(value))
+                   << In(kBank, 0, names.banks.contains(bank) ? names.banks.value(bank) : bank)
+                   << In(kAccount, 0, rows.Text(tempAccount)) << In(kPayer, 0, rows.Text(napbu))
+                   << In(kResult, 0, ResultCodeText(rows.Text(resultCode), ResultTextVariant::Report));
+        pages.Add(line);
+        ++groupCount;
+        groupAmount += value;
+    }
+    if (inGroup)
+        closeGroup();
+    pages.Add(Totals(QStringLiteral("합 계"), spec.withdrawal, total.amount, total.lines));
+    pages.Finish();
+    return total;
+}
+
+} // namespace belnorfb

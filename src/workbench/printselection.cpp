@@ -1,0 +1,80 @@
+#include "workbench/printselection.h"
+
+#include "core/clock.h"
+#include "core/store.h"
+#include "core/ui.h"
+
+namespace belnorfb {
+
+PrintSelection::PrintSelection(Ui& ui, Store& store, Clock& clock, bool withdrawal, QString tradeCode,
+                               QString gikwanCode, QString branchName)
+    : m_ui(ui), m_store(store), m_clock(clock), m_withdrawal(withdrawal), m_tradeCode(std::move(tradeCode)),
+      m_gikwanCode(std::move(gikwanCode)), m_branchName(std::move(branchName)) {
+    Orders.items = {QStringLiteral("이체일자별"), QStringLiteral("거래처별")};
+    Results.items = {PrintResultCaption(PrintResult::Unprocessed), PrintResultCaption(PrintResult::Normal),
+                     PrintResultCaption(PrintResult::All)};
+}
+
+QString PrintSelection::Caption() const {
+    return m_withdrawal ? QStringLiteral("대량출금 출력 ") : QStringLiteral("대량입금 출력 ");
+}
+
+void PrintSelection::Open() {
+    PrintDate = m_clock.Today();
+    Companies.items = {QStringLiteral("전체")};
+    CompanyCodes.clear();
+    const Result r = m_store.Select(QStringLiteral("select * from customer order by company_name"));
+    for (int i = 0; i < r.Count(); ++i) {
+        Companies.items << r.Text(i, u"company_name");
+        CompanyCodes << r.Text(i, u"company_code");
+    }
+    Results.index = 0;
+    if (r.IsEmpty()) {
+        m_ui.Warning(msg::kNoCompaniesToPrint);
+        Companies.index = -1;
+        Orders.index = -1;
+        return;
+    }
+    Companies.index = 0;
+    Orders.index = 0;
+}
+
+RequestReportSpec PrintSelection::Spec() const {
+    RequestReportSpec spec;
+    spec.withdrawal = m_withdrawal;
+    spec.tradeCode = m_tradeCode;
+    spec.gikwanCode = m_gikwanCode;
+    spec.transferDate = PrintDate.toString(QStringLiteral("yyyyMMdd"));
+    if (Companies.index > 0)
+        spec.companyCode = CompanyCodes.value(Companies.index - 1);
+    spec.companyChoice = Companies.items.value(Companies.index, QStringLiteral("전체"));
+    spec.result = Results.index == 1 ? PrintResult::Normal
+                  : Results.index == 2 ? PrintResult::All
+                                       : PrintResult::Unprocessed;
+    spec.order = Orders.index == 1 ? PrintOrder::ByCompany : PrintOrder::ByDate;
+    spec.printedOn = m_clock.Today();
+    spec.branchName = m_branchName;
+    return spec;
+}
+
+bool PrintSelection::Print() {
+    m_spec = Spec();
+    Query = RequestPrintQuery(m_spec);
+    Cursor rows = m_store.Stream(Query.sql, Query.params);
+    const bool any = rows.Next();
+    rows.Finish();
+    if (!any) {
+        m_ui.Warning(msg::kNothingToPrint);
+        return false;
+    }
+    return true;
+}
+
+ReportTotals PrintSelection::Generate(report::PageSink& sink) {
+    m_spec.printedOn = m_clock.Today();
+    const ReportNames names = ReportNames::Read(m_store, m_spec.tradeCode);
+    Cursor rows = m_store.Stream(Query.sql, Query.params);
+    return GenerateRequestReport(m_spec, names, rows, sink);
+}
+
+} // namespace belnorfb

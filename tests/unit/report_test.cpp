@@ -1,0 +1,271 @@
+// The error data record, page layout of bands, and the request report laid out from rows.
+#include "core/codec.h"
+#include "core/errordata.h"
+#include "core/report.h"
+#include "core/requestreport.h"
+#include "core/store.h"
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+using namespace belnorfb;
+using belnorfb::testing::TempHome;
+
+namespace {
+
+// ---------------------------------------------------------------- error data record
+
+struct RecordCase {
+    const char* name;
+    ErrorDataRow row;
+    QByteArray expected; // without CR LF
+};
+
+class ErrorRecord : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(ErrorRecord, IsLaidOutByBytes) {
+    const RecordCase& c = GetParam();
+    const QByteArray line = ErrorDataRecord(c.row, QDate(2026, 12, 13));
+    EXPECT_EQ(line, c.expected + "\r\n");
+}
+
+QByteArray Bytes(const QString& s) {
+    return cp949::Encode(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ErrorRecord,
+    ::testing::Values(
+        RecordCase{"plain",
+                   {QStringLiteral("홍길동"), 1500000, QStringLiteral("11"), QStringLiteral("30101234561"),
+                    QStringLiteral("01"), QStringLiteral("12월급여")},
+                   "261213" + QByteArray(13, ' ') + Bytes(QStringLiteral("홍길동")) + "    " + "1500000    " + "11" +
+                       "30101234561     " + "01" + Bytes(QStringLiteral("12월급여")) + "    "},
+        // "A" and five syllables are eleven bytes: the cut at ten splits the last syllable.
+        RecordCase{"name_cut_inside_a_character",
+                   {QStringLiteral("A가나다라마"), 30000, QStringLiteral("20"), QStringLiteral("1234567890123456"),
+                    QString(), QString()},
+                   "261213" + QByteArray(13, ' ') + Bytes(QStringLiteral("A가나다라마")).left(10) + "30000      " +
+                       "20" + "1234567890123456" + "  " + QByteArray(12, ' ')},
+        RecordCase{"negative_and_fraction",
+                   {QStringLiteral("김"), -30000.5, QStringLiteral("11"), QStringLiteral("1"), QString(), QString()},
+                   "261213" + QByteArray(13, ' ') + Bytes(QStringLiteral("김")) + "        " + "-30000.5   " + "11" +
+                       "1" + QByteArray(15, ' ') + "  " + QByteArray(12, ' ')},
+        // A bank code of another length is written as stored and moves what follows.
+        RecordCase{"three_character_bank_code",
+                   {QStringLiteral("이"), 1, QStringLiteral("123"), QStringLiteral("9"), QStringLiteral("66"), QString()},
+                   "261213" + QByteArray(13, ' ') + Bytes(QStringLiteral("이")) + "        " + "1          " + "123" +
+                       "9" + QByteArray(15, ' ') + "66" + QByteArray(12, ' ')}),
+    [](const ::testing::TestParamInfo<RecordCase>& i) { return std::string(i.param.name); });
+
+TEST(ErrorRecordLength, IsSeventyTwoBytesWithATwoCharacterBankCode) {
+    const QByteArray line = ErrorDataRecord({QStringLiteral("아주긴이름입니다요"), 123456789012.0, QStringLiteral("11"),
+                                             QStringLiteral("12345678901234567890"), QStringLiteral("01"),
+                                             QStringLiteral("통장에찍힐아주긴문구")},
+                                            QDate(2026, 1, 2));
+    EXPECT_EQ(line.size(), 74);
+    EXPECT_EQ(line.mid(29, 11), QByteArray("12345678901")); // eleven digits cut to the field
+    EXPECT_EQ(ErrorDataFileName(QStringLiteral("20261125")), QStringLiteral("Err_2026-11-25.txt"));
+}
+
+// ---------------------------------------------------------------- pages
+
+report::Band Line(const QString& text, double height = 5) {
+    report::Band b;
+    b.height = height;
+    b.items << report::Item{0, 0, 50, height, text};
+    return b;
+}
+
+TEST(Pages, TheHeaderTopsEveryPageAndABandThatDoesNotFitStartsTheNext) {
+    report::PageList pages;
+    report::PageFormat format;
+    format.heightMm = 20 + 2 * format.marginMm; // 20 mm of room: a 5 mm header and three lines
+    report::Paginator p(
+        pages, [](int page) { return Line(QStringLiteral("header %1").arg(page)); }, format);
+    for (int i = 1; i <= 7; ++i)
+        p.Add(Line(QStringLiteral("line %1").arg(i)));
+    p.Finish();
+    ASSERT_EQ(pages.pages.size(), 3);
+    const auto texts = [&](int page) {
+        QStringList t;
+        for (const report::Item& item : pages.pages[page].items)
+            t << item.text + u'@' + QString::number(item.y);
+        return t;
+    };
+    EXPECT_EQ(texts(0), (QStringList{QStringLiteral("header 1@0"), QStringLiteral("line 1@5"),
+                                     QStringLiteral("line 2@10"), QStringLiteral("line 3@15")}));
+    EXPECT_EQ(texts(2), (QStringList{QStringLiteral("header 3@0"), QStringLiteral("line 7@5")}));
+    EXPECT_EQ(pages.pages[2].number, 3);
+}
+
+TEST(Pages, AReportWithoutBandsHasItsFirstPageAndAnOversizedBandIsNotLooped) {
+    report::PageList empty;
+    report::Paginator(empty, [](int) { return Line(QStringLiteral("h")); }).Finish();
+    EXPECT_EQ(empty.pages.size(), 1);
+
+    report::PageList pages;
+    report::Paginator p(pages, [](int) { return Line(QStringLiteral("h")); });
+    p.Add(Line(QStringLiteral("tall"), 500)); // taller than any page: on a page of its own
+    p.Add(Line(QStringLiteral("next")));
+    p.Finish();
+    EXPECT_EQ(pages.pages.size(), 2);
+}
+
+// ---------------------------------------------------------------- the request report
+
+class RequestReport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Store& s = home.CreateStore();
+        s.Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                              {QStringLiteral("Company_name"), QStringLiteral("한빛상사")}});
+        s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                              {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
+        s.Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
+                                           {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                                           {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                           {QStringLiteral("Trade_name"), QStringLiteral("급여이체")}});
+        spec.tradeCode = QStringLiteral("91");
+        spec.gikwanCode = QStringLiteral("1234567");
+        spec.transferDate = QStringLiteral("20261214");
+        spec.companyChoice = QStringLiteral("전체");
+        spec.printedOn = QDate(2026, 12, 13);
+        spec.branchName = QStringLiteral("가람지점");
+    }
+    void Add(const QString& company, int rcnt, const QVariant& amount, const QString& resultCode,
+             const QString& bank = QStringLiteral("11")) {
+        home.store().Append(spec.withdrawal ? QStringLiteral("belnorout") : QStringLiteral("belnorin"),
+                            {{QStringLiteral("Company_code"), company},
+                             {QStringLiteral("Trade_dt"), spec.transferDate},
+                             {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                             {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                             {QStringLiteral("Bank_code"), bank},
+                             {QStringLiteral("Name"), QStringLiteral("이름%1").arg(rcnt)},
+                             {QStringLiteral("Amount"), amount},
+                             {QStringLiteral("Temp_account"), QStringLiteral("00301-01-234561 ")},
+                             {QStringLiteral("Rcnt"), QStringLiteral("%1").arg(rcnt, 4, 10, QChar(u'0'))},
+                             {QStringLiteral("Result_code"), resultCode}});
+    }
+    ReportTotals Generate() {
+        const PrintQuery q = RequestPrintQuery(spec);
+        Cursor rows = home.store().Stream(q.sql, q.params);
+        pages.pages.clear();
+        return GenerateRequestReport(spec, ReportNames::Read(home.store(), spec.tradeCode), rows, pages);
+    }
+    // Every text of the report, page by page, in the order laid out.
+    QStringList Texts() const {
+        QStringList t;
+        for (const report::Page& p : pages.pages)
+            for (const report::Item& i : p.items)
+                t << i.text;
+        return t;
+    }
+    // The detail and footer lines: each band's texts joined by "|", headers left out.
+    QStringList Lines() const {
+        QStringList lines;
+        for (const report::Page& p : pages.pages) {
+            QMap<double, QStringList> byY;
+            for (const report::Item& i : p.items)
+                if (i.y >= 31)
+                    byY[i.y] << i.text;
+            for (const QStringList& l : byY)
+                lines << l.join(u'|');
+        }
+        return lines;
+    }
+    TempHome home;
+    RequestReportSpec spec;
+    report::PageList pages;
+};
+
+TEST_F(RequestReport, ByCompanyNumbersRunOnAcrossGroupsWithSubtotalsAndATotal) {
+    home.store().Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("002")},
+                                                     {QStringLiteral("Company_name"), QStringLiteral("두리식품")}});
+    Add(QStringLiteral("001"), 1, 10000, QStringLiteral("00"));
+    Add(QStringLiteral("002"), 2, 2500, QStringLiteral("11"), QStringLiteral("77")); // a bank without a name
+    Add(QStringLiteral("001"), 3, QStringLiteral("abc"), QStringLiteral("99"));      // an amount that cannot be read
+    spec.order = PrintOrder::ByCompany;
+    spec.result = PrintResult::All;
+    const ReportTotals t = Generate();
+    EXPECT_EQ(t.lines, 3);
+    EXPECT_EQ(t.amount, 12500);
+    EXPECT_EQ(t.groups, 2);
+    EXPECT_EQ(Lines().join(u'\n').toStdString(), (QStringList{
+                           QStringLiteral("01|한빛상사|이름1|10,000|농협|00301-01-234561 ||정상처리"),
+                           QStringLiteral("02|한빛상사|이름3|0|농협|00301-01-234561 ||은행확인요망"),
+                           QStringLiteral("소 계|금   액 |10,000|건 수 |2"),
+                           QStringLiteral("03|두리식품|이름2|2,500|77|00301-01-234561 ||일부출금"),
+                           QStringLiteral("소 계|금   액 |2,500|건 수 |1"),
+                           QStringLiteral("합 계|금   액 |12,500|건 수 |3"),
+                       }.join(u'\n').toStdString()));
+}
+
+TEST_F(RequestReport, TheRunningNumberCarriesOverPagesAndGeneratingAgainStartsAtOne) {
+    for (int i = 1; i <= 60; ++i)
+        Add(QStringLiteral("001"), i, 1000, QStringLiteral("11"));
+    const ReportTotals t = Generate();
+    ASSERT_EQ(pages.pages.size(), 2);
+    EXPECT_EQ(t.lines, 60);
+    const QStringList first = Lines();
+    EXPECT_EQ(first.size(), 62); // sixty lines, a subtotal and the total
+    EXPECT_EQ(first[59].toStdString(), "60|한빛상사|이름60|1,000|농협|00301-01-234561 ||일부출금");
+    EXPECT_EQ(Texts().count(QStringLiteral("Page no")), 2); // the header on every page
+    EXPECT_TRUE(Texts().contains(QStringLiteral("2")));
+    Generate();
+    EXPECT_EQ(Lines(), first);
+}
+
+struct HeaderCase {
+    const char* name;
+    bool withdrawal;
+    PrintResult result;
+    QString company;
+    QStringList expected;
+};
+
+class ReportHeader : public RequestReport, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(ReportHeader, NamesTheKindTheChoiceAndTheDates) {
+    const HeaderCase& c = GetParam();
+    spec.withdrawal = c.withdrawal;
+    spec.result = c.result;
+    spec.companyChoice = c.company;
+    Generate();
+    const QStringList texts = Texts();
+    for (const QString& e : c.expected)
+        EXPECT_TRUE(texts.contains(e)) << e.toStdString() << " not in " << texts.join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportHeader,
+    ::testing::Values(
+        HeaderCase{"deposit_unprocessed", false, PrintResult::Unprocessed, QStringLiteral("전체"),
+                   {QStringLiteral("급여이체(1234567)"), QStringLiteral("전체(미처리 자료)"), QStringLiteral("2026-12-13"),
+                    QStringLiteral("2026-12-14"), QStringLiteral("가람지점"), QStringLiteral("성   명"),
+                    QStringLiteral("금   액 ")}},
+        HeaderCase{"deposit_normal", false, PrintResult::Normal, QStringLiteral("한빛상사"),
+                   {QStringLiteral("한빛상사(정상처리 자료)")}},
+        HeaderCase{"withdrawal_all", true, PrintResult::All, QStringLiteral(" 한빛상사 "),
+                   {QStringLiteral("급여이체 (1234567)"), QStringLiteral("한빛상사(전체 자료)"),
+                    QStringLiteral("2026-12-14 ~ 2026-12-14"), QStringLiteral("성    명"), QStringLiteral("금 액 ")}}),
+    [](const ::testing::TestParamInfo<HeaderCase>& i) { return std::string(i.param.name); });
+
+TEST_F(RequestReport, TheResultChoiceSelectsTheRows) {
+    Add(QStringLiteral("001"), 1, 100, QStringLiteral("00"));
+    Add(QStringLiteral("001"), 2, 200, QStringLiteral("98"));
+    Add(QStringLiteral("001"), 3, 300, QStringLiteral("97"));
+    Add(QStringLiteral("001"), 4, 400, QStringLiteral("11"));
+    const std::pair<PrintResult, int> cases[] = {
+        {PrintResult::Unprocessed, 400}, {PrintResult::Normal, 100}, {PrintResult::All, 1000}};
+    for (const auto& [result, amount] : cases) {
+        spec.result = result;
+        EXPECT_EQ(Generate().amount, amount) << PrintResultCaption(result).toStdString();
+    }
+    spec.result = PrintResult::All;
+    spec.companyCode = QStringLiteral("002");
+    EXPECT_EQ(Generate().lines, 0);
+    EXPECT_EQ(pages.pages.size(), 1); // generated even without rows
+}
+
+} // namespace
