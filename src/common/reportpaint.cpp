@@ -1,6 +1,7 @@
 #include "common/reportpaint.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
@@ -45,8 +46,32 @@ void ReportPainter::TakePage(const report::Page& page) {
         flags |= item.align == report::Align::Right    ? Qt::AlignRight
                  : item.align == report::Align::Center ? Qt::AlignHCenter
                                                        : Qt::AlignLeft;
-        // Text that does not fit its box is clipped by the box.
-        m_painter.drawText(QRectF(item.x * k, item.y * k, item.width * k, item.height * k), flags, item.text);
+        const QRectF box(item.x * k, item.y * k, item.width * k, item.height * k);
+        if (!item.text.contains(u' ')) {
+            // Text that does not fit its box is clipped by the box.
+            m_painter.drawText(box, flags, item.text);
+            continue;
+        }
+        // The Nanum fonts' blank reaches the PDF's text layer as a control character, so a
+        // text with blanks is set word by word at the places the whole text would give them:
+        // the page looks the same and its text reads back with blanks.
+        const QFontMetricsF metrics = m_painter.fontMetrics();
+        const double width = metrics.horizontalAdvance(item.text);
+        double x = item.align == report::Align::Right    ? box.right() - width
+                   : item.align == report::Align::Center ? box.center().x() - width / 2
+                                                         : box.left();
+        m_painter.save();
+        m_painter.setClipRect(box);
+        const QStringList words = item.text.split(u' ');
+        QString before;
+        for (const QString& word : words) {
+            if (!word.isEmpty())
+                m_painter.drawText(QRectF(x + metrics.horizontalAdvance(before), box.top(), width + box.width(),
+                                          box.height()),
+                                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, word);
+            before += word + u' ';
+        }
+        m_painter.restore();
     }
 }
 

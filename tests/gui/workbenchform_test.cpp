@@ -1,5 +1,8 @@
 // The deposit workbench window driven by keys and clicks, offscreen.
 #include "common/BatchSrc.h"
+#include "common/DataPrtSrc.h"
+#include "common/ErrDspSrc.h"
+#include "common/prtmainsrc.h"
 #include "common/TextLoadSrc.h"
 #include "common/TradeDataDspSrc.h"
 #include "core/clock.h"
@@ -11,6 +14,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QItemSelectionModel>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -250,6 +255,80 @@ TEST_F(WorkbenchWindow, AFileIsImportedThroughTheLayoutEditorAndThePayKindDialog
     EXPECT_EQ(r.Text(0, u"payment_no"), QStringLiteral("12월급여"));
     EXPECT_EQ(r.Text(0, u"money_gubun"), QStringLiteral("01"));
     EXPECT_EQ(Get<QTableView>("DBGrid1")->model()->rowCount(), 1);
+}
+
+// Two requests typed and answered by the centre with failures.
+class AnsweredBatch : public WorkbenchWindow {
+protected:
+    void SetUp() override {
+        WorkbenchWindow::SetUp();
+        if (HasFatalFailure())
+            return;
+        WorkbenchController& c = form->controller();
+        for (const auto& [account, name] : {std::pair{QStringLiteral("30101234561"), QStringLiteral("홍길동")},
+                                            std::pair{QStringLiteral("30200000011"), QStringLiteral("김철수")}}) {
+            c.Entry = {QStringLiteral("11"), account, name, {}, {}, QStringLiteral("50000")};
+            ui.Answer(true);
+            ASSERT_TRUE(c.SaveEntry(QString()));
+        }
+        home.store().Exec(QStringLiteral("update belnorin set result_code = '11'"));
+        ui.Clear();
+    }
+};
+
+TEST_F(AnsweredBatch, TheInquiryWindowWritesTheSelectedRow) {
+    QString date;
+    int listed = 0;
+    ui.OnModal([&](QObject* w) {
+        auto* window = qobject_cast<TErrDspfrm*>(w);
+        if (!window)
+            return 0;
+        date = window->Panel4()->text();
+        listed = window->DBGrid1()->model()->rowCount();
+        window->DBGrid1()->selectionModel()->select(window->DBGrid1()->model()->index(1, 0),
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        ui.Answer(true); // 선택한 자료를 파일로 생성 하시겠습니까?
+        QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("Button2")), Qt::LeftButton);
+        return 1;
+    });
+    QTest::mouseClick(Get<QWidget>("BitBtn1"), Qt::LeftButton);
+    EXPECT_EQ(date, QStringLiteral("2026-12-14"));
+    EXPECT_EQ(listed, 2);
+    const QString path = home.Path() + QStringLiteral("/data/Err_2026-12-14.txt");
+    EXPECT_EQ(ui.Texts().last(), path + QStringLiteral(" 파일로 생성이 완료되었습니다."));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes.size(), 74);
+    EXPECT_EQ(bytes.mid(19, 6), cp949::Encode(QStringLiteral("김철수")));
+}
+
+TEST_F(AnsweredBatch, ThePrintDialogShowsThePreviewOfTheChosenRows) {
+    int pages = -1;
+    QString caption;
+    ui.OnModal([&](QObject* w) {
+        auto* dialog = qobject_cast<TPrtmainfrm*>(w);
+        if (!dialog)
+            return 0;
+        caption = dialog->windowTitle();
+        dialog->DateTimePicker1()->setDate(QDate(2026, 12, 14));
+        dialog->ResultCombobox()->setCurrentIndex(2); // 전체
+        ui.OnModal([&](QObject* p) {
+            auto* preview = qobject_cast<TDataPrtfrm*>(p);
+            if (!preview)
+                return 0;
+            preview->show(); // the preview lays the pages out when shown
+            QApplication::processEvents();
+            pages = preview->PageCount();
+            return 0;
+        });
+        dialog->Print();
+        return 0;
+    });
+    QTest::mouseClick(Get<QWidget>("BitBtn10"), Qt::LeftButton);
+    EXPECT_EQ(caption, QStringLiteral("대량입금 출력 "));
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Texts().join(u'\n').toStdString();
 }
 
 TEST_F(WorkbenchWindow, EscAsksBeforeClosing) {

@@ -1,0 +1,108 @@
+// The headless error and print commands on the demo branch: the files they write, read back.
+#include "core/codec.h"
+#include "core/store.h"
+#include "host/commands.h"
+#include "support/temp_home.h"
+
+#include <QFile>
+#include <QProcess>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+using namespace belnorfb;
+using belnorfb::testing::TempHome;
+
+namespace {
+
+struct Outcome {
+    int code;
+    QString out, err;
+};
+
+QString ReadAll(std::FILE* f) {
+    std::rewind(f);
+    QByteArray bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, qsizetype(n));
+    std::fclose(f);
+    return QString::fromUtf8(bytes);
+}
+
+class DemoCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        target = home.Path() + QStringLiteral("/branch");
+        ASSERT_EQ(Run({QStringLiteral("demo")}).code, 0);
+        // The demo's batch with failures.
+        std::unique_ptr<Store> s = Store::OpenSqlite(target + QStringLiteral("/belnorfb.sqlite"));
+        const Result r = s->Select(
+            QStringLiteral("select trade_dt, trade_code, gikwan_code, count(*) as n from belnorin where result_code "
+                           "not in ('00', '97', '98') group by trade_dt, trade_code, gikwan_code order by n desc"));
+        ASSERT_GE(r.Count(), 1);
+        batch = {QStringLiteral("--date"), r.Text(0, u"trade_dt"), QStringLiteral("--kind"), r.Text(0, u"trade_code"),
+                 QStringLiteral("--gikwan"), r.Text(0, u"gikwan_code")};
+        failed = int(r.Number(0, u"n"));
+        all = int(s->Select(QStringLiteral("select count(*) as n from belnorin where trade_dt = ? and trade_code = ?"),
+                            {r.Text(0, u"trade_dt"), r.Text(0, u"trade_code")})
+                      .Number(0, u"n"));
+    }
+    Outcome Run(const QStringList& args) {
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        const int code = RunCommand(ParseCommandLine(QStringList{QStringLiteral("--home"), target} + args), out, err);
+        return {code, ReadAll(out), ReadAll(err)};
+    }
+    TempHome home;
+    QString target;
+    QStringList batch;
+    int failed = 0, all = 0;
+};
+
+TEST_F(DemoCommands, ErrorsWritesOneRecordPerFailedRequest) {
+    const Outcome r = Run(QStringList{QStringLiteral("errors")} + batch);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile f(r.out.trimmed());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << r.out.toStdString();
+    EXPECT_TRUE(f.fileName().endsWith(QStringLiteral(".txt")));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    EXPECT_EQ(lines.size() - 1, failed);
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i].size(), 73) << i; // 72 bytes and the CR
+
+    QStringList none = batch;
+    none[1] = QStringLiteral("20300102");
+    const Outcome empty = Run(QStringList{QStringLiteral("errors")} + none);
+    EXPECT_EQ(empty.code, 1);
+    EXPECT_EQ(Run({QStringLiteral("errors"), QStringLiteral("--date")}).code, 2);
+}
+
+TEST_F(DemoCommands, PrintWritesAPdfWhoseKoreanTextReadsBack) {
+    const QString pdf = home.Path() + QStringLiteral("/report.pdf");
+    const Outcome r = Run(QStringList{QStringLiteral("print")} + batch +
+                          QStringList{QStringLiteral("--result"), QStringLiteral("all"), QStringLiteral("--order"),
+                                      QStringLiteral("company"), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("lines %1\n").arg(all))) << r.out.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    // The text comes back without the blanks inside Korean words ("지 점 명" reads "지점명").
+    const QString content = QString::fromUtf8(text.readAllStandardOutput()).remove(u' ');
+    for (const QString& expected : {QStringLiteral("(전체 자료)"), QStringLiteral("지 점 명"), QStringLiteral("소 계"),
+                                    QStringLiteral("합 계"), QStringLiteral("정상처리")})
+        EXPECT_TRUE(content.contains(QString(expected).remove(u' '))) << expected.toStdString() << "\n" << content.toStdString();
+
+    EXPECT_EQ(Run(QStringList{QStringLiteral("print")} + batch +
+                  QStringList{QStringLiteral("--result"), QStringLiteral("some"), QStringLiteral("--pdf"), pdf})
+                  .code,
+              2);
+    const Outcome unwritable =
+        Run(QStringList{QStringLiteral("print")} + batch +
+            QStringList{QStringLiteral("--result"), QStringLiteral("all"), QStringLiteral("--pdf"),
+                        home.Path() + QStringLiteral("/no/such/folder/r.pdf")});
+    EXPECT_EQ(unwritable.code, 1);
+}
+
+} // namespace
