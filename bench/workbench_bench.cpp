@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/settings.h"
 #include "core/store.h"
+#include "core/requestreport.h"
 #include "core/transmission.h"
 #include "core/ui.h"
 #include "workbench/controller.h"
@@ -171,8 +172,39 @@ void BM_TransmissionFile(benchmark::State& state) {
             state.SkipWithError("the run refused");
 }
 
+// Counts the pages and lets them go.
+class PageCounter final : public report::PageSink {
+public:
+    void TakePage(const report::Page&) override { ++pages; }
+    int pages = 0;
+};
+
+// The printed list of the whole batch laid out into pages (not painted), names read once.
+void BM_ReportPagination(benchmark::State& state) {
+    Batch& b = BatchOf(int(state.range(0)));
+    RequestReportSpec spec;
+    spec.tradeCode = QStringLiteral("91");
+    spec.gikwanCode = QStringLiteral("1234567");
+    spec.transferDate = kDate;
+    spec.companyChoice = QStringLiteral("전체");
+    spec.result = PrintResult::All;
+    spec.order = PrintOrder::ByCompany;
+    spec.printedOn = kToday;
+    const PrintQuery q = RequestPrintQuery(spec);
+    int pages = 0;
+    for (auto _ : state) {
+        PageCounter counter;
+        Cursor rows = b.store->Stream(q.sql, q.params);
+        GenerateRequestReport(spec, ReportNames::Read(*b.store, spec.tradeCode), rows, counter);
+        pages = counter.pages;
+    }
+    state.counters["pages"] = pages;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_ReportPagination)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Baseline_Sqlite3ToFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TransmissionFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Baseline_PlainSelect)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
