@@ -203,6 +203,25 @@ TEST_F(GroupImport, TheButtonAsksAboutThePickedFileAfterTheLayoutEditor) {
     EXPECT_EQ(Items().Count(), 1);
 }
 
+// An account the check cannot judge ends the run; what it stored keeps its mark until a later
+// run that stores something clears every mark of the group.
+TEST_F(GroupImport, AnInterruptedRunLeavesItsItemsMarkedUntilTheNextRun) {
+    GroupManagerController& c = *controller;
+    EXPECT_FALSE(c.ConvertGroupFile(Write(QStringLiteral("홍길동\t50000\t11\t30101234561\n"
+                                                         "김철수\t60000\t11\t1234.678905\n"))));
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Warning, QStringLiteral("파일 Open Error!")}}));
+    ASSERT_EQ(Items().Count(), 1);
+    EXPECT_EQ(Items().Text(0, u"bigo"), QStringLiteral("A"));
+    EXPECT_EQ(HistoryRows().Count(), 0);
+
+    ASSERT_TRUE(c.ConvertGroupFile(Write(QStringLiteral("임꺽정\t70000\t11\t30200000011\n"))));
+    const Result r = Items();
+    ASSERT_EQ(r.Count(), 2);
+    EXPECT_EQ(r.Text(0, u"bigo"), QString());
+    EXPECT_EQ(r.Text(1, u"bigo"), QString());
+    EXPECT_EQ(HistoryRows().Number(0, u"req_amt"), 120000);
+}
+
 TEST_F(GroupImport, WithoutAGroupThereIsNothingToImportInto) {
     home.store().Exec(QStringLiteral("delete from grpcode"));
     ui.Clear();
