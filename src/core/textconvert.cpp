@@ -150,6 +150,7 @@ CheckedLine CheckLine(const QByteArray& line, const ImportLayout& layout, Import
     CheckedLine r;
     const auto reject = [&](const QByteArray& tag) {
         r.rejected = true;
+        r.cutFailed = true;
         r.tags += tag;
         return r;
     };
@@ -180,6 +181,8 @@ CheckedLine CheckLine(const QByteArray& line, const ImportLayout& layout, Import
         return reject(Tag(u",(은행코드가 1자리 임.)"));
     qint64 bankValue = 0;
     // Written back with two digits ("007" is "07"); three digits would be another bank's code.
+    // The group side does the same: its field holds two characters, so "007" kept as it came
+    // would be stored as "00", and a code that is not a number could not be judged at all.
     if (!WholeNumber(bank, &bankValue) || bankValue > 99)
         return reject(Tag(u",(은행코드 오류)"));
     r.bankCode = QStringLiteral("%1").arg(bankValue, 2, 10, QChar(u'0'));
@@ -197,8 +200,10 @@ CheckedLine CheckLine(const QByteArray& line, const ImportLayout& layout, Import
         r.bankCode == QStringLiteral("10") || r.bankCode == QStringLiteral("11") || r.bankCode == QStringLiteral("12");
     if (deposit && r.amount > 100000000 && !ownBank)
         r.tags += Tag(u",( 입금한도 초과 ) ");
-    if (!deposit && r.amount > 10000000 && ownBank)
+    if (side == ImportSide::Withdrawal && r.amount > 10000000 && ownBank)
         r.tags += Tag(u",( 출금한도 초과[1,000만원] ) ");
+    if (side == ImportSide::Group && r.amount > 10000000 && ownBank)
+        r.tags += Tag(u",(출금액 초과)");
     r.rejected = !r.tags.isEmpty();
     return r;
 }

@@ -62,12 +62,15 @@ QByteArray ExtractColumn(const QByteArray& line, int k, char delimiter, bool sto
 // must not be empty, and trimmed it holds none of - , / blank \ ' ; . =
 QString PassbookTextProblem(const QString& text);
 
-enum class ImportSide { Deposit, Withdrawal };
+// Deposit and Withdrawal are the two workbenches; Group is the group manager's import, cut as
+// the withdrawal side but with its own limit tag.
+enum class ImportSide { Deposit, Withdrawal, Group };
 
 // A line cut and checked: the values it would be stored with, or the error tags that reject it.
 struct CheckedLine {
     bool rejected = false;
-    QByteArray tags; // appended to the line in the error file (code page 949)
+    bool cutFailed = false; // refused while the fields were cut: one tag, no checks after it
+    QByteArray tags;        // appended to the line in the error file (code page 949)
     QString name;
     QString bankCode; // two digits
     QString account;  // as cut and cleaned (stored as its digits)
@@ -77,7 +80,8 @@ struct CheckedLine {
 
 // The first two stages of a line's conversion: the cut of every field with its one-tag
 // refusals, then the account and amount-limit checks, whose tags add up. Throws
-// ConversionError when the account check itself cannot judge the account.
+// ConversionError when the account check itself cannot judge the account. The group side's
+// duplicate test needs the store and comes first among its tags: its caller puts it in front.
 CheckedLine CheckLine(const QByteArray& line, const ImportLayout& layout, ImportSide side);
 
 } // namespace belnorfb

@@ -1,19 +1,88 @@
 #include "groupmanager/groupcontroller.h"
 
+#include "core/account.h"
+#include "core/codec.h"
 #include "core/decode.h"
 #include "core/store.h"
+#include "core/textconvert.h"
 #include "core/ui.h"
+#include "workbench/controller.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 
 namespace belnorfb {
+
+namespace {
+
+const QString kItems = QStringLiteral("houtgdetail");
+const QString kHistory = QStringLiteral("houtghis");
+
+// The rows of one group: company, group, transfer kind, institution code.
+const QString kGroupItems = QStringLiteral("company_code = ? and grp_code = ? and trade_code = ? and gikwan_code = ?");
+const QString kGroupHistory =
+    QStringLiteral("company_code = ? and grp_code = ? and trade_gubun = ? and gikwan_code = ?");
+
+bool OwnBank(const QString& code) {
+    return code == QStringLiteral("10") || code == QStringLiteral("11") || code == QStringLiteral("12");
+}
+
+} // namespace
+
+QString msg::DeleteGroupQuestion(const QString& groupName) {
+    return QStringLiteral("선택된 그룹자료(") + groupName + QStringLiteral(")를 삭제 하시겠습니까?");
+}
+
+QString msg::GroupFileQuestion(const QString& file) {
+    return QStringLiteral("선택한 그룹파일(") + QDir::toNativeSeparators(file) +
+           QStringLiteral(")을 DB로 변경하시겠습니까? ");
+}
 
 GroupManagerController::GroupManagerController(Ui& ui, Store* store, Paths paths)
     : m_ui(ui), m_store(store), m_paths(std::move(paths)) {
     MoneyKinds.items = PayKindItems();
     MoneyKinds.index = 0;
     MoneyKindLabel = QStringLiteral("급여구분");
+
+    const auto name = [](const QHash<QString, QString>& names, const char16_t* field) {
+        return [&names, field](const Result& r, int row) { return names.value(r.Text(row, field)); };
+    };
+    const Qt::Alignment centred = Qt::AlignCenter;
+    Items.SetColumns({
+        {QStringLiteral("CalcGname"), QStringLiteral("그룹명"), name(m_groupNames, u"grp_code"), centred},
+        {QStringLiteral("CalcCname"), QStringLiteral("업체명"), name(m_companyNames, u"company_code"), centred},
+        {QStringLiteral("CalcBname"), QStringLiteral("은행명"), name(m_bankNames, u"bank_code"), centred},
+        {QStringLiteral("Name"), QStringLiteral("성명"), {}, centred},
+        {QStringLiteral("Account_no"), QStringLiteral("계좌번호"), {}, centred},
+        {QStringLiteral("CalcAmt"), QStringLiteral("금액"),
+         [](const Result& r, int row) { return FormatAmount(r.Number(row, u"amount")); },
+         Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("Payment_no"), QStringLiteral("통장인자내역"), {}},
+        {QStringLiteral("Napbu_no"), QStringLiteral("납부자번호"), {}},
+        {QStringLiteral("Bigo"), QStringLiteral("비고"), {}},
+    });
+    History.SetColumns({
+        {QStringLiteral("CalcGname"), QStringLiteral("그룹명"), name(m_groupNames, u"grp_code"), centred},
+        {QStringLiteral("CalcCname"), QStringLiteral("업체명"), name(m_companyNames, u"company_code"), centred},
+        {QStringLiteral("CalcTname"), QStringLiteral("이체구분"),
+         [this](const Result& r, int row) { return m_tradeNameFound ? m_tradeName : r.Text(row, u"trade_gubun"); },
+         centred},
+        {QStringLiteral("Gikwan_code"), QStringLiteral("기관코드"), {}, centred},
+        {QStringLiteral("CalcCnt"), QStringLiteral("의뢰건수"),
+         [](const Result& r, int row) { return FormatAmount(r.Number(row, u"req_cnt")); },
+         Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("CalcAmt"), QStringLiteral("의뢰금액"),
+         [](const Result& r, int row) { return FormatAmount(r.Number(row, u"req_amt")); },
+         Qt::AlignRight | Qt::AlignVCenter},
+    });
 }
 
-GroupManagerController::~GroupManagerController() = default;
+GroupManagerController::~GroupManagerController() {
+    // The lists may still hold a cursor on the store.
+    Items.Close();
+    History.Close();
+}
 
 Store& GroupManagerController::store() {
     if (!m_store) {
@@ -23,21 +92,49 @@ Store& GroupManagerController::store() {
     return *m_store;
 }
 
+QString GroupManagerController::SelectedCompanyCode() const {
+    return CompanyCodes.value(Companies.index);
+}
+
+QString GroupManagerController::SelectedGroupCode() const {
+    return GroupCodes.value(Groups.index);
+}
+
+QString GroupManagerController::SelectedTradeCode() const {
+    return TradeCodes.value(TradeKinds.index);
+}
+
+Params GroupManagerController::GroupKey(const QString& groupCode, const QString& companyCode) const {
+    return {companyCode, groupCode, SelectedTradeCode(), SelectedGikwanCode};
+}
+
+QVariant GroupManagerController::Stored(const QString& field, const QVariant& value) {
+    return store().Fit(kItems, field, value);
+}
+
+// ------------------------------------------------------------------ show sequence
+
 void GroupManagerController::ShowSequence() {
     // The group manager keeps only the branch name (for its report) and the branch kind.
     const BranchSettings s = ReadBranchSettings(m_paths.ConfigFile());
     BranchName = s.BranchName;
     CorvanGubun = s.CorvanGubun;
+    ClearEntryFields();
     LoadCompanyList();
     LoadBankList();
     LoadTradeList();
     LoadGroupList();
+    Entry.bankCode = BankCodes.value(Banks.index);
     if (CorvanGubun == QStringLiteral("0")) {
         MoneyKinds.items = FundKindItems();
         MoneyKindLabel = QStringLiteral("자금구분");
     }
     MoneyKinds.index = 0;
-    Q_EMIT ListsChanged();
+    if (!Companies.IsEmpty()) {
+        ShowCompanyItems(SelectedCompanyCode());
+        ShowGroupHistory();
+    }
+    Changed();
 }
 
 void GroupManagerController::LoadCompanyList() {
@@ -70,6 +167,645 @@ void GroupManagerController::SelectTradeKind(int index) {
 
 bool GroupManagerController::CheckGikwanCodeLength() {
     return belnorfb::CheckGikwanCodeLength(m_ui, CorvanGubun, SelectedGikwanCode);
+}
+
+QString GroupManagerController::MoneyCode() const {
+    if (CorvanGubun == QStringLiteral("0"))
+        return MoneyKinds.items.value(MoneyKinds.index);
+    static const QString codes[] = {QStringLiteral("00"), QStringLiteral("01"), QStringLiteral("06")};
+    return MoneyKinds.index >= 0 && MoneyKinds.index < 3 ? codes[MoneyKinds.index] : QString();
+}
+
+// ------------------------------------------------------------------ selection
+
+void GroupManagerController::CompanyChanged(int index) {
+    if (index < 0 || index >= CompanyCodes.size())
+        return;
+    Companies.index = index;
+    ShowCompanyItems(SelectedCompanyCode());
+    ShowGroupHistory();
+    Changed();
+}
+
+void GroupManagerController::TradeKindChanged(int index) {
+    SelectTradeKind(index);
+    if (!Companies.IsEmpty()) {
+        ShowCompanyItems(SelectedCompanyCode());
+        ShowGroupHistory();
+    }
+    Changed();
+}
+
+void GroupManagerController::GroupChanged(int index) {
+    if (index < 0 || index >= GroupCodes.size())
+        return;
+    Groups.index = index;
+    if (!Companies.IsEmpty() && !Groups.IsEmpty())
+        OpenItems(QStringLiteral("select * from houtgdetail where ") + kGroupItems +
+                      QStringLiteral(" order by grp_code, bank_code, name"),
+                  GroupKey(SelectedGroupCode(), SelectedCompanyCode()));
+    Changed();
+}
+
+void GroupManagerController::BankListChanged(int index) {
+    if (index < 0 || index >= BankCodes.size())
+        return;
+    Banks.index = index;
+    Entry.bankCode = BankCodes[index];
+    Changed();
+}
+
+void GroupManagerController::MoneyKindChanged(int index) {
+    if (index >= 0 && index < MoneyKinds.items.size())
+        MoneyKinds.index = index;
+}
+
+// ------------------------------------------------------------------ lists
+
+void GroupManagerController::ReadLookups() {
+    m_companyNames = store().Map(QStringLiteral("select company_code, company_name from customer"));
+    m_bankNames = store().Map(QStringLiteral("select bank_code, bank_name from bankcode"));
+    m_groupNames = store().Map(QStringLiteral("select grp_code, grp_name from grpcode"));
+}
+
+void GroupManagerController::OpenItems(const QString& sql, const Params& params) {
+    ReadLookups();
+    CurrentItem = -1;
+    SelectedItems.clear();
+    Items.SetCursor(store().Stream(sql, params));
+    CurrentItem = Items.Count() > 0 ? 0 : -1;
+}
+
+void GroupManagerController::CloseItems() {
+    CurrentItem = -1;
+    SelectedItems.clear();
+    Items.Close();
+}
+
+void GroupManagerController::ShowCompanyItems(const QString& companyCode) {
+    if (!store().Exists(QStringLiteral("customer"), {{QStringLiteral("Company_code"), companyCode}})) {
+        m_ui.Warning(msg::kCompanyMissing);
+        return;
+    }
+    OpenItems(QStringLiteral("select * from houtgdetail where company_code = ? and trade_code = ? and gikwan_code = ? "
+                             "order by grp_code, trade_code"),
+              {companyCode, SelectedTradeCode(), SelectedGikwanCode});
+}
+
+void GroupManagerController::ShowGroupItems() {
+    OpenItems(QStringLiteral("select * from houtgdetail where ") + kGroupItems,
+              GroupKey(SelectedGroupCode(), SelectedCompanyCode()));
+}
+
+void GroupManagerController::ShowGroupHistory() {
+    if (!Companies.IsEmpty())
+        ListGroupHistory();
+}
+
+void GroupManagerController::ListGroupHistory() {
+    ReadLookups();
+    const Result kind =
+        store().Select(QStringLiteral("select trade_name from trade where trade_code = ?"), {SelectedTradeCode()});
+    m_tradeNameFound = !kind.IsEmpty();
+    m_tradeName = m_tradeNameFound ? kind.Text(0, u"trade_name") : QString();
+    History.SetResult(store().Select(QStringLiteral("select * from houtghis where company_code = ? and "
+                                                    "trade_gubun = ? and gikwan_code = ?"),
+                                     {SelectedCompanyCode(), SelectedTradeCode(), SelectedGikwanCode}));
+    CurrentHistory = History.Count() > 0 ? 0 : -1;
+    Changed();
+}
+
+void GroupManagerController::RecountHistoryRow(const QString& groupCode, const QString& companyCode) {
+    const Params key = GroupKey(groupCode, companyCode);
+    const Result items = store().Select(
+        QStringLiteral("select count(*) nCnt, sum(amount) nSum from houtgdetail where ") + kGroupItems, key);
+    const double count = items.Number(0, u"nCnt");
+    const double sum = items.Number(0, u"nSum");
+    if (!store().Exists(kHistory, {{QStringLiteral("Company_code"), companyCode},
+                                   {QStringLiteral("Grp_code"), groupCode},
+                                   {QStringLiteral("Trade_gubun"), SelectedTradeCode()},
+                                   {QStringLiteral("Gikwan_code"), SelectedGikwanCode}})) {
+        // Made even for a group without items, as the first recount finds it.
+        store().Append(kHistory, {{QStringLiteral("Grp_code"), groupCode},
+                                  {QStringLiteral("Company_code"), companyCode},
+                                  {QStringLiteral("Trade_gubun"), SelectedTradeCode()},
+                                  {QStringLiteral("Gikwan_code"), SelectedGikwanCode},
+                                  {QStringLiteral("Req_cnt"), count},
+                                  {QStringLiteral("Req_amt"), sum}});
+    } else if (count > 0) {
+        store().Update(kHistory, {{QStringLiteral("Req_cnt"), count}, {QStringLiteral("Req_amt"), sum}}, kGroupHistory,
+                       key);
+    } else {
+        store().Exec(QStringLiteral("delete from houtghis where ") + kGroupHistory, key);
+    }
+}
+
+void GroupManagerController::RecountGroupHistory() {
+    RecountHistoryRow(SelectedGroupCode(), SelectedCompanyCode());
+    ListGroupHistory();
+}
+
+void GroupManagerController::HistoryClicked(int row) {
+    if (row >= 0 && row < History.Count())
+        CurrentHistory = row;
+    OpenHistoryGroup();
+}
+
+void GroupManagerController::OpenHistoryGroup() {
+    GroupRowSelected = true;
+    if (!History.IsOpen() || History.Count() == 0 || CurrentHistory < 0 || CurrentHistory >= History.Count()) {
+        Changed();
+        return;
+    }
+    const Result& h = History.result();
+    const QString company = h.Text(CurrentHistory, u"company_code");
+    const QString group = h.Text(CurrentHistory, u"grp_code");
+    OpenItems(QStringLiteral("select * from houtgdetail where ") + kGroupItems +
+                  QStringLiteral(" order by grp_code, bank_code, name"),
+              GroupKey(group, company));
+    if (const int i = int(CompanyCodes.indexOf(company)); i >= 0)
+        Companies.index = i;
+    if (const int i = int(GroupCodes.indexOf(group)); i >= 0)
+        Groups.index = i;
+    Changed();
+}
+
+// ------------------------------------------------------------------ entry row
+
+void GroupManagerController::ClearEntryFields() {
+    if (!Banks.IsEmpty())
+        Banks.index = DefaultBankIndex;
+    MoneyKinds.index = MoneyKinds.IsEmpty() ? -1 : 0;
+    Entry = GroupEntry{};
+    Entry.bankCode = Banks.IsEmpty() ? QString() : BankCodes.value(Banks.index);
+    GroupRowSelected = false;
+    Changed();
+}
+
+void GroupManagerController::ItemClicked(int row) {
+    if (row >= 0 && row < Items.Count())
+        CurrentItem = row;
+    LoadItemIntoFields();
+}
+
+void GroupManagerController::LoadItemIntoFields() {
+    GroupRowSelected = false;
+    if (!Items.IsOpen() || Items.Count() == 0 || CurrentItem < 0 || CurrentItem >= Items.Count()) {
+        Changed();
+        return;
+    }
+    const Result& r = Items.result();
+    const int row = CurrentItem;
+    Entry.name = r.Text(row, u"name");
+    Entry.bankCode = r.Text(row, u"bank_code");
+    Entry.account = r.Text(row, u"account_no");
+    Entry.payer = r.Text(row, u"napbu_no");
+    if (!r.Text(row, u"amount").isEmpty())
+        Entry.amount = FormatAmount(r.Number(row, u"amount"));
+    Entry.passbook = r.Text(row, u"payment_no");
+    Entry.remark = r.Text(row, u"bigo");
+    if (const int i = int(BankCodes.indexOf(Entry.bankCode)); i >= 0)
+        Banks.index = i;
+    if (const int i = int(CompanyCodes.indexOf(r.Text(row, u"company_code"))); i >= 0)
+        Companies.index = i;
+    if (const int i = int(GroupCodes.indexOf(r.Text(row, u"grp_code"))); i >= 0)
+        Groups.index = i;
+    Changed();
+}
+
+bool GroupManagerController::BankCodeLeft() {
+    const QString& code = Entry.bankCode;
+    if (code.isEmpty())
+        return true;
+    if (code.size() < 2) {
+        m_ui.Warning(msg::kBankCodeTwoDigits);
+        return true;
+    }
+    if (!IsDigits(code)) {
+        m_ui.Warning(msg::kBankCodeDigitsOnly);
+        Q_EMIT FocusRequested(QStringLiteral("Edit2"));
+        return false;
+    }
+    const int index = int(BankCodes.indexOf(code));
+    if (index < 0) {
+        m_ui.Warning(msg::kBankCodeWrong);
+        Q_EMIT FocusRequested(QStringLiteral("Edit2"));
+        return false;
+    }
+    Banks.index = index;
+    Changed();
+    return true;
+}
+
+void GroupManagerController::AccountLeft() {
+    if (!Entry.account.isEmpty())
+        CheckBankAndAccount();
+}
+
+bool GroupManagerController::CheckBankAndAccount() {
+    if (Entry.bankCode.size() < 2) {
+        m_ui.Warning(msg::kBankCodeWrong);
+        return false;
+    }
+    if (!IsDigits(Entry.bankCode)) {
+        m_ui.Warning(msg::kBankCodeDigitsOnly);
+        return false;
+    }
+    if (CheckAccount(Entry.account, Entry.bankCode))
+        return true;
+    m_ui.Plain(msg::kAccountWrong);
+    return false;
+}
+
+// Commas removed, then a plain decimal number. A sign is refused: the group's items become
+// requests of a transmission file, which has no room for one.
+bool GroupManagerController::ReadAmount(double* amount) {
+    static const QRegularExpression number(QStringLiteral("^\\s*\\+?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
+    QString text = Entry.amount;
+    text.remove(u',');
+    if (!number.match(text).hasMatch()) {
+        m_ui.Warning(msg::kAmountNotNumber);
+        Q_EMIT FocusRequested(QStringLiteral("Edit4"));
+        return false;
+    }
+    *amount = text.trimmed().toDouble();
+    Entry.amount = FormatAmount(*amount);
+    Changed();
+    return true;
+}
+
+void GroupManagerController::SaveButton() {
+    if (!CheckGikwanCodeLength())
+        return;
+    SaveGroupItem();
+}
+
+bool GroupManagerController::SaveGroupItem() {
+    if (Companies.IsEmpty()) {
+        m_ui.Warning(msg::kNoCompanies);
+        return false;
+    }
+    if (Groups.IsEmpty()) {
+        m_ui.Warning(msg::kRegisterGroupFirst);
+        return false;
+    }
+    if (Entry.bankCode.isEmpty()) {
+        m_ui.Warning(msg::kChooseBankFirst);
+        return false;
+    }
+    if (Entry.account.isEmpty() || Entry.amount.isEmpty() || Entry.name.isEmpty()) {
+        m_ui.Warning(msg::kEnterDataFirst);
+        return false;
+    }
+    double amount = 0;
+    if (!ReadAmount(&amount))
+        return false;
+    if (amount > 10000000 && OwnBank(Entry.bankCode)) {
+        m_ui.Warning(msg::kGroupLimit);
+        return false;
+    }
+    if (!CheckBankAndAccount())
+        return false;
+    if (!m_ui.Question(msg::kSaveQuestion))
+        return false;
+    if (FindGroupItem()) {
+        UpdateGroupItem();
+        return true;
+    }
+    store().Append(kItems, {{QStringLiteral("Grp_code"), SelectedGroupCode()},
+                            {QStringLiteral("Company_code"), SelectedCompanyCode()},
+                            {QStringLiteral("Bank_code"), Entry.bankCode},
+                            {QStringLiteral("Account_no"), DigitsOnly(Entry.account)},
+                            {QStringLiteral("Amount"), amount},
+                            {QStringLiteral("Name"), Entry.name},
+                            {QStringLiteral("Payment_no"), Entry.passbook},
+                            {QStringLiteral("Trade_code"), SelectedTradeCode()},
+                            {QStringLiteral("Bigo"), Entry.remark},
+                            {QStringLiteral("Money_gubun"), MoneyCode()},
+                            {QStringLiteral("Gikwan_code"), SelectedGikwanCode},
+                            {QStringLiteral("Napbu_no"), Entry.payer}});
+    ShowGroupItems();
+    RecountGroupHistory();
+    ClearEntryFields();
+    m_ui.Information(msg::kSaved);
+    return true;
+}
+
+// The holder name and the account as typed: an account typed with hyphens does not find
+// the stored item, which holds digits only.
+bool GroupManagerController::FindGroupItem() {
+    return store().Exists(kItems, {{QStringLiteral("Company_code"), SelectedCompanyCode()},
+                                   {QStringLiteral("Grp_code"), SelectedGroupCode()},
+                                   {QStringLiteral("Name"), Stored(QStringLiteral("Name"), Entry.name)},
+                                   {QStringLiteral("Account_no"), Stored(QStringLiteral("Account_no"), Entry.account)},
+                                   {QStringLiteral("Trade_code"), SelectedTradeCode()},
+                                   {QStringLiteral("Gikwan_code"), SelectedGikwanCode}});
+}
+
+// Changes the items FindGroupItem found, and only those: another holder of the same name in
+// the group keeps their account and amount.
+void GroupManagerController::UpdateGroupItem() {
+    if (!m_ui.Question(msg::kChangeQuestion))
+        return;
+    QString amount = Entry.amount;
+    amount.remove(u',');
+    store().Update(kItems,
+                   {{QStringLiteral("Bank_code"), Entry.bankCode},
+                    {QStringLiteral("Account_no"), DigitsOnly(Entry.account)},
+                    {QStringLiteral("Amount"), amount.trimmed().toDouble()},
+                    {QStringLiteral("Payment_no"), Entry.passbook},
+                    {QStringLiteral("Money_gubun"), MoneyCode()},
+                    {QStringLiteral("Napbu_no"), Entry.payer},
+                    {QStringLiteral("Bigo"), Entry.remark}},
+                   kGroupItems + QStringLiteral(" and name = ? and account_no = ?"),
+                   GroupKey(SelectedGroupCode(), SelectedCompanyCode())
+                       << Stored(QStringLiteral("Name"), Entry.name)
+                       << Stored(QStringLiteral("Account_no"), Entry.account));
+    ShowGroupItems();
+    RecountGroupHistory();
+    ClearEntryFields();
+    m_ui.Information(msg::kChanged);
+}
+
+// ------------------------------------------------------------------ deletion
+
+void GroupManagerController::DeleteGroupData() {
+    if (GroupRowSelected)
+        DeleteWholeGroup();
+    else
+        DeleteSelectedItems();
+}
+
+void GroupManagerController::DeleteWholeGroup() {
+    if (!History.IsOpen() || History.Count() == 0 || CurrentHistory < 0 || CurrentHistory >= History.Count()) {
+        m_ui.Information(msg::kNoGroupToDelete);
+        return;
+    }
+    if (!m_ui.Question(msg::DeleteGroupQuestion(History.Shown(CurrentHistory, QStringLiteral("CalcGname")))))
+        return;
+    // The group of the row under the cursor, named by its own codes: the lists select it too,
+    // but only when its codes are still in them.
+    const Result& h = History.result();
+    const Params key = GroupKey(h.Text(CurrentHistory, u"grp_code"), h.Text(CurrentHistory, u"company_code"));
+    {
+        Transaction tx(store());
+        store().Exec(QStringLiteral("delete from houtghis where ") + kGroupHistory, key);
+        store().Exec(QStringLiteral("delete from houtgdetail where ") + kGroupItems, key);
+        tx.Commit();
+    }
+    ShowGroupItems();
+    ShowGroupHistory();
+    m_ui.Information(msg::kGroupDeleted);
+    ClearEntryFields();
+}
+
+// Deletes the items equal to a selected row in group, bank, account, amount and name; an
+// item of another holder with the same name and account stays.
+void GroupManagerController::DeleteSelectedItems() {
+    if (!Items.IsOpen() || Items.Count() == 0) {
+        m_ui.Information(msg::kNothingToDelete);
+        return;
+    }
+    if (SelectedItems.isEmpty()) {
+        m_ui.Information(msg::kSelectRowsFirst);
+        return;
+    }
+    if (!m_ui.Question(msg::kDeleteItemsQuestion))
+        return;
+    const Result& r = Items.result();
+    QList<QPair<QString, QString>> groups; // group and company of each group touched
+    {
+        Transaction tx(store());
+        for (int row : SelectedItems) {
+            if (row < 0 || row >= r.Count())
+                continue;
+            const QString group = r.Text(row, u"grp_code");
+            const QString company = r.Text(row, u"company_code");
+            store().Exec(QStringLiteral("delete from houtgdetail where ") + kGroupItems +
+                             QStringLiteral(" and name = ? and account_no = ? and bank_code = ? and amount = ?"),
+                         GroupKey(group, company) << r.Text(row, u"name") << r.Text(row, u"account_no")
+                                                  << r.Text(row, u"bank_code") << r.Number(row, u"amount"));
+            if (!groups.contains({group, company}))
+                groups.append({group, company});
+        }
+        // Every group an item left is recounted; the selected one last, as the screen shows it.
+        for (const auto& [group, company] : groups)
+            if (group != SelectedGroupCode() || company != SelectedCompanyCode())
+                RecountHistoryRow(group, company);
+        tx.Commit();
+    }
+    ShowGroupItems();
+    RecountGroupHistory();
+    m_ui.Information(msg::kItemsDeleted);
+    ClearEntryFields();
+}
+
+// ------------------------------------------------------------------ buttons
+
+void GroupManagerController::AddButton() {
+    Companies.index = Companies.IsEmpty() ? -1 : 0;
+    Groups.index = Groups.IsEmpty() ? -1 : 0;
+    if (!Banks.IsEmpty())
+        Banks.index = DefaultBankIndex;
+    CloseItems();
+    History.Close();
+    CurrentHistory = -1;
+    ClearEntryFields();
+}
+
+bool GroupManagerController::ConfirmExit() {
+    if (!m_ui.Question(msg::kGroupExit))
+        return false;
+    Q_EMIT CloseRequested();
+    return true;
+}
+
+} // namespace belnorfb
+
+// ------------------------------------------------------------------ group file import
+
+namespace belnorfb {
+
+bool GroupManagerController::FindLayout(ImportLayout* layout) {
+    const Result r = store().Select(QStringLiteral("select * from ctextread where (company_code = ?) and "
+                                                   "(company_select = ?)"),
+                                    {SelectedCompanyCode(), SelectedLayout});
+    if (r.IsEmpty())
+        return false;
+    *layout = ImportLayout::FromRow(r, 0);
+    return true;
+}
+
+bool GroupManagerController::ConvertGroupFile(const QString& path) {
+    ConvertedCount = 0;
+    ErrorCount = 0;
+    ImportLayout layout;
+    if (!FindLayout(&layout)) {
+        m_ui.Warning(msg::kNoLayout);
+        return false;
+    }
+    QFile input(path);
+    if (!input.open(QIODevice::ReadOnly) || input.size() <= 0) {
+        m_ui.Warning(msg::kNothingToConvert);
+        return false;
+    }
+    const qint64 size = input.size();
+
+    // One name for every company and run: a later run replaces the file of an earlier one.
+    ErrorFilePath = m_paths.DataFolder() + QStringLiteral("/이체오류자료-.txt");
+    QDir().mkpath(m_paths.DataFolder());
+    QFile errors(ErrorFilePath);
+    if (!errors.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write " + QDir::toNativeSeparators(ErrorFilePath).toStdString() + ": " +
+                                 errors.errorString().toStdString());
+
+    const QByteArray crlf("\r\n");
+    const QString company = SelectedCompanyCode();
+    const QString group = SelectedGroupCode();
+    const QString trade = SelectedTradeCode();
+    const QString gikwan = SelectedGikwanCode;
+    const QByteArray duplicateInGroup = cp949::Encode(QStringLiteral(",( 계좌,금액 중복 ) "));
+    const QByteArray duplicateItem = cp949::Encode(QStringLiteral(",(데이타 중복) "));
+    const QByteArray lookupFailed = cp949::Encode(QStringLiteral(",(금액오류) "));
+    const QByteArray tooLongTag = cp949::Encode(QStringLiteral(",(길이초과)"));
+    bool failed = false;
+    {
+        ProgressScope progress(m_ui, msg::kImportCaption, size, true);
+        Transaction tx(store());
+        qint64 done = 0, shown = 0;
+        LineReader reader(input);
+        QByteArray line;
+        qint64 bytes = 0;
+        bool tooLong = false;
+        const auto reject = [&](const QByteArray& tags) {
+            errors.write(line + tags + crlf);
+            ++ErrorCount;
+        };
+        try {
+            while (reader.Next(&line, &bytes, &tooLong)) {
+                done += bytes;
+                if (done - shown >= size / 100 + 1) {
+                    progress.Set(done);
+                    shown = done;
+                }
+                if (line.isEmpty() && !tooLong)
+                    continue; // an empty line is neither an item nor an error
+                if (tooLong) {
+                    reject(tooLongTag);
+                    continue;
+                }
+                const CheckedLine checked = CheckLine(line, layout, ImportSide::Group);
+                if (checked.cutFailed) {
+                    reject(checked.tags);
+                    continue;
+                }
+                // The same account text and amount already in the group comes first of the tags.
+                QByteArray tags = checked.tags;
+                if (store().Exists(
+                        kItems, {{QStringLiteral("Company_code"), company},
+                                 {QStringLiteral("Grp_code"), group},
+                                 {QStringLiteral("Trade_code"), trade},
+                                 {QStringLiteral("Gikwan_code"), gikwan},
+                                 {QStringLiteral("Account_no"), Stored(QStringLiteral("Account_no"), checked.account)},
+                                 {QStringLiteral("Amount"), double(checked.amount)}}))
+                    tags = duplicateInGroup + tags;
+                if (!tags.isEmpty()) {
+                    reject(tags);
+                    continue;
+                }
+                const QString account = DigitsOnly(checked.account);
+                try {
+                    if (store().Exists(kItems,
+                                       {{QStringLiteral("Trade_code"), trade},
+                                        {QStringLiteral("Gikwan_code"), gikwan},
+                                        {QStringLiteral("Grp_code"), group},
+                                        {QStringLiteral("Company_code"), company},
+                                        {QStringLiteral("Bank_code"), checked.bankCode},
+                                        {QStringLiteral("Account_no"), Stored(QStringLiteral("Account_no"), account)},
+                                        {QStringLiteral("Amount"), double(checked.amount)}})) {
+                        reject(duplicateItem);
+                        continue;
+                    }
+                    store().Append(kItems, {{QStringLiteral("Company_code"), company},
+                                            {QStringLiteral("Grp_code"), group},
+                                            {QStringLiteral("Name"), checked.name},
+                                            {QStringLiteral("Bank_code"), checked.bankCode},
+                                            {QStringLiteral("Account_no"), account},
+                                            {QStringLiteral("Amount"), double(checked.amount)},
+                                            {QStringLiteral("Trade_code"), trade},
+                                            {QStringLiteral("Gikwan_code"), gikwan},
+                                            {QStringLiteral("Money_gubun"), QString()},
+                                            {QStringLiteral("Payment_no"), QString()},
+                                            {QStringLiteral("Napbu_no"), checked.payer},
+                                            {QStringLiteral("Bigo"), QStringLiteral("A")}});
+                } catch (const std::exception&) {
+                    reject(lookupFailed);
+                    continue;
+                }
+                ++ConvertedCount;
+            }
+            progress.Set(size);
+            if (ConvertedCount > 0) {
+                // The mark goes from every marked item of the group, an interrupted run's too.
+                store().Update(kItems, {{QStringLiteral("Bigo"), QString()}},
+                               kGroupItems + QStringLiteral(" and bigo = ?"),
+                               GroupKey(group, company) << QStringLiteral("A"));
+                RecountHistoryRow(group, company);
+            }
+        } catch (const std::exception&) {
+            // What was stored so far stays, with its mark, as an interrupted run leaves it.
+            failed = true;
+        }
+        tx.Commit();
+    }
+    errors.close();
+    if (failed) {
+        m_ui.Warning(msg::kFileOpenError);
+        return false;
+    }
+    if (ConvertedCount > 0) {
+        ShowGroupItems();
+        ListGroupHistory();
+        ClearEntryFields();
+        m_ui.Information(msg::Converted(ConvertedCount));
+    }
+    if (ErrorCount > 0) {
+        m_ui.Warning(msg::ConvertErrors(ErrorCount, ErrorFilePath));
+        if (m_windows)
+            m_windows->ShowErrorText(ErrorFilePath);
+    } else {
+        QFile::remove(ErrorFilePath);
+    }
+    Changed();
+    return true;
+}
+
+bool GroupManagerController::BitBtn6Click() {
+    if (!CheckGikwanCodeLength())
+        return false;
+    if (Companies.IsEmpty()) {
+        m_ui.Warning(msg::kRegisterCompanyForImport);
+        return false;
+    }
+    // Without a group there is nothing to read the file into.
+    if (Groups.IsEmpty()) {
+        m_ui.Warning(msg::kRegisterGroupFirst);
+        return false;
+    }
+    const QString path = m_ui.OpenFile(QStringLiteral("파일열기"), m_paths.DataFolder(),
+                                       QStringLiteral("텍스트파일 (*.txt *.TXT);;모든파일 (*)"));
+    if (path.isEmpty())
+        return false;
+    if (m_windows)
+        m_windows->RunLayoutEditor(path);
+    ImportLayout layout;
+    if (!FindLayout(&layout)) {
+        m_ui.Warning(msg::kNoLayout);
+        return false;
+    }
+    if (!m_ui.Question(msg::GroupFileQuestion(path)))
+        return false;
+    return ConvertGroupFile(path);
 }
 
 } // namespace belnorfb

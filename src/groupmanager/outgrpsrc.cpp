@@ -1,7 +1,15 @@
 #include "groupmanager/outgrpsrc.h"
 
+#include "common/ErrShowSrc.h"
+#include "common/TextLoadSrc.h"
 #include "core/rowsmodel.h"
+#include "core/settings.h"
 #include "core/ui.h"
+#include "workbench/layouteditor.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QItemSelectionModel>
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -19,13 +27,18 @@ namespace belnorfb {
 
 namespace {
 
-QTableView* Grid(RowsModel* model, QWidget* parent) {
+QTableView* Grid(RowsModel* model, QAbstractItemView::SelectionMode mode, const QList<int>& widths, QWidget* parent) {
     auto* grid = new QTableView(parent);
     grid->setModel(model);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setSelectionMode(mode);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->setDefaultSectionSize(22);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grid->horizontalHeader()->setStretchLastSection(true);
+    for (int c = 0; c < widths.size(); ++c)
+        if (widths[c] > 0)
+            grid->setColumnWidth(c, widths[c]);
     return grid;
 }
 
@@ -37,6 +50,28 @@ Toutgrpfrm::Toutgrpfrm(Ui& ui, Store* store, QWidget* parent)
     setObjectName(QStringLiteral("Toutgrpfrm"));
     setWindowTitle(QStringLiteral("출금그룹관리 "));
     BuildControls();
+    BindControls();
+    m_controller->SetWindows(this);
+    ShowState();
+}
+
+void Toutgrpfrm::RunLayoutEditor(const QString& file) {
+    GroupManagerController& c = *m_controller;
+    QFile sample(file);
+    if (!sample.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + file.toStdString() + ": " + sample.errorString().toStdString());
+    LayoutEditor editor(ui(), c.store(), c.SelectedCompanyCode(), c.Companies.items.value(c.Companies.index),
+                        ReadOsSetting(c.paths().ConfigFile()));
+    editor.Open(sample.readAll());
+    TTextLoadfrm window(ui(), editor, QStringLiteral("대량출금그룹 File Open"), this);
+    ui().RunModal(&window);
+    c.SelectedLayout = editor.SelectedLayout;
+}
+
+void Toutgrpfrm::ShowErrorText(const QString& errorFilePath) {
+    TErrShowFrm window(errorFilePath, this);
+    window.Load();
+    ui().RunModal(&window);
 }
 
 Toutgrpfrm::~Toutgrpfrm() = default;
@@ -61,8 +96,6 @@ void Toutgrpfrm::BuildControls() {
         bl->addWidget(ToolButton(t, bar));
     bl->addStretch();
     root->addWidget(bar);
-    connect(static_cast<QToolButton*>(Control(QStringLiteral("BitBtn5"))), &QToolButton::clicked, this,
-            [this] { Handle([this] { ConfirmExit(); }); });
 
     auto* selection = new QHBoxLayout;
     selection->addWidget(CaptionPanel(QStringLiteral("선택"), this));
@@ -95,7 +128,7 @@ void Toutgrpfrm::BuildControls() {
         entry->addWidget(e);
         return e;
     };
-    auto* name = field(QStringLiteral("이름"), QStringLiteral("Edit6"), 8);
+    m_nameEdit = field(QStringLiteral("이름"), QStringLiteral("Edit6"), 8);
     entry->addWidget(CaptionPanel(QStringLiteral("은행선택"), this));
     m_bankCombo = Named(new QComboBox(this), QStringLiteral("ComboBox2"));
     m_bankCombo->setFocusPolicy(Qt::ClickFocus);
@@ -104,73 +137,144 @@ void Toutgrpfrm::BuildControls() {
     m_bankCodeEdit->setMaxLength(2);
     m_bankCodeEdit->setFixedWidth(36);
     entry->addWidget(m_bankCodeEdit);
-    auto* account = field(QStringLiteral("계좌번호"), QStringLiteral("Edit3"), 16);
-    auto* amount = field(QStringLiteral("금액"), QStringLiteral("Edit4"), 12);
-    amount->setAlignment(Qt::AlignRight);
-    auto* passbook = field(QStringLiteral("통장인자내역"), QStringLiteral("Edit5"), 12);
-    auto* payer = field(QStringLiteral("납부자번호"), QStringLiteral("Edit7"), 13);
+    m_accountEdit = field(QStringLiteral("계좌번호"), QStringLiteral("Edit3"), 16);
+    m_amountEdit = field(QStringLiteral("금액"), QStringLiteral("Edit4"), 12);
+    m_amountEdit->setAlignment(Qt::AlignRight);
+    m_passbookEdit = field(QStringLiteral("통장인자내역"), QStringLiteral("Edit5"), 12);
+    m_payerEdit = field(QStringLiteral("납부자번호"), QStringLiteral("Edit7"), 13);
     m_moneyLabel = Named(CaptionPanel(QStringLiteral("급여구분"), this), QStringLiteral("Panel16"));
     entry->addWidget(m_moneyLabel);
     m_moneyCombo = Named(new QComboBox(this), QStringLiteral("ComboBox4"));
     entry->addWidget(m_moneyCombo);
-    auto* remark = field(QStringLiteral("비고"), QStringLiteral("Edit1"), 30);
+    m_remarkEdit = field(QStringLiteral("비고"), QStringLiteral("Edit1"), 30);
     root->addLayout(entry);
-    setTabOrder(name, m_bankCodeEdit);
-    setTabOrder(m_bankCodeEdit, account);
-    setTabOrder(account, amount);
-    setTabOrder(amount, passbook);
-    setTabOrder(passbook, payer);
-    setTabOrder(payer, m_moneyCombo);
-    setTabOrder(m_moneyCombo, remark);
+    setTabOrder(m_nameEdit, m_bankCodeEdit);
+    setTabOrder(m_bankCodeEdit, m_accountEdit);
+    setTabOrder(m_accountEdit, m_amountEdit);
+    setTabOrder(m_amountEdit, m_passbookEdit);
+    setTabOrder(m_passbookEdit, m_payerEdit);
+    setTabOrder(m_payerEdit, m_moneyCombo);
+    setTabOrder(m_moneyCombo, m_remarkEdit);
 
-    m_items = new RowsModel(this);
-    m_items->SetColumns({
-        {QStringLiteral("CalcGname"), QStringLiteral("그룹명"), {}, Qt::AlignCenter},
-        {QStringLiteral("CalcCname"), QStringLiteral("업체명"), {}, Qt::AlignCenter},
-        {QStringLiteral("CalcBname"), QStringLiteral("은행명"), {}, Qt::AlignCenter},
-        {QStringLiteral("Name"), QStringLiteral("성명"), {}, Qt::AlignCenter},
-        {QStringLiteral("Account_no"), QStringLiteral("계좌번호"), {}, Qt::AlignCenter},
-        {QStringLiteral("CalcAmt"), QStringLiteral("금액"), {}, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("Payment_no"), QStringLiteral("통장인자내역"), {}},
-        {QStringLiteral("Napbu_no"), QStringLiteral("납부자번호"), {}},
-        {QStringLiteral("Bigo"), QStringLiteral("비고"), {}},
-    });
-    m_history = new RowsModel(this);
+    const QList<int> itemWidths{77, 115, 76, 0, 150, 98, 108, 0, 82};
+    const QList<int> historyWidths{87, 164, 97, 84, 90, 180};
     auto* splitter = Named(new QSplitter(Qt::Vertical, this), QStringLiteral("Splitter1"));
     auto* top = new QWidget(splitter);
     auto* tl = new QVBoxLayout(top);
     tl->setContentsMargins(0, 0, 0, 0);
     tl->addWidget(Named(new QLabel(QStringLiteral("출금 그룹상세내역"), top), QStringLiteral("Panel21")));
-    tl->addWidget(Named(Grid(m_items, top), QStringLiteral("DBGrid1")));
+    m_itemGrid = Named(Grid(&m_controller->Items, QAbstractItemView::ExtendedSelection, itemWidths, top),
+                       QStringLiteral("DBGrid1"));
+    tl->addWidget(m_itemGrid);
     auto* lower = new QWidget(splitter);
     auto* ll = new QVBoxLayout(lower);
     ll->setContentsMargins(0, 0, 0, 0);
     ll->addWidget(Named(new QLabel(QStringLiteral("출금 그룹 History"), lower), QStringLiteral("Panel20")));
-    ll->addWidget(Named(Grid(m_history, lower), QStringLiteral("DBGrid2")));
+    m_historyGrid = Named(Grid(&m_controller->History, QAbstractItemView::SingleSelection, historyWidths, lower),
+                          QStringLiteral("DBGrid2"));
+    ll->addWidget(m_historyGrid);
     splitter->addWidget(top);
     splitter->addWidget(lower);
     root->addWidget(splitter, 1);
 
-    connect(m_tradeCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
-        Handle([&] {
-            m_controller->SelectTradeKind(index);
-            m_gikwanEdit->setText(m_controller->SelectedGikwanCode);
+    // Key preview: the window sees every key before the focused control.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+void Toutgrpfrm::BindControls() {
+    GroupManagerController* c = m_controller.get();
+    connect(c, &GroupManagerController::ScreenChanged, this, &Toutgrpfrm::ShowState);
+    connect(c, &GroupManagerController::CloseRequested, this, &QDialog::accept);
+    connect(c, &GroupManagerController::FocusRequested, this, [this](const QString& name) {
+        if (QWidget* w = Control(name))
+            w->setFocus(Qt::OtherFocusReason);
+    });
+
+    auto button = [this](const char16_t* name) {
+        return static_cast<QAbstractButton*>(Control(QString::fromUtf16(name)));
+    };
+    connect(button(u"BitBtn2"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->SaveButton(); }); });
+    connect(button(u"BitBtn3"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->DeleteGroupData(); }); });
+    connect(button(u"BitBtn4"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->AddButton(); }); });
+    connect(button(u"BitBtn5"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->ConfirmExit(); }); });
+    connect(button(u"BitBtn6"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn6Click(); }); });
+
+    auto onIndex = [this](QComboBox* combo, void (GroupManagerController::*handler)(int)) {
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, handler](int index) {
+            if (!m_showing)
+                Handle([&] { (m_controller.get()->*handler)(index); });
         });
+    };
+    onIndex(m_tradeCombo, &GroupManagerController::TradeKindChanged);
+    onIndex(m_companyCombo, &GroupManagerController::CompanyChanged);
+    onIndex(m_groupCombo, &GroupManagerController::GroupChanged);
+    onIndex(m_bankCombo, &GroupManagerController::BankListChanged);
+    onIndex(m_moneyCombo, &GroupManagerController::MoneyKindChanged);
+
+    auto onText = [this](QLineEdit* edit, QString GroupEntry::*field) {
+        connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& text) {
+            if (!m_showing)
+                m_controller->Entry.*field = text;
+        });
+    };
+    onText(m_nameEdit, &GroupEntry::name);
+    onText(m_bankCodeEdit, &GroupEntry::bankCode);
+    onText(m_accountEdit, &GroupEntry::account);
+    onText(m_amountEdit, &GroupEntry::amount);
+    onText(m_passbookEdit, &GroupEntry::passbook);
+    onText(m_payerEdit, &GroupEntry::payer);
+    onText(m_remarkEdit, &GroupEntry::remark);
+
+    // The item grid's cursor and selection are the controller's.
+    connect(m_itemGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_showing)
+            return;
+        QList<int> rows;
+        for (const QModelIndex& i : m_itemGrid->selectionModel()->selectedRows())
+            rows << i.row();
+        std::sort(rows.begin(), rows.end());
+        m_controller->SelectedItems = rows;
     });
-    connect(m_bankCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0 && index < m_controller->BankCodes.size())
-            m_bankCodeEdit->setText(m_controller->BankCodes[index]);
-    });
+    connect(m_itemGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!m_showing && current.isValid())
+                    m_controller->CurrentItem = current.row();
+            });
+    connect(m_historyGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!m_showing && current.isValid())
+                    m_controller->CurrentHistory = current.row();
+            });
+    const auto itemClicked = [this](const QModelIndex& i) { Handle([&] { m_controller->ItemClicked(i.row()); }); };
+    connect(m_itemGrid, &QTableView::clicked, this, itemClicked);
+    connect(m_itemGrid, &QTableView::doubleClicked, this, itemClicked);
+    connect(m_historyGrid, &QTableView::clicked, this,
+            [this](const QModelIndex& i) { Handle([&] { m_controller->HistoryClicked(i.row()); }); });
+    connect(&m_controller->Items, &QAbstractItemModel::modelReset, this, &Toutgrpfrm::ShowItemSelection);
+}
+
+void Toutgrpfrm::ShowItemSelection() {
+    const GroupManagerController& c = *m_controller;
+    m_showing = true;
+    QItemSelectionModel* s = m_itemGrid->selectionModel();
+    s->clearSelection();
+    if (c.CurrentItem >= 0 && c.CurrentItem < c.Items.Count())
+        s->setCurrentIndex(c.Items.index(c.CurrentItem, 0), QItemSelectionModel::NoUpdate);
+    for (int row : c.SelectedItems)
+        s->select(c.Items.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_showing = false;
 }
 
 void Toutgrpfrm::ShowSequence() {
     setWindowTitle(QStringLiteral("출금 그룹관리(v1.01)"));
     m_controller->ShowSequence();
-    ShowLists();
+    ShowState();
 }
 
-void Toutgrpfrm::ShowLists() {
+void Toutgrpfrm::ShowState() {
     const GroupManagerController& c = *m_controller;
+    m_showing = true;
     FillCombo(m_tradeCombo, c.TradeKinds.items, c.TradeKinds.index);
     FillCombo(m_companyCombo, c.Companies.items, c.Companies.index);
     FillCombo(m_groupCombo, c.Groups.items, c.Groups.index);
@@ -178,7 +282,69 @@ void Toutgrpfrm::ShowLists() {
     FillCombo(m_moneyCombo, c.MoneyKinds.items, c.MoneyKinds.index);
     m_moneyLabel->setText(c.MoneyKindLabel);
     m_gikwanEdit->setText(c.SelectedGikwanCode);
-    m_bankCodeEdit->setText(c.Banks.index >= 0 ? c.BankCodes.value(c.Banks.index) : QString());
+    const std::pair<QLineEdit*, const QString*> edits[] = {
+        {m_nameEdit, &c.Entry.name},     {m_bankCodeEdit, &c.Entry.bankCode}, {m_accountEdit, &c.Entry.account},
+        {m_amountEdit, &c.Entry.amount}, {m_passbookEdit, &c.Entry.passbook}, {m_payerEdit, &c.Entry.payer},
+        {m_remarkEdit, &c.Entry.remark},
+    };
+    for (const auto& [edit, text] : edits)
+        if (edit->text() != *text)
+            edit->setText(*text);
+    if (c.CurrentHistory >= 0 && c.CurrentHistory < c.History.Count())
+        m_historyGrid->selectionModel()->setCurrentIndex(
+            c.History.index(c.CurrentHistory, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_showing = false;
+    ShowItemSelection();
+}
+
+bool Toutgrpfrm::KeyPressed(QWidget* focus, int key) {
+    GroupManagerController& c = *m_controller;
+    switch (key) {
+    case Qt::Key_Escape:
+        Handle([&] { c.ConfirmExit(); });
+        return true;
+    case Qt::Key_Delete:
+        // Wherever the focus is; the focused control then sees the key as usual.
+        Handle([&] { c.DeleteGroupData(); });
+        return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (focus == m_remarkEdit)
+            Handle([&] { c.SaveGroupItem(); });
+        else
+            focusNextChild();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Toutgrpfrm::eventFilter(QObject* watched, QEvent* event) {
+    const auto leftByClerk = [event] {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    };
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* focus = qobject_cast<QWidget*>(watched);
+        // A combo's open list keeps its own keys.
+        if (focus && focus->window() == this && KeyPressed(focus, key->key()))
+            return true;
+    } else if (event->type() == QEvent::KeyRelease && (watched == m_itemGrid || watched == m_historyGrid)) {
+        const auto k = static_cast<QKeyEvent*>(event)->key();
+        if (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown || k == Qt::Key_Home ||
+            k == Qt::Key_End) {
+            if (watched == m_itemGrid)
+                Handle([&] { m_controller->ItemClicked(m_itemGrid->currentIndex().row()); });
+            else
+                Handle([&] { m_controller->HistoryClicked(m_historyGrid->currentIndex().row()); });
+        }
+    } else if (event->type() == QEvent::FocusOut && watched == m_bankCodeEdit && leftByClerk()) {
+        Handle([&] { m_controller->BankCodeLeft(); });
+    } else if (event->type() == QEvent::FocusOut && watched == m_accountEdit && leftByClerk()) {
+        Handle([&] { m_controller->AccountLeft(); });
+    }
+    return MainForm::eventFilter(watched, event);
 }
 
 } // namespace belnorfb

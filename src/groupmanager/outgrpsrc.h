@@ -16,7 +16,7 @@ namespace belnorfb {
 class RowsModel;
 class Store;
 
-class Toutgrpfrm : public MainForm {
+class Toutgrpfrm : public MainForm, public GroupManagerWindows {
     Q_OBJECT
 public:
     explicit Toutgrpfrm(Ui& ui, Store* store = nullptr, QWidget* parent = nullptr);
@@ -25,9 +25,19 @@ public:
     void ShowSequence() override;
     GroupManagerController& controller() { return *m_controller; }
 
+    void RunLayoutEditor(const QString& file) override;
+    void ShowErrorText(const QString& errorFilePath) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildControls();
-    void ShowLists();
+    void BindControls();
+    // Shows the controller's state in the controls.
+    void ShowState();
+    void ShowItemSelection();
+    bool KeyPressed(QWidget* focus, int key);
 
     std::unique_ptr<GroupManagerController> m_controller;
     QComboBox* m_tradeCombo = nullptr;
@@ -36,10 +46,17 @@ private:
     QComboBox* m_bankCombo = nullptr;
     QComboBox* m_moneyCombo = nullptr;
     QLabel* m_moneyLabel = nullptr;
-    QLineEdit* m_bankCodeEdit = nullptr;
-    QLineEdit* m_gikwanEdit = nullptr;
-    RowsModel* m_items = nullptr;
-    RowsModel* m_history = nullptr;
+    QLineEdit* m_gikwanEdit = nullptr;   // Edit8
+    QLineEdit* m_nameEdit = nullptr;     // Edit6
+    QLineEdit* m_bankCodeEdit = nullptr; // Edit2
+    QLineEdit* m_accountEdit = nullptr;  // Edit3
+    QLineEdit* m_amountEdit = nullptr;   // Edit4
+    QLineEdit* m_passbookEdit = nullptr; // Edit5
+    QLineEdit* m_payerEdit = nullptr;    // Edit7
+    QLineEdit* m_remarkEdit = nullptr;   // Edit1
+    QTableView* m_itemGrid = nullptr;    // DBGrid1
+    QTableView* m_historyGrid = nullptr; // DBGrid2
+    bool m_showing = false;              // ShowState is writing into the controls
 };
 
 } // namespace belnorfb

@@ -1,0 +1,138 @@
+// The group manager window driven by keys and clicks, offscreen.
+#include "core/store.h"
+#include "groupmanager/outgrpsrc.h"
+#include "support/scripted_ui.h"
+#include "support/temp_home.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace belnorfb;
+using belnorfb::testing::ScriptedUi;
+using belnorfb::testing::Shown;
+using belnorfb::testing::TempHome;
+
+namespace {
+
+class GroupManagerWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home.WriteConfig(QStringLiteral("[지점]\n지점명=가람지점\n이체암호=4821\nCorvan구분=1\n"));
+        Store& s = home.CreateStore();
+        s.Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                              {QStringLiteral("Company_name"), QStringLiteral("한빛상사")}});
+        s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                              {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
+        s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("12")},
+                                              {QStringLiteral("Bank_name"), QStringLiteral("Corvan회원")}});
+        s.Append(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0001")},
+                                             {QStringLiteral("Grp_name"), QStringLiteral("정규직")}});
+        s.Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("1")},
+                                           {QStringLiteral("Trade_code"), QStringLiteral("92")},
+                                           {QStringLiteral("Gikwan_code"), QStringLiteral("7654321")},
+                                           {QStringLiteral("Trade_name"), QStringLiteral("보험료")}});
+        form = std::make_unique<Toutgrpfrm>(ui, &s);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->ShowSequence();
+        ASSERT_TRUE(ui.Messages().isEmpty()) << ui.Texts().join(u'\n').toStdString();
+    }
+
+    template <typename T> T* Get(const char* name) {
+        auto* w = qobject_cast<T*>(form->Control(QString::fromLatin1(name)));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    // Key presses carrying text, Hangul included (QTest's key clicks take ASCII only).
+    static void Keys(QWidget* w, const QString& text) {
+        for (QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(w, &press);
+        }
+    }
+
+    // Types into the focused field, then Enter.
+    void TypeHere(const QString& text) {
+        QWidget* focus = QApplication::focusWidget();
+        Keys(focus, text);
+        QTest::keyClick(focus, Qt::Key_Return);
+    }
+
+    TempHome home;
+    ScriptedUi ui;
+    std::unique_ptr<Toutgrpfrm> form;
+};
+
+TEST_F(GroupManagerWindow, AnItemTypedAlongTheEntryRowWithEnterIsSaved) {
+    Get<QLineEdit>("Edit6")->setFocus();
+    TypeHere(QStringLiteral("홍길동"));
+    // The default bank's code stands in Edit2; the clerk types another one over it.
+    ASSERT_EQ(QApplication::focusWidget(), Get<QLineEdit>("Edit2"));
+    EXPECT_EQ(Get<QLineEdit>("Edit2")->text(), QStringLiteral("12"));
+    Get<QLineEdit>("Edit2")->selectAll();
+    TypeHere(QStringLiteral("11"));
+    EXPECT_EQ(Get<QComboBox>("ComboBox2")->currentText(), QStringLiteral("농협")); // found when left
+    ASSERT_EQ(QApplication::focusWidget(), Get<QLineEdit>("Edit3"));
+    TypeHere(QStringLiteral("301-0123-4561"));
+    ASSERT_EQ(QApplication::focusWidget(), Get<QLineEdit>("Edit4"));
+    TypeHere(QStringLiteral("1,500,000"));
+    ASSERT_EQ(QApplication::focusWidget(), Get<QLineEdit>("Edit5"));
+    TypeHere(QStringLiteral("보험"));
+    ASSERT_EQ(QApplication::focusWidget(), Get<QLineEdit>("Edit7"));
+    TypeHere(QString());
+    ASSERT_EQ(QApplication::focusWidget(), Get<QComboBox>("ComboBox4"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), Get<QLineEdit>("Edit1"));
+    EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Texts().join(u'\n').toStdString();
+    ui.Answer(true);
+    TypeHere(QStringLiteral("3월분")); // Enter in the last field saves
+
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Question, QStringLiteral("저장하시겠습니까?")},
+                                           {MessageKind::Information, QStringLiteral("저장 되었습니다.")}}));
+    const Result r = home.store().Select(QStringLiteral("select * from houtgdetail"));
+    ASSERT_EQ(r.Count(), 1);
+    EXPECT_EQ(r.Text(0, u"name"), QStringLiteral("홍길동"));
+    EXPECT_EQ(r.Text(0, u"bank_code"), QStringLiteral("11"));
+    EXPECT_EQ(r.Text(0, u"account_no"), QStringLiteral("30101234561"));
+    EXPECT_EQ(r.Number(0, u"amount"), 1500000);
+    EXPECT_EQ(r.Text(0, u"payment_no"), QStringLiteral("보험"));
+    EXPECT_EQ(r.Text(0, u"bigo"), QStringLiteral("3월분"));
+    EXPECT_EQ(r.Text(0, u"money_gubun"), QStringLiteral("00"));
+    // The entry row is cleared, the item and the group's history row are listed.
+    EXPECT_TRUE(Get<QLineEdit>("Edit6")->text().isEmpty());
+    EXPECT_EQ(Get<QLineEdit>("Edit2")->text(), QStringLiteral("12"));
+    auto* items = Get<QTableView>("DBGrid1");
+    ASSERT_EQ(items->model()->rowCount(), 1);
+    EXPECT_EQ(items->model()->index(0, 5).data().toString(), QStringLiteral("1,500,000"));
+    auto* history = Get<QTableView>("DBGrid2");
+    ASSERT_EQ(history->model()->rowCount(), 1);
+    EXPECT_EQ(history->model()->index(0, 4).data().toString(), QStringLiteral("1"));
+
+    // A click on the group row, then Delete in an entry field, removes the whole group.
+    ui.Clear();
+    QTest::mouseClick(history->viewport(), Qt::LeftButton, {},
+                      history->visualRect(history->model()->index(0, 0)).center());
+    ui.Answer(true);
+    QTest::keyClick(Get<QLineEdit>("Edit6"), Qt::Key_Delete);
+    EXPECT_EQ(ui.Messages(),
+              (QList<Shown>{{MessageKind::Question, QStringLiteral("선택된 그룹자료(정규직)를 삭제 하시겠습니까?")},
+                            {MessageKind::Information, QStringLiteral("그룹전체자료가 삭제 되었습니다.")}}));
+    EXPECT_EQ(home.store().Select(QStringLiteral("select * from houtgdetail")).Count(), 0);
+    EXPECT_EQ(history->model()->rowCount(), 0);
+}
+
+TEST_F(GroupManagerWindow, AWrongBankCodeTakesTheFocusBack) {
+    Get<QLineEdit>("Edit2")->setFocus();
+    Get<QLineEdit>("Edit2")->selectAll();
+    TypeHere(QStringLiteral("55"));
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Warning, QStringLiteral("은행코드 오류입니다.")}}));
+    EXPECT_EQ(QApplication::focusWidget(), Get<QLineEdit>("Edit2"));
+}
+
+} // namespace
