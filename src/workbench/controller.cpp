@@ -93,6 +93,10 @@ QString msg::ErrorDataWritten(const QString& path) {
     return path + QStringLiteral(" 파일로 생성이 완료되었습니다.");
 }
 
+QString msg::GroupNotApplied(const QString& reason) {
+    return QStringLiteral("그룹자료를 추가하지 못했습니다. 추가하던 자료는 모두 취소되었습니다.\n") + reason;
+}
+
 QString msg::RowsDeleted(int n) {
     return QStringLiteral("총 ") + QString::number(n) + QStringLiteral("건의 자료가 삭제 되었습니다.");
 }
@@ -144,6 +148,20 @@ WorkbenchController::WorkbenchController(const Profile& profile, Ui& ui, Clock& 
          [](const Result& r, int row) { return FormatDate(r.Text(row, u"trade_dt")); }},
         {QStringLiteral("CalcRgubun"), QString(), text(u"result_gubun")},
         {QStringLiteral("CarcTradeName"), QString(), [](const Result&, int) { return FixedTradeName(); }},
+    });
+    const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    Groups.SetColumns({
+        {QStringLiteral("CalcGname"), QStringLiteral("그룹명"),
+         [this](const Result& r, int row) { return m_groupNames.value(r.Text(row, u"grp_code")); }, centred},
+        {QStringLiteral("CalcCname"), QStringLiteral("업체명"),
+         [this](const Result& r, int row) { return m_companyNames.value(r.Text(row, u"company_code")); }, centred},
+        {QStringLiteral("CalcTname"), QStringLiteral("이체구분"),
+         [](const Result& r, int row) { return GroupKindText(r.Text(row, u"trade_gubun")); }, centred},
+        {QStringLiteral("CalcCnt"), QStringLiteral("의뢰건수"),
+         [](const Result& r, int row) { return FormatAmount(r.Number(row, u"req_cnt")); }, right},
+        {QStringLiteral("CalcAmt"), QStringLiteral("의뢰금액"),
+         [](const Result& r, int row) { return FormatAmount(r.Number(row, u"req_amt")); }, right},
     });
     // The inquiry shows the request list's first eight columns, with its own result texts.
     QList<GridColumn> errorColumns = Requests.columns().mid(0, 7);
@@ -1560,6 +1578,128 @@ bool WorkbenchController::WriteErrorData(const QList<int>& selectedRows) {
     if (!file.commit())
         fail();
     m_ui.Information(msg::ErrorDataWritten(path));
+    return true;
+}
+
+// ------------------------------------------------------------------ groups
+
+bool WorkbenchController::BitBtn8Click() {
+    if (!CheckGikwanCodeLength())
+        return false;
+    if (Companies.IsEmpty()) {
+        m_ui.Warning(msg::kCompanyNotRegistered);
+        return false;
+    }
+    if (store().Select(QStringLiteral("select 1 from %1 limit 1").arg(m_profile.groupDetailTable)).IsEmpty()) {
+        m_ui.Warning(msg::kNoGroupItems);
+        return false;
+    }
+    if (m_windows)
+        m_windows->ShowGroups();
+    Groups.Close();
+    ShowBatchRows(BatchOrder::Kind);
+    ShowHistory();
+    ShowTotals(kAll());
+    ShowCompanySums();
+    Changed();
+    return true;
+}
+
+void WorkbenchController::LoadGroupList() {
+    ReadLookups();
+    Groups.SetResult(store().Select(
+        QStringLiteral("select * from %1 order by company_code, grp_code").arg(m_profile.groupHistoryTable)));
+    if (Groups.Count() == 0)
+        Groups.Close();
+}
+
+bool WorkbenchController::GroupDoubleClicked(int row) {
+    if (!Groups.IsOpen() || Groups.Count() == 0 || row < 0 || row >= Groups.Count()) {
+        m_ui.Warning(msg::kNothingToAdd);
+        return false;
+    }
+    if (!m_ui.Question(m_profile.groupApplyQuestion)) {
+        m_ui.Warning(msg::kCancelled);
+        return false;
+    }
+    return ApplyGroup(row);
+}
+
+bool WorkbenchController::ApplyGroup(int row) {
+    const Result& g = Groups.result();
+    const QString company = g.Text(row, u"company_code");
+    const QString group = g.Text(row, u"grp_code");
+    if (!store()
+             .Select(QStringLiteral("select 1 from %1 where (company_code = ?) and (grp_code = ?) and (trade_dt = ?) "
+                                    "and (trade_code = ?) and (gikwan_code = ?) limit 1")
+                         .arg(Table()),
+                     {company, group, TransferDate, SelectedTradeCode, Edit2()})
+             .IsEmpty()) {
+        m_ui.Warning(msg::kGroupAlreadyThere);
+        return false;
+    }
+    const QString gikwan = GikwanCodes.value(TradeKinds.index);
+    double count = 0, sum = 0;
+    try {
+        // A half-applied group would block its own second try by the duplicate test: the
+        // group lands whole or not at all.
+        Transaction tx(store());
+        int rcnt = NextRcnt();
+        const Result items = store().Select(
+            QStringLiteral("select * from %1 where (company_code = ?) and (grp_code = ?) and (trade_code = ?) and "
+                           "(gikwan_code = ?)")
+                .arg(m_profile.groupDetailTable),
+            {company, group, SelectedTradeCode, Edit2()});
+        if (rcnt + items.Count() > 9999) {
+            m_ui.Warning(msg::kBatchFull);
+            return false;
+        }
+        for (int i = 0; i < items.Count(); ++i) {
+            ++rcnt;
+            const QString account = items.Text(i, u"account_no");
+            const QString bank = items.Text(i, u"bank_code");
+            const double amount = items.Number(i, u"amount");
+            store().Append(Table(), {{QStringLiteral("Trade_dt"), TransferDate},
+                                     {QStringLiteral("Company_code"), company},
+                                     {QStringLiteral("Grp_code"), group},
+                                     {QStringLiteral("Name"), items.Text(i, u"name")},
+                                     {QStringLiteral("Bank_code"), bank},
+                                     {QStringLiteral("Account_no"), account},
+                                     {QStringLiteral("Amount"), amount},
+                                     {QStringLiteral("Trade_code"), SelectedTradeCode},
+                                     {QStringLiteral("Gikwan_code"), gikwan},
+                                     {QStringLiteral("Result_gubun"), QStringLiteral("9")},
+                                     {QStringLiteral("Result_code"), QStringLiteral("98")},
+                                     {QStringLiteral("Rcnt"), QStringLiteral("%1").arg(rcnt, 4, 10, QChar(u'0'))},
+                                     {QStringLiteral("Money_gubun"), items.Text(i, u"money_gubun")},
+                                     {QStringLiteral("Make_dt"), QString()}});
+            SetTempAccount(account, FormatTransferAccount(bank, account), TransferDate);
+            ++count;
+            sum += amount;
+        }
+        const Result h = store().Select(
+            QStringLiteral("select req_cnt, req_amt from %1 where %2").arg(HistoryTable(), kHistoryOfBatch), Batch());
+        if (!h.IsEmpty()) {
+            store().Update(HistoryTable(),
+                           {{QStringLiteral("Req_cnt"), h.Number(0, u"req_cnt") + count},
+                            {QStringLiteral("Req_amt"), h.Number(0, u"req_amt") + sum}},
+                           kHistoryOfBatch, Batch());
+        } else {
+            store().Append(HistoryTable(), {{QStringLiteral("Company_code"), company},
+                                            {QStringLiteral("Trade_gubun"), SelectedTradeCode},
+                                            {QStringLiteral("Trade_dt"), TransferDate},
+                                            {QStringLiteral("Gikwan_code"), Edit2()},
+                                            {QStringLiteral("Status"), QStringLiteral("1")},
+                                            {QStringLiteral("Req_cnt"), count},
+                                            {QStringLiteral("Req_amt"), sum}});
+        }
+        tx.Commit();
+    } catch (const std::exception& e) {
+        InvalidateFigures();
+        throw std::runtime_error(msg::GroupNotApplied(QString::fromUtf8(e.what())).toStdString());
+    }
+    InvalidateFigures();
+    m_ui.Information(msg::kGroupAdded);
     return true;
 }
 

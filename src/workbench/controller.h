@@ -71,6 +71,8 @@ public:
     virtual void ShowErrorData() {}
     // The print selection dialog.
     virtual void RunPrintDialog() {}
+    // The group history window over the controller's Groups, until it closes.
+    virtual void ShowGroups() {}
 };
 
 class WorkbenchController : public QObject {
@@ -229,6 +231,19 @@ public:
     // data/Err_yyyy-mm-dd.txt of the inquired batch.
     QString ErrorDataPath() const;
 
+    // ---- groups pulled into the batch
+    RowsModel Groups; // the group history window's list
+    // "그룹열기": the checks, the group window, then the refresh whatever was applied.
+    bool BitBtn8Click();
+    // The window shown: every saved group, of every company and kind.
+    void LoadGroupList();
+    // A double click on `row` of the group list: the confirmation, then ApplyGroup. True when
+    // the group was added (the window then closes).
+    bool GroupDoubleClicked(int row);
+    // Adds the items of the group at `row` that belong to the selected kind and institution
+    // to the batch, and counts them into the batch's history row; all or nothing.
+    bool ApplyGroup(int row);
+
     // ---- print
     // "인쇄": the guard, then the print selection dialog.
     bool BitBtn10Click();
@@ -348,6 +363,13 @@ inline const QString kNumberingFull = QStringLiteral("순번이 9999에 이르�
 QString Converted(int n);
 // "Convert 작업 도중 " + n + "건의 자료가 오류 발생되었습니다. " + path + "파일 참조요망"
 QString ConvertErrors(int n, const QString& path);
+inline const QString kNoGroupItems = QStringLiteral("Group 세부항목을 먼저 등록해 주십시요");
+inline const QString kNothingToAdd = QStringLiteral("추가할 자료가 없습니다.");
+inline const QString kCancelled = QStringLiteral("취소되었습니다.");
+inline const QString kGroupAlreadyThere = QStringLiteral("이미 해당 그룹의 자료가 존재합니다. 확인요망");
+inline const QString kGroupAdded = QStringLiteral("그룹자료 추가 완료 되었습니다.");
+// The apply stopped by a store failure: nothing of the group stays.
+QString GroupNotApplied(const QString& reason);
 inline const QString kInquireFirst = QStringLiteral("자료 조회를 먼저 하십시요.");
 // "해당 이체일자(" + yyyymmdd + ")에 오류 데이타가 존재하지 않습니다."
 QString NoErrorData(const QString& transferDate);

@@ -25,6 +25,8 @@ const Profile& Profile::Deposit() {
         .noHistoryMessage = QStringLiteral("입금 History자료가 없습니다. 확인요망"),
         .summaryCaption = QStringLiteral("이체자료 생성 세부 내역"),
         .layoutEditorCaption = QStringLiteral("대량입금 File Open"),
+        .groupListCaption = QStringLiteral("대량입금 그룹 History"),
+        .groupApplyQuestion = QStringLiteral("선택한 자료를 대량입금에 추가 하시겠습니까?"),
     };
     return p;
 }
@@ -52,6 +54,8 @@ const Profile& Profile::Withdrawal() {
         .noHistoryMessage = QStringLiteral("출금 History자료가 없습니다. 확인요망"),
         .summaryCaption = QStringLiteral("이체자료 생성 세부 내역 "),
         .layoutEditorCaption = QStringLiteral("대량출금 File Open"),
+        .groupListCaption = QStringLiteral("대량출금 그룹 History"),
+        .groupApplyQuestion = QStringLiteral("선택한 자료를 대량출금에 추가 하시겠습니까?"),
     };
     return p;
 }

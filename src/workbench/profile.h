@@ -40,6 +40,8 @@ struct Profile {
     QString noHistoryMessage;     // the transmission run without a history row
     QString summaryCaption;       // the transmission run's summary window
     QString layoutEditorCaption;  // the import layout editor
+    QString groupListCaption;     // the group history window's caption panel
+    QString groupApplyQuestion;   // asked before a group is added to the batch
 
     bool IsDeposit() const { return direction == Direction::Deposit; }
 

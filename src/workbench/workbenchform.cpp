@@ -3,6 +3,7 @@
 #include "common/BatchSrc.h"
 #include "common/ErrDspSrc.h"
 #include "common/ErrShowSrc.h"
+#include "common/GrpshowSrc.h"
 #include "common/TextLoadSrc.h"
 #include "common/TradeDataDspSrc.h"
 #include "common/prtmainsrc.h"
@@ -123,6 +124,11 @@ void WorkbenchForm::ShowErrorText(const QString& errorFilePath) {
 
 void WorkbenchForm::ShowErrorData() {
     TErrDspfrm window(ui(), *m_controller, this);
+    ui().RunModal(&window);
+}
+
+void WorkbenchForm::ShowGroups() {
+    TGrpshowfrm window(ui(), *m_controller, this);
     ui().RunModal(&window);
 }
 
@@ -318,7 +324,7 @@ void WorkbenchForm::BindControls() {
     connect(button(u"BitBtn5"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->ConfirmExit(); }); });
     connect(button(u"BitBtn7"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn7Click(); }); });
     connect(button(u"BitBtn6"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn6Click(); }); });
-    connect(button(u"BitBtn8"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->GuardedFeature(); }); });
+    connect(button(u"BitBtn8"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn8Click(); }); });
     connect(button(u"BitBtn1"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn1Click(); }); });
     connect(button(u"BitBtn10"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn10Click(); }); });
     connect(button(u"Button1"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->ShowAll(); }); });

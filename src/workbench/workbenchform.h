@@ -35,6 +35,7 @@ public:
     void RunPayKindDialog() override;
     void ShowErrorData() override;
     void RunPrintDialog() override;
+    void ShowGroups() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 #include "common/BatchSrc.h"
 #include "common/DataPrtSrc.h"
 #include "common/ErrDspSrc.h"
+#include "common/GrpshowSrc.h"
 #include "common/prtmainsrc.h"
 #include "common/TextLoadSrc.h"
 #include "common/TradeDataDspSrc.h"
@@ -329,6 +330,49 @@ TEST_F(AnsweredBatch, ThePrintDialogShowsThePreviewOfTheChosenRows) {
     EXPECT_EQ(caption, QStringLiteral("대량입금 출력 "));
     EXPECT_EQ(pages, 1);
     EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Texts().join(u'\n').toStdString();
+}
+
+TEST_F(WorkbenchWindow, ADoubleClickedGroupIsAddedAndTheWindowCloses) {
+    Store& s = home.store();
+    s.Append(QStringLiteral("hingdetail"), {{QStringLiteral("Company_code"), QStringLiteral("002")},
+                                            {QStringLiteral("Grp_code"), QStringLiteral("0001")},
+                                            {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                                            {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                            {QStringLiteral("Name"), QStringLiteral("홍길동")},
+                                            {QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                            {QStringLiteral("Account_no"), QStringLiteral("30101234561")},
+                                            {QStringLiteral("Amount"), 50000.0}});
+    s.Append(QStringLiteral("hinghis"), {{QStringLiteral("Company_code"), QStringLiteral("002")},
+                                         {QStringLiteral("Grp_code"), QStringLiteral("0001")},
+                                         {QStringLiteral("Trade_gubun"), QStringLiteral("91")},
+                                         {QStringLiteral("Req_cnt"), 1.0},
+                                         {QStringLiteral("Req_amt"), 50000.0}});
+    QStringList shown;
+    bool closed = false;
+    ui.OnModal([&](QObject* w) {
+        auto* window = qobject_cast<TGrpshowfrm*>(w);
+        if (!window)
+            return 0;
+        window->show(); // the list loads when the window is shown
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        QTableView* grid = window->DBGrid2();
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            shown << grid->model()->index(0, c).data().toString();
+        ui.Answer(true);
+        const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+        // A double click as the mouse makes it: a click, then the second press.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        closed = !window->isVisible() && window->result() == QDialog::Accepted;
+        return window->result();
+    });
+    QTest::mouseClick(Get<QWidget>("BitBtn8"), Qt::LeftButton);
+    EXPECT_EQ(shown, (QStringList{QString(), QStringLiteral("상사002"), QStringLiteral("대량입금"), QStringLiteral("1"),
+                                  QStringLiteral("50,000")}));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(ui.Texts().value(1), QStringLiteral("그룹자료 추가 완료 되었습니다."));
+    EXPECT_EQ(Rows().Count(), 1);
+    EXPECT_EQ(Get<QTableView>("DBGrid1")->model()->rowCount(), 1);
 }
 
 TEST_F(WorkbenchWindow, EscAsksBeforeClosing) {

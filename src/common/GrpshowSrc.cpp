@@ -1,0 +1,104 @@
+#include "common/GrpshowSrc.h"
+
+#include "core/ui.h"
+#include "workbench/controller.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace belnorfb {
+
+TGrpshowfrm::TGrpshowfrm(Ui& ui, WorkbenchController& controller, QWidget* parent)
+    : QDialog(parent), m_ui(ui), m_controller(controller) {
+    setObjectName(QStringLiteral("Grpshowfrm"));
+    setWindowTitle(QStringLiteral("그룹 History View"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(2, 2, 2, 2);
+    auto* top = new QWidget(this);
+    top->setObjectName(QStringLiteral("Panel2"));
+    top->setFixedHeight(51);
+    auto* tl = new QHBoxLayout(top);
+    auto* close = new QPushButton(QStringLiteral("종료"), top);
+    close->setObjectName(QStringLiteral("BitBtn5"));
+    close->setToolTip(QStringLiteral("프로그램을 종료합니다."));
+    tl->addWidget(close);
+    tl->addStretch();
+    root->addWidget(top);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("Panel15"));
+    bar->setFixedHeight(25);
+    auto* bl = new QHBoxLayout(bar);
+    bl->setContentsMargins(0, 0, 0, 0);
+    auto* caption = new QLabel(controller.profile().groupListCaption, bar);
+    caption->setObjectName(QStringLiteral("Panel20"));
+    bl->addWidget(caption, 1);
+    auto* nav = new QWidget(bar);
+    nav->setObjectName(QStringLiteral("DBNavigator2"));
+    auto* nl = new QHBoxLayout(nav);
+    nl->setContentsMargins(0, 0, 0, 0);
+    nl->setSpacing(0);
+    const std::pair<Qt::ArrowType, int> moves[] = {
+        {Qt::UpArrow, -2}, {Qt::LeftArrow, -1}, {Qt::RightArrow, 1}, {Qt::DownArrow, 2}}; // first prior next last
+    for (const auto& [arrow, move] : moves) {
+        auto* b = new QToolButton(nav);
+        b->setArrowType(arrow);
+        b->setFocusPolicy(Qt::NoFocus);
+        nl->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, move = move] {
+            const int rows = m_grid->model()->rowCount();
+            const int current = m_grid->currentIndex().row();
+            MoveTo(move == -2 ? 0 : move == 2 ? rows - 1 : current + move);
+        });
+    }
+    bl->addWidget(nav);
+    root->addWidget(bar);
+
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("DBGrid2"));
+    m_grid->setModel(&controller.Groups);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setFocusPolicy(Qt::NoFocus);
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    const int widths[] = {87, 164, 97, 90, 180};
+    for (int c = 0; c < 5; ++c)
+        m_grid->setColumnWidth(c, widths[c]);
+    root->addWidget(m_grid, 1);
+    resize(796, 211);
+
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { ApplyCurrent(); });
+}
+
+void TGrpshowfrm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    Guard(m_ui, [this] { m_controller.LoadGroupList(); });
+    MoveTo(0);
+}
+
+void TGrpshowfrm::MoveTo(int row) {
+    const int rows = m_grid->model()->rowCount();
+    if (rows == 0)
+        return;
+    m_grid->selectRow(std::clamp(row, 0, rows - 1));
+}
+
+void TGrpshowfrm::ApplyCurrent() {
+    bool added = false;
+    Guard(m_ui, [&] { added = m_controller.GroupDoubleClicked(m_grid->currentIndex().row()); });
+    if (added)
+        accept();
+}
+
+} // namespace belnorfb
