@@ -15,7 +15,7 @@
 
 namespace belnorfb {
 
-TPrtmainfrm::TPrtmainfrm(Ui& ui, PrintSelection& selection, QWidget* parent)
+TPrtmainfrm::TPrtmainfrm(Ui& ui, PrintChoices& selection, QWidget* parent)
     : QDialog(parent), m_ui(ui), m_selection(selection) {
     setObjectName(QStringLiteral("Prtmainfrm"));
     setWindowTitle(selection.Caption());
@@ -31,15 +31,26 @@ TPrtmainfrm::TPrtmainfrm(Ui& ui, PrintSelection& selection, QWidget* parent)
     m_orders->setObjectName(QStringLiteral("ComboBox2"));
     m_results = new QComboBox(this);
     m_results->setObjectName(QStringLiteral("ResultCombobox"));
-    const std::pair<const char16_t*, QWidget*> rows[] = {{u"출력 이체일자 기간선택", m_date},
+    m_groups = new QComboBox(this);
+    m_groups->setObjectName(QStringLiteral("ComboBox3"));
+    const bool requests = selection.HasDate();
+    // The request dialog: date, company, order, result; the group dialog: company, group, order.
+    const std::pair<const char16_t*, QWidget*> rows[] = {{u"출력 이체일자 기간선택", requests ? m_date : nullptr},
                                                          {u"거래처 선택", m_companies},
+                                                         {u"그룹 선택", requests ? nullptr : m_groups},
                                                          {u"정렬 기준 자료", m_orders},
-                                                         {u"처리 결과", m_results}};
+                                                         {u"처리 결과", requests ? m_results : nullptr}};
     int r = 0;
     for (const auto& [caption, control] : rows) {
+        if (!control)
+            continue;
         grid->addWidget(CaptionPanel(QString::fromUtf16(caption), this, 140), r, 0);
         grid->addWidget(control, r++, 1);
     }
+    for (QWidget* unused : {static_cast<QWidget*>(m_date), static_cast<QWidget*>(m_groups),
+                            static_cast<QWidget*>(m_results)})
+        if (!unused->parentWidget() || grid->indexOf(unused) < 0)
+            unused->hide();
     root->addLayout(grid);
     auto* buttons = new QHBoxLayout;
     auto* print = new QPushButton(QStringLiteral("출력"), this);
@@ -58,8 +69,10 @@ TPrtmainfrm::TPrtmainfrm(Ui& ui, PrintSelection& selection, QWidget* parent)
     fill(m_companies, selection.Companies);
     fill(m_orders, selection.Orders);
     fill(m_results, selection.Results);
+    fill(m_groups, selection.Groups);
     connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate& d) { m_selection.PrintDate = d; });
     connect(m_companies, &QComboBox::currentIndexChanged, this, [this](int i) { m_selection.Companies.index = i; });
+    connect(m_groups, &QComboBox::currentIndexChanged, this, [this](int i) { m_selection.Groups.index = i; });
     connect(m_orders, &QComboBox::currentIndexChanged, this, [this](int i) { m_selection.Orders.index = i; });
     connect(m_results, &QComboBox::currentIndexChanged, this, [this](int i) { m_selection.Results.index = i; });
     connect(print, &QPushButton::clicked, this, &TPrtmainfrm::Print);

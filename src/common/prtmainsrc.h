@@ -1,6 +1,7 @@
 #pragma once
-// TPrtmainfrm: the print selection dialog of the deposit and withdrawal workbenches: date,
-// company, order and result; "출력" shows the report's preview and the dialog stays open.
+// TPrtmainfrm: the print selection dialog: date, company, order and result in the deposit and
+// withdrawal workbenches; company, group and order in the group manager. "출력" shows the
+// report's preview and the dialog stays open.
 
 #include <QDialog>
 
@@ -9,28 +10,30 @@ class QDateEdit;
 
 namespace belnorfb {
 
-class PrintSelection;
+class PrintChoices;
 class Ui;
 
 class TPrtmainfrm : public QDialog {
     Q_OBJECT
 public:
-    // `selection` has been opened (PrintSelection::Open) and outlives the dialog.
-    TPrtmainfrm(Ui& ui, PrintSelection& selection, QWidget* parent = nullptr);
+    // `selection` has been opened and outlives the dialog.
+    TPrtmainfrm(Ui& ui, PrintChoices& selection, QWidget* parent = nullptr);
 
     QDateEdit* DateTimePicker1() const { return m_date; }
     QComboBox* ComboBox1() const { return m_companies; }
     QComboBox* ComboBox2() const { return m_orders; }
+    QComboBox* ComboBox3() const { return m_groups; }
     QComboBox* ResultCombobox() const { return m_results; }
     // "출력".
     void Print();
 
 private:
     Ui& m_ui;
-    PrintSelection& m_selection;
+    PrintChoices& m_selection;
     QDateEdit* m_date;
     QComboBox* m_companies;
     QComboBox* m_orders;
+    QComboBox* m_groups;
     QComboBox* m_results;
 };
 

@@ -198,4 +198,124 @@ ReportTotals GenerateRequestReport(const RequestReportSpec& spec, const ReportNa
     return total;
 }
 
+// ---------------------------------------------------------------- group items
+
+namespace {
+
+constexpr Column kGCompany{0, 42, Align::Left};
+constexpr Column kGGroup{43, 30, Align::Left};
+constexpr Column kGName{74, 24, Align::Left};
+constexpr Column kGBank{99, 26, Align::Left};
+constexpr Column kGAccount{126, 34, Align::Left};
+constexpr Column kGAmount{161, 29, Align::Right};
+const Style kBoldItalic{true, true, 9};
+
+QString NameOr(const QHash<QString, QString>& names, const QString& code) {
+    return names.contains(code) ? names.value(code) : code;
+}
+
+Band GroupHeader(const GroupReportSpec& spec, const GroupReportNames& names, int page) {
+    Band b;
+    b.height = kHeader;
+    b.items << Text(0, 0, kWidth, spec.tradeListText + QStringLiteral(" 그룹자료"), Align::Center, kTitle, 7);
+    b.items << Text(0, 10, 20, QStringLiteral("출력일자 :")) << Text(20, 10, 40, Dashed(spec.printedOn))
+            << Text(140, 10, 20, QStringLiteral("Page no :")) << Text(165, 10, 25, QString::number(page))
+            << Text(0, 15, 20, QStringLiteral("그룹 :"))
+            << Text(20, 15, 50, spec.groupCode.isEmpty() ? QStringLiteral("전체") : NameOr(names.groups, spec.groupCode))
+            << Text(70, 15, 20, QStringLiteral("거래처 :"))
+            << Text(90, 15, 50,
+                    spec.companyCode.isEmpty() ? QStringLiteral("전체") : NameOr(names.companies, spec.companyCode))
+            << Text(140, 15, 20, QStringLiteral("지점명 :")) << Text(165, 15, 25, spec.branchName);
+    const double y = 24;
+    b.items << In(kGCompany, y, QStringLiteral("거래처명"), kBold) << In(kGGroup, y, QStringLiteral("그룹명"), kBold)
+            << In(kGName, y, QStringLiteral("이  름"), kBold) << In(kGBank, y, QStringLiteral("은행"), kBold)
+            << In(kGAccount, y, QStringLiteral("계좌번호"), kBold) << In(kGAmount, y, QStringLiteral("금액"), kBold);
+    b.rules << Rule{0, kWidth, 23} << Rule{0, kWidth, 30};
+    return b;
+}
+
+Band GroupTotals(const QString& caption, double amount, int count) {
+    Band b;
+    b.height = kFooter;
+    b.items << Text(kGCompany.x, 1, 30, caption, Align::Left, kBoldItalic)
+            << Text(kGGroup.x, 1, 20, QStringLiteral("건 수 ")) << In(kGName, 1, FormatAmount(count))
+            << Text(kGBank.x, 1, 20, QStringLiteral("금 액 ")) << In(kGAmount, 1, FormatAmount(amount));
+    b.rules << Rule{0, kWidth, 0.5};
+    return b;
+}
+
+} // namespace
+
+PrintQuery GroupPrintQuery(const GroupReportSpec& spec) {
+    PrintQuery q;
+    q.sql = QStringLiteral("select * from houtgdetail");
+    if (!spec.companyCode.isEmpty()) {
+        q.sql += QStringLiteral(" where (company_code = ?) and (trade_code = ?) and (gikwan_code = ?)");
+        q.params << spec.companyCode << spec.tradeCode << spec.gikwanCode;
+    }
+    if (!spec.groupCode.isEmpty()) {
+        q.sql += spec.companyCode.isEmpty() ? QStringLiteral(" where (grp_code = ?)") : QStringLiteral(" and (grp_code = ?)");
+        q.params << spec.groupCode;
+    }
+    q.sql += spec.order == GroupPrintOrder::ByGroup
+                 ? QStringLiteral(" order by grp_code, company_code, bank_code, account_no, amount, name")
+                 : QStringLiteral(" order by company_code, grp_code, bank_code, account_no, amount, name");
+    return q;
+}
+
+GroupReportNames GroupReportNames::Read(Store& store) {
+    GroupReportNames n;
+    n.companies = store.Map(QStringLiteral("select company_code, company_name from customer"));
+    n.banks = store.Map(QStringLiteral("select bank_code, bank_name from bankcode"));
+    n.groups = store.Map(QStringLiteral("select grp_code, grp_name from grpcode"));
+    return n;
+}
+
+ReportTotals GenerateGroupReport(const GroupReportSpec& spec, const GroupReportNames& names, Cursor& rows,
+                                 report::PageSink& sink) {
+    report::Paginator pages(sink, [&](int page) { return GroupHeader(spec, names, page); });
+    ReportTotals total;
+    int groupCount = 0;
+    double groupAmount = 0;
+    QString group;
+    bool inGroup = false;
+    const int companyCode = rows.Column(u"company_code"), grpCode = rows.Column(u"grp_code"),
+              name = rows.Column(u"name"), amount = rows.Column(u"amount"), bankCode = rows.Column(u"bank_code"),
+              account = rows.Column(u"account_no");
+    const int groupColumn = spec.order == GroupPrintOrder::ByGroup ? grpCode : companyCode;
+    const auto closeGroup = [&] {
+        pages.Add(GroupTotals(QStringLiteral("소 계"), groupAmount, groupCount));
+        total.lines += groupCount;
+        total.amount += groupAmount;
+        ++total.groups;
+        groupCount = 0;
+        groupAmount = 0;
+    };
+    while (rows.Next()) {
+        const QString key = rows.Text(groupColumn);
+        if (inGroup && key != group)
+            closeGroup();
+        group = key;
+        inGroup = true;
+        bool readable = false;
+        double value = rows.Value(amount).toDouble(&readable);
+        if (!readable)
+            value = 0;
+        Band line;
+        line.height = kLine;
+        line.items << In(kGCompany, 0, NameOr(names.companies, rows.Text(companyCode)))
+                   << In(kGGroup, 0, NameOr(names.groups, rows.Text(grpCode))) << In(kGName, 0, rows.Text(name))
+                   << In(kGBank, 0, NameOr(names.banks, rows.Text(bankCode))) << In(kGAccount, 0, rows.Text(account))
+                   << In(kGAmount, 0, FormatAmount(value));
+        pages.Add(line);
+        ++groupCount;
+        groupAmount += value;
+    }
+    if (inGroup)
+        closeGroup();
+    pages.Add(GroupTotals(QStringLiteral("합 계"), total.amount, total.lines));
+    pages.Finish();
+    return total;
+}
+
 } // namespace belnorfb

@@ -56,6 +56,31 @@ struct ReportTotals {
 ReportTotals GenerateRequestReport(const RequestReportSpec& spec, const ReportNames& names, Cursor& rows,
                                    report::PageSink& sink);
 
+// The printed list of withdrawal group items.
+enum class GroupPrintOrder { ByGroup, ByCompany }; // 그룹별, 거래처별
+
+struct GroupReportSpec {
+    QString tradeCode, gikwanCode; // the group manager's selected kind
+    QString tradeListText;         // the text of its kind list, for the title
+    QString companyCode;           // empty: every company (전체)
+    QString groupCode;             // empty: every group (전체)
+    GroupPrintOrder order = GroupPrintOrder::ByGroup;
+    QDate printedOn;
+    QString branchName;
+};
+
+// With a company chosen, that company's items of the kind; with a group chosen, that group's
+// items (of every company and kind when no company is chosen); with neither, every item.
+PrintQuery GroupPrintQuery(const GroupReportSpec& spec);
+
+struct GroupReportNames {
+    QHash<QString, QString> companies, banks, groups;
+    static GroupReportNames Read(Store& store);
+};
+
+ReportTotals GenerateGroupReport(const GroupReportSpec& spec, const GroupReportNames& names, Cursor& rows,
+                                 report::PageSink& sink);
+
 // The captions of the result choices, and the header's words for them.
 QString PrintResultCaption(PrintResult result); // 미처리, 정상처리, 전체
 

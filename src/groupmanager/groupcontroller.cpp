@@ -808,4 +808,12 @@ bool GroupManagerController::BitBtn6Click() {
     return ConvertGroupFile(path);
 }
 
+bool GroupManagerController::BitBtn10Click() {
+    if (!CheckGikwanCodeLength())
+        return false;
+    if (m_windows)
+        m_windows->RunPrintDialog();
+    return true;
+}
+
 } // namespace belnorfb

@@ -36,6 +36,8 @@ public:
     virtual void RunLayoutEditor(const QString& file) = 0;
     // The error file an import has just written, shown until the clerk closes it.
     virtual void ShowErrorText(const QString& errorFilePath) = 0;
+    // The group print dialog.
+    virtual void RunPrintDialog() {}
 };
 
 class GroupManagerController : public QObject {
@@ -126,6 +128,8 @@ public:
     // BitBtn6 "파일열기": the guards, the open dialog, the layout editor, the layout, the
     // question, the run.
     bool BitBtn6Click();
+    // "인쇄": the institution-code test, then the print dialog.
+    bool BitBtn10Click();
 
 Q_SIGNALS:
     // The lists, the entry row or the grids changed: show them.

@@ -2,10 +2,13 @@
 
 #include "common/ErrShowSrc.h"
 #include "common/TextLoadSrc.h"
+#include "common/prtmainsrc.h"
+#include "core/clock.h"
 #include "core/rowsmodel.h"
 #include "core/settings.h"
 #include "core/ui.h"
 #include "workbench/layouteditor.h"
+#include "workbench/printselection.h"
 
 #include <QApplication>
 #include <QFile>
@@ -72,6 +75,15 @@ void Toutgrpfrm::ShowErrorText(const QString& errorFilePath) {
     TErrShowFrm window(errorFilePath, this);
     window.Load();
     ui().RunModal(&window);
+}
+
+void Toutgrpfrm::RunPrintDialog() {
+    GroupManagerController& c = *m_controller;
+    GroupPrintSelection selection(ui(), c.store(), CurrentClock(), c.SelectedTradeCode(), c.SelectedGikwanCode,
+                                  c.TradeKinds.items.value(c.TradeKinds.index), c.BranchName);
+    selection.Open();
+    TPrtmainfrm dialog(ui(), selection, this);
+    ui().RunModal(&dialog);
 }
 
 Toutgrpfrm::~Toutgrpfrm() = default;
@@ -199,6 +211,7 @@ void Toutgrpfrm::BindControls() {
     connect(button(u"BitBtn4"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->AddButton(); }); });
     connect(button(u"BitBtn5"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->ConfirmExit(); }); });
     connect(button(u"BitBtn6"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn6Click(); }); });
+    connect(button(u"BitBtn10"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn10Click(); }); });
 
     auto onIndex = [this](QComboBox* combo, void (GroupManagerController::*handler)(int)) {
         connect(combo, &QComboBox::currentIndexChanged, this, [this, handler](int index) {

@@ -27,6 +27,7 @@ public:
 
     void RunLayoutEditor(const QString& file) override;
     void ShowErrorText(const QString& errorFilePath) override;
+    void RunPrintDialog() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -11,6 +11,7 @@
 #include "host/demo.h"
 #include "common/reportpaint.h"
 #include "workbench/controller.h"
+#include "groupmanager/groupcontroller.h"
 #include "workbench/printselection.h"
 
 #include <QDir>
@@ -108,6 +109,11 @@ QString UsageText() {
         "  print [--withdrawal] --date YYYYMMDD --kind CODE --gikwan CODE [--company CODE]\n"
         "       [--result unprocessed|normal|all] [--order date|company] --pdf OUT.pdf\n"
         "                                write the request report as PDF; prints lines, amount, pages\n"
+        "  group-import --company CODE --group CODE --kind CODE --gikwan CODE --layout NN FILE\n"
+        "                                read a client's file into a withdrawal group with the\n"
+        "                                company's stored layout; prints the counts and the error file\n"
+        "  group-print [--company CODE] [--group CODE] [--order group|company] --kind CODE\n"
+        "       --gikwan CODE --pdf OUT.pdf  write the group items report as PDF\n"
         "\n"
         "environment:\n"
         "  BELNORFB_HOME    the home folder when --home is not given\n"
@@ -387,6 +393,9 @@ int ErrorsCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     }
 }
 
+// Writes a report's PDF and prints its figures and path; 0 written, 1 not.
+int WritePdfReport(PrintChoices& selection, const QString& pdf, std::FILE* out, std::FILE* err);
+
 int PrintCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     BatchArgs a = ParseBatchArgs(args);
     QString result = QStringLiteral("unprocessed"), order = QStringLiteral("date"), pdf;
@@ -438,34 +447,202 @@ int PrintCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
         selection.Orders.index = int(orders.indexOf(order));
         if (!selection.Print())
             return 1;
-        ReportTotals totals;
-        int pages = 0;
-        QString problem;
-        const bool written = WriteReportPdf(
-            pdf,
-            [&](report::PageSink& sink) {
-                struct Counting final : report::PageSink {
-                    report::PageSink& next;
-                    int& count;
-                    Counting(report::PageSink& n, int& c) : next(n), count(c) {}
-                    void TakePage(const report::Page& page) override {
-                        ++count;
-                        next.TakePage(page);
-                    }
-                } counting(sink, pages);
-                totals = selection.Generate(counting);
-            },
-            &problem);
-        if (!written) {
-            Print(err, QStringLiteral("error: cannot write ") + QDir::toNativeSeparators(pdf) + QStringLiteral(": ") +
-                           problem);
-            return 1;
+        return WritePdfReport(selection, pdf, out, err);
+    } catch (const std::exception& e) {
+        Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
+}
+
+namespace {
+
+// The options of the group commands: every option takes a value; the rest are files.
+struct GroupArgs {
+    QString kind, gikwan, company, group, layout, order, pdf;
+    QStringList files;
+    QString error;
+};
+
+GroupArgs ParseGroupArgs(const QStringList& args, const QStringList& allowed) {
+    GroupArgs a;
+    const std::pair<const char*, QString GroupArgs::*> options[] = {
+        {"--kind", &GroupArgs::kind},     {"--gikwan", &GroupArgs::gikwan}, {"--company", &GroupArgs::company},
+        {"--group", &GroupArgs::group},   {"--layout", &GroupArgs::layout}, {"--order", &GroupArgs::order},
+        {"--pdf", &GroupArgs::pdf}};
+    for (int i = 0; i < args.size() && a.error.isEmpty(); ++i) {
+        const QString& s = args[i];
+        QString GroupArgs::*target = nullptr;
+        for (const auto& [name, member] : options)
+            if (s == QLatin1String(name) && allowed.contains(s))
+                target = member;
+        if (target) {
+            if (i + 1 >= args.size())
+                a.error = s + QStringLiteral(" needs a value");
+            else
+                a.*target = args[++i];
+        } else if (s.startsWith(QStringLiteral("--"))) {
+            a.error = QStringLiteral("unknown argument ") + s;
+        } else {
+            a.files << s;
         }
-        Print(out, QStringLiteral("lines %1").arg(totals.lines));
-        Print(out, QStringLiteral("amount ") + FormatAmount(totals.amount));
-        Print(out, QStringLiteral("pages %1").arg(pages));
-        Print(out, QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()));
+    }
+    if (a.error.isEmpty() && (a.kind.isEmpty() || a.gikwan.isEmpty()))
+        a.error = QStringLiteral("--kind and --gikwan are needed");
+    return a;
+}
+
+// A group manager shown and set on the kind, company and group of the arguments, as a clerk
+// would pick them. Null with `code` set when they name nothing (2) or it cannot open (1).
+std::unique_ptr<GroupManagerController> OpenGroups(const GroupArgs& a, Ui& ui, std::FILE* err, int* code) {
+    auto c = std::make_unique<GroupManagerController>(ui);
+    c->ShowSequence();
+    const auto fail = [&](const QString& problem) {
+        Print(err, QStringLiteral("error: ") + problem);
+        *code = 2;
+        return nullptr;
+    };
+    int kind = -1;
+    for (int i = 0; i < c->TradeCodes.size(); ++i)
+        if (c->TradeCodes[i] == a.kind && c->GikwanCodes[i].trimmed() == a.gikwan.trimmed())
+            kind = i;
+    if (kind < 0)
+        return fail(QStringLiteral("no withdrawal transfer kind %1 with institution code %2").arg(a.kind, a.gikwan));
+    if (kind != c->TradeKinds.index)
+        c->TradeKindChanged(kind);
+    if (!a.company.isEmpty()) {
+        const int company = int(c->CompanyCodes.indexOf(a.company));
+        if (company < 0)
+            return fail(QStringLiteral("no company ") + a.company);
+        c->CompanyChanged(company);
+    }
+    if (!a.group.isEmpty()) {
+        const int group = int(c->GroupCodes.indexOf(a.group));
+        if (group < 0)
+            return fail(QStringLiteral("no group ") + a.group);
+        c->GroupChanged(group);
+    }
+    return c;
+}
+
+} // namespace
+
+int GroupImportCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
+    GroupArgs a = ParseGroupArgs(args, {QStringLiteral("--kind"), QStringLiteral("--gikwan"),
+                                        QStringLiteral("--company"), QStringLiteral("--group"),
+                                        QStringLiteral("--layout")});
+    if (a.error.isEmpty() && (a.company.isEmpty() || a.group.isEmpty() || a.layout.isEmpty() || a.files.size() != 1))
+        a.error = QStringLiteral("--company, --group, --layout and one FILE are needed");
+    if (!a.error.isEmpty())
+        return BadArguments(err, a.error,
+                            QStringLiteral("group-import --company CODE --group CODE --kind CODE --gikwan CODE "
+                                           "--layout NN FILE"));
+    ConsoleUi ui(err);
+    try {
+        int code = 0;
+        const std::unique_ptr<GroupManagerController> opened = OpenGroups(a, ui, err, &code);
+        if (!opened)
+            return code;
+        GroupManagerController& c = *opened;
+        if (!c.CheckGikwanCodeLength())
+            return 1;
+        c.SelectedLayout = a.layout;
+        if (!c.ConvertGroupFile(a.files.first()))
+            return 1;
+        Print(out, QStringLiteral("converted %1").arg(c.ConvertedCount));
+        Print(out, QStringLiteral("errors %1").arg(c.ErrorCount));
+        Print(out, c.ErrorCount > 0 ? QDir::toNativeSeparators(c.ErrorFilePath) : QStringLiteral("-"));
         return 0;
+    } catch (const std::exception& e) {
+        Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
+}
+
+int WritePdfReport(PrintChoices& selection, const QString& pdf, std::FILE* out, std::FILE* err) {
+    ReportTotals totals;
+    int pages = 0;
+    QString problem;
+    const bool written = WriteReportPdf(
+        pdf,
+        [&](report::PageSink& sink) {
+            struct Counting final : report::PageSink {
+                report::PageSink& next;
+                int& count;
+                Counting(report::PageSink& n, int& c) : next(n), count(c) {}
+                void TakePage(const report::Page& page) override {
+                    ++count;
+                    next.TakePage(page);
+                }
+            } counting(sink, pages);
+            totals = selection.Generate(counting);
+        },
+        &problem);
+    if (!written) {
+        Print(err, QStringLiteral("error: cannot write ") + QDir::toNativeSeparators(pdf) + QStringLiteral(": ") + problem);
+        return 1;
+    }
+    Print(out, QStringLiteral("lines %1").arg(totals.lines));
+    Print(out, QStringLiteral("amount ") + FormatAmount(totals.amount));
+    Print(out, QStringLiteral("pages %1").arg(pages));
+    Print(out, QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()));
+    return 0;
+}
+
+int GroupPrintCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
+    GroupArgs a = ParseGroupArgs(args, {QStringLiteral("--kind"), QStringLiteral("--gikwan"),
+                                        QStringLiteral("--company"), QStringLiteral("--group"),
+                                        QStringLiteral("--order"), QStringLiteral("--pdf")});
+    const QStringList orders{QStringLiteral("group"), QStringLiteral("company")};
+    if (a.order.isEmpty())
+        a.order = orders.first();
+    if (a.error.isEmpty()) {
+        if (a.pdf.isEmpty())
+            a.error = QStringLiteral("--pdf OUT.pdf is needed");
+        else if (!orders.contains(a.order))
+            a.error = QStringLiteral("--order is group or company");
+        else if (!a.files.isEmpty())
+            a.error = QStringLiteral("unknown argument ") + a.files.first();
+    }
+    if (!a.error.isEmpty())
+        return BadArguments(err, a.error,
+                            QStringLiteral("group-print [--company CODE] [--group CODE] [--order group|company] "
+                                           "--kind CODE --gikwan CODE --pdf OUT.pdf"));
+    ConsoleUi ui(err);
+    try {
+        int code = 0;
+        // The company and group are the dialog's choices here, not the manager's.
+        GroupArgs kindOnly = a;
+        kindOnly.company.clear();
+        kindOnly.group.clear();
+        const std::unique_ptr<GroupManagerController> opened = OpenGroups(kindOnly, ui, err, &code);
+        if (!opened)
+            return code;
+        GroupManagerController& c = *opened;
+        if (!c.CheckGikwanCodeLength())
+            return 1;
+        GroupPrintSelection selection(ui, c.store(), CurrentClock(), c.SelectedTradeCode(), c.SelectedGikwanCode,
+                                      c.TradeKinds.items.value(c.TradeKinds.index), c.BranchName);
+        selection.Open();
+        if (selection.Groups.index < 0)
+            return 1;
+        const auto choose = [&](const QString& value, const QStringList& codes, ChoiceList& list, const char* what) {
+            if (value.isEmpty())
+                return true;
+            const int i = int(codes.indexOf(value));
+            if (i < 0) {
+                Print(err, QStringLiteral("error: no %1 ").arg(QLatin1String(what)) + value);
+                return false;
+            }
+            list.index = i + 1;
+            return true;
+        };
+        if (!choose(a.company, selection.CompanyCodes, selection.Companies, "company") ||
+            !choose(a.group, selection.GroupCodes, selection.Groups, "group"))
+            return 2;
+        selection.Orders.index = int(orders.indexOf(a.order));
+        if (!selection.Print())
+            return 1;
+        return WritePdfReport(selection, a.pdf, out, err);
     } catch (const std::exception& e) {
         Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
         return 1;
@@ -500,6 +677,10 @@ int RunCommand(const CommandLine& line, std::FILE* out, std::FILE* err) {
         return ErrorsCommand(line.args, out, err);
     if (c == QStringLiteral("print"))
         return PrintCommand(line.args, out, err);
+    if (c == QStringLiteral("group-import"))
+        return GroupImportCommand(line.args, out, err);
+    if (c == QStringLiteral("group-print"))
+        return GroupPrintCommand(line.args, out, err);
     if (c == QStringLiteral("init") || c == QStringLiteral("demo")) {
         if (!line.args.isEmpty()) {
             Print(err, QStringLiteral("error: ") + c + QStringLiteral(" takes no arguments"));

@@ -64,4 +64,11 @@ int ErrorsCommand(const QStringList& args, std::FILE* out, std::FILE* err);
 // rows or refused, 2 bad arguments.
 int PrintCommand(const QStringList& args, std::FILE* out, std::FILE* err);
 
+// belnorfb group-import: a client's file read into a withdrawal group, headless, with the
+// company's stored layout. 0 when the run completed, 1 refused or failed, 2 bad arguments.
+int GroupImportCommand(const QStringList& args, std::FILE* out, std::FILE* err);
+
+// belnorfb group-print: the group items report of the group print dialog, as PDF.
+int GroupPrintCommand(const QStringList& args, std::FILE* out, std::FILE* err);
+
 } // namespace belnorfb

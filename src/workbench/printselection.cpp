@@ -77,4 +77,71 @@ ReportTotals PrintSelection::Generate(report::PageSink& sink) {
     return GenerateRequestReport(m_spec, names, rows, sink);
 }
 
+GroupPrintSelection::GroupPrintSelection(Ui& ui, Store& store, Clock& clock, QString tradeCode, QString gikwanCode,
+                                         QString tradeListText, QString branchName)
+    : m_ui(ui), m_store(store), m_clock(clock), m_tradeCode(std::move(tradeCode)), m_gikwanCode(std::move(gikwanCode)),
+      m_tradeListText(std::move(tradeListText)), m_branchName(std::move(branchName)) {
+    Orders.items = {QStringLiteral("그룹별"), QStringLiteral("거래처별")};
+}
+
+void GroupPrintSelection::Open() {
+    const auto fill = [](const Result& r, QStringView name, QStringView code, ChoiceList& list, QStringList& codes) {
+        list.items = {QStringLiteral("전체")};
+        codes.clear();
+        for (int i = 0; i < r.Count(); ++i) {
+            list.items << r.Text(i, name);
+            codes << r.Text(i, code);
+        }
+    };
+    const Result companies = m_store.Select(QStringLiteral("select * from customer order by company_name"));
+    fill(companies, u"company_name", u"company_code", Companies, CompanyCodes);
+    if (companies.IsEmpty()) {
+        m_ui.Warning(msg::kNoCompaniesToPrint);
+        return;
+    }
+    Companies.index = 0;
+    const Result groups = m_store.Select(QStringLiteral("select * from grpcode order by grp_name"));
+    fill(groups, u"grp_name", u"grp_code", Groups, GroupCodes);
+    if (groups.IsEmpty()) {
+        m_ui.Warning(msg::kNoGroupsToPrint);
+        return;
+    }
+    Groups.index = 0;
+    Orders.index = 0;
+}
+
+GroupReportSpec GroupPrintSelection::Spec() const {
+    GroupReportSpec spec;
+    spec.tradeCode = m_tradeCode;
+    spec.gikwanCode = m_gikwanCode;
+    spec.tradeListText = m_tradeListText;
+    if (Companies.index > 0)
+        spec.companyCode = CompanyCodes.value(Companies.index - 1);
+    if (Groups.index > 0)
+        spec.groupCode = GroupCodes.value(Groups.index - 1);
+    spec.order = Orders.index == 1 ? GroupPrintOrder::ByCompany : GroupPrintOrder::ByGroup;
+    spec.printedOn = m_clock.Today();
+    spec.branchName = m_branchName;
+    return spec;
+}
+
+bool GroupPrintSelection::Print() {
+    m_spec = Spec();
+    Query = GroupPrintQuery(m_spec);
+    Cursor rows = m_store.Stream(Query.sql, Query.params);
+    const bool any = rows.Next();
+    rows.Finish();
+    if (!any) {
+        m_ui.Warning(msg::kNothingToPrint);
+        return false;
+    }
+    return true;
+}
+
+ReportTotals GroupPrintSelection::Generate(report::PageSink& sink) {
+    m_spec.printedOn = m_clock.Today();
+    Cursor rows = m_store.Stream(Query.sql, Query.params);
+    return GenerateGroupReport(m_spec, GroupReportNames::Read(m_store), rows, sink);
+}
+
 } // namespace belnorfb

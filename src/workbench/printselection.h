@@ -12,7 +12,28 @@ namespace belnorfb {
 class Clock;
 class Ui;
 
-class PrintSelection {
+// What the print dialog shows and does, for either report.
+class PrintChoices {
+public:
+    virtual ~PrintChoices() = default;
+    virtual QString Caption() const = 0;
+    virtual bool HasDate() const = 0;
+    // "출력": composes the statement; false, after a warning, when it selects no row.
+    virtual bool Print() = 0;
+    // Lays the report of the last "출력" out (running the statement again, every counter from 0).
+    virtual ReportTotals Generate(report::PageSink& sink) = 0;
+
+    QDate PrintDate;
+    ChoiceList Companies;     // ComboBox1: "전체", then names
+    QStringList CompanyCodes; // behind Companies, from index 1
+    ChoiceList Groups;        // ComboBox3 (groups only): "전체", then names
+    QStringList GroupCodes;   // behind Groups, from index 1
+    ChoiceList Orders;        // ComboBox2
+    ChoiceList Results;       // ResultCombobox (requests only)
+    PrintQuery Query;         // PrintQueryText and its values
+};
+
+class PrintSelection final : public PrintChoices {
 public:
     // `tradeCode` and `gikwanCode` are the workbench's selected kind; `branchName` its branch.
     PrintSelection(Ui& ui, Store& store, Clock& clock, bool withdrawal, QString tradeCode, QString gikwanCode,
@@ -21,20 +42,11 @@ public:
     // The dialog shown: today's date, "전체" and the companies by name, "미처리"; without a
     // company, a warning and no selection in the company and order lists.
     void Open();
-    // "출력": composes the statement; false, after a warning, when it selects no row.
-    bool Print();
-    // Lays the report of the last "출력" out (running the statement again, every counter from 0).
-    ReportTotals Generate(report::PageSink& sink);
-
-    QString Caption() const; // "대량입금 출력 ", "대량출금 출력 "
+    bool Print() override;
+    ReportTotals Generate(report::PageSink& sink) override;
+    QString Caption() const override; // "대량입금 출력 ", "대량출금 출력 "
+    bool HasDate() const override { return true; }
     RequestReportSpec Spec() const;
-
-    QDate PrintDate;
-    ChoiceList Companies;     // ComboBox1: "전체", then names
-    QStringList CompanyCodes; // behind Companies, from index 1
-    ChoiceList Orders;        // ComboBox2
-    ChoiceList Results;       // ResultCombobox
-    PrintQuery Query;         // PrintQueryText and its values
 
 private:
     Ui& m_ui;
@@ -45,8 +57,34 @@ private:
     RequestReportSpec m_spec; // as chosen when "출력" was clicked
 };
 
+// The group manager's print dialog: company and group, by group or by company.
+class GroupPrintSelection final : public PrintChoices {
+public:
+    // `tradeListText` is the text of the manager's kind list; the kind and institution code
+    // are the manager's selected ones.
+    GroupPrintSelection(Ui& ui, Store& store, Clock& clock, QString tradeCode, QString gikwanCode,
+                        QString tradeListText, QString branchName);
+
+    // "전체" and the companies, then "전체" and the groups; a warning and a stop when either
+    // list has nothing to offer.
+    void Open();
+    bool Print() override;
+    ReportTotals Generate(report::PageSink& sink) override;
+    QString Caption() const override { return QStringLiteral("대량입금 그룹 출력 "); }
+    bool HasDate() const override { return false; }
+    GroupReportSpec Spec() const;
+
+private:
+    Ui& m_ui;
+    Store& m_store;
+    Clock& m_clock;
+    QString m_tradeCode, m_gikwanCode, m_tradeListText, m_branchName;
+    GroupReportSpec m_spec;
+};
+
 namespace msg {
 inline const QString kNoCompaniesToPrint = QStringLiteral("등록된 거래처가 없습니다. 확인요망");
+inline const QString kNoGroupsToPrint = QStringLiteral("등록된 그룹 없습니다.");
 inline const QString kNothingToPrint = QStringLiteral("선택한 조건의 출력할 자료가 없습니다.");
 } // namespace msg
 

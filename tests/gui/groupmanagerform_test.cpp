@@ -1,4 +1,6 @@
 // The group manager window driven by keys and clicks, offscreen.
+#include "common/DataPrtSrc.h"
+#include "common/prtmainsrc.h"
 #include "core/store.h"
 #include "groupmanager/outgrpsrc.h"
 #include "support/scripted_ui.h"
@@ -6,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -133,6 +136,46 @@ TEST_F(GroupManagerWindow, AWrongBankCodeTakesTheFocusBack) {
     TypeHere(QStringLiteral("55"));
     EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Warning, QStringLiteral("은행코드 오류입니다.")}}));
     EXPECT_EQ(QApplication::focusWidget(), Get<QLineEdit>("Edit2"));
+}
+
+TEST_F(GroupManagerWindow, ThePrintButtonOffersCompanyAndGroupAndPreviewsTheItems) {
+    home.store().Append(QStringLiteral("houtgdetail"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                                        {QStringLiteral("Grp_code"), QStringLiteral("0001")},
+                                                        {QStringLiteral("Trade_code"), QStringLiteral("92")},
+                                                        {QStringLiteral("Gikwan_code"), QStringLiteral("7654321")},
+                                                        {QStringLiteral("Name"), QStringLiteral("홍길동")},
+                                                        {QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                                        {QStringLiteral("Account_no"), QStringLiteral("30101234561")},
+                                                        {QStringLiteral("Amount"), 1000.0}});
+    QStringList groups;
+    bool dateShown = true;
+    int pages = -1;
+    ui.OnModal([&](QObject* w) {
+        auto* dialog = qobject_cast<TPrtmainfrm*>(w);
+        if (!dialog)
+            return 0;
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("대량입금 그룹 출력 "));
+        for (int i = 0; i < dialog->ComboBox3()->count(); ++i)
+            groups << dialog->ComboBox3()->itemText(i);
+        dateShown = !dialog->DateTimePicker1()->isHidden();
+        dialog->ComboBox3()->setCurrentIndex(1);
+        ui.OnModal([&](QObject* p) {
+            auto* preview = qobject_cast<TDataPrtfrm*>(p);
+            if (!preview)
+                return 0;
+            preview->show();
+            QApplication::processEvents();
+            pages = preview->PageCount();
+            return 0;
+        });
+        dialog->Print();
+        return 0;
+    });
+    QTest::mouseClick(Get<QWidget>("BitBtn10"), Qt::LeftButton);
+    EXPECT_EQ(groups, (QStringList{QStringLiteral("전체"), QStringLiteral("정규직")}));
+    EXPECT_FALSE(dateShown);
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Texts().join(u'\n').toStdString();
 }
 
 } // namespace

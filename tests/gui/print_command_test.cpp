@@ -105,4 +105,51 @@ TEST_F(DemoCommands, PrintWritesAPdfWhoseKoreanTextReadsBack) {
     EXPECT_EQ(unwritable.code, 1);
 }
 
+TEST_F(DemoCommands, GroupImportThenGroupPrintOfThatCompany) {
+    std::unique_ptr<Store> s = Store::OpenSqlite(target + QStringLiteral("/belnorfb.sqlite"));
+    const Result kind = s->Select(QStringLiteral("select trade_code, gikwan_code from trade where inout_gubun = '1' "
+                                                 "and trade_code = '92'"));
+    ASSERT_EQ(kind.Count(), 1);
+    const QStringList kindArgs{QStringLiteral("--kind"), kind.Text(0, u"trade_code"), QStringLiteral("--gikwan"),
+                               kind.Text(0, u"gikwan_code")};
+    // The demo's tab-separated client file of company 002, with its layout 01.
+    const QString file = target + QStringLiteral("/data/대성정밀_급여_탭구분.txt");
+    ASSERT_TRUE(QFile::exists(file));
+    const Outcome imported =
+        Run(QStringList{QStringLiteral("group-import"), QStringLiteral("--company"), QStringLiteral("002"),
+                        QStringLiteral("--group"), QStringLiteral("0002"), QStringLiteral("--layout"),
+                        QStringLiteral("01")} +
+            kindArgs + QStringList{file});
+    ASSERT_EQ(imported.code, 0) << imported.err.toStdString();
+    const QStringList lines = imported.out.trimmed().split(u'\n');
+    ASSERT_GE(lines.size(), 2);
+    const int converted = lines[0].mid(10).toInt();
+    EXPECT_GT(converted, 0);
+
+    const QString pdf = home.Path() + QStringLiteral("/groups.pdf");
+    const Outcome printed = Run(QStringList{QStringLiteral("group-print"), QStringLiteral("--company"),
+                                            QStringLiteral("002"), QStringLiteral("--order"),
+                                            QStringLiteral("company"), QStringLiteral("--pdf"), pdf} +
+                                kindArgs);
+    ASSERT_EQ(printed.code, 0) << printed.err.toStdString();
+    EXPECT_TRUE(printed.out.startsWith(QStringLiteral("lines %1\n").arg(converted))) << printed.out.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput()).remove(u' ');
+    EXPECT_TRUE(content.contains(QStringLiteral("그룹자료"))) << content.toStdString();
+    EXPECT_TRUE(content.contains(QStringLiteral("합계")));
+
+    EXPECT_EQ(Run(QStringList{QStringLiteral("group-print"), QStringLiteral("--pdf"), pdf}).code, 2);
+    EXPECT_EQ(Run(QStringList{QStringLiteral("group-print"), QStringLiteral("--group"), QStringLiteral("9999"),
+                              QStringLiteral("--pdf"), pdf} +
+                  kindArgs)
+                  .code,
+              2);
+    EXPECT_EQ(Run(QStringList{QStringLiteral("group-import"), QStringLiteral("--company"), QStringLiteral("002")} +
+                  kindArgs)
+                  .code,
+              2);
+}
+
 } // namespace

@@ -268,4 +268,88 @@ TEST_F(RequestReport, TheResultChoiceSelectsTheRows) {
     EXPECT_EQ(pages.pages.size(), 1); // generated even without rows
 }
 
+// ---------------------------------------------------------------- the group items report
+
+struct GroupQueryCase {
+    const char* name;
+    QString company, group;
+    GroupPrintOrder order;
+    QString sql;
+    QVariantList params;
+};
+
+class GroupQuery : public ::testing::TestWithParam<GroupQueryCase> {};
+
+TEST_P(GroupQuery, NarrowsByCompanyKindAndGroup) {
+    const GroupQueryCase& c = GetParam();
+    GroupReportSpec spec;
+    spec.tradeCode = QStringLiteral("92");
+    spec.gikwanCode = QStringLiteral("7654321");
+    spec.companyCode = c.company;
+    spec.groupCode = c.group;
+    spec.order = c.order;
+    const PrintQuery q = GroupPrintQuery(spec);
+    EXPECT_EQ(q.sql.toStdString(), c.sql.toStdString());
+    EXPECT_EQ(q.params, c.params);
+}
+
+const QString kByGroup = QStringLiteral(" order by grp_code, company_code, bank_code, account_no, amount, name");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GroupQuery,
+    ::testing::Values(
+        GroupQueryCase{"company_and_group", QStringLiteral("001"), QStringLiteral("0002"), GroupPrintOrder::ByGroup,
+                       QStringLiteral("select * from houtgdetail where (company_code = ?) and (trade_code = ?) and "
+                                      "(gikwan_code = ?) and (grp_code = ?)") +
+                           kByGroup,
+                       {QStringLiteral("001"), QStringLiteral("92"), QStringLiteral("7654321"), QStringLiteral("0002")}},
+        // A group alone: that group's items of every company and kind.
+        GroupQueryCase{"group_only", QString(), QStringLiteral("0002"), GroupPrintOrder::ByGroup,
+                       QStringLiteral("select * from houtgdetail where (grp_code = ?)") + kByGroup,
+                       {QStringLiteral("0002")}},
+        GroupQueryCase{"everything_by_company", QString(), QString(), GroupPrintOrder::ByCompany,
+                       QStringLiteral("select * from houtgdetail order by company_code, grp_code, bank_code, "
+                                      "account_no, amount, name"),
+                       {}}),
+    [](const ::testing::TestParamInfo<GroupQueryCase>& i) { return std::string(i.param.name); });
+
+TEST_F(RequestReport, GroupItemsAreSubtotalledPerGroupWithTheHeaderChoices) {
+    Store& s = home.store();
+    s.Append(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0001")},
+                                         {QStringLiteral("Grp_name"), QStringLiteral("정규직")}});
+    const std::tuple<const char16_t*, const char16_t*, double> items[] = {
+        {u"0001", u"갑", 100}, {u"0001", u"을", 200}, {u"0002", u"병", 300}};
+    for (const auto& [group, name, amount] : items)
+        s.Append(QStringLiteral("houtgdetail"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                                 {QStringLiteral("Grp_code"), QString::fromUtf16(group)},
+                                                 {QStringLiteral("Trade_code"), QStringLiteral("92")},
+                                                 {QStringLiteral("Name"), QString::fromUtf16(name)},
+                                                 {QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                                 {QStringLiteral("Account_no"), QStringLiteral("30101234561")},
+                                                 {QStringLiteral("Amount"), amount}});
+    GroupReportSpec g;
+    g.tradeListText = QStringLiteral("보험료 (7654321)");
+    g.groupCode = QStringLiteral("0009"); // a group without a name shows its code
+    g.printedOn = QDate(2026, 12, 13);
+    g.branchName = QStringLiteral("가람지점");
+    const PrintQuery all = GroupPrintQuery(GroupReportSpec{});
+    Cursor rows = s.Stream(all.sql, all.params);
+    const ReportTotals t = GenerateGroupReport(g, GroupReportNames::Read(s), rows, pages);
+    EXPECT_EQ(t.groups, 2);
+    EXPECT_EQ(t.amount, 600);
+    EXPECT_EQ(Lines().join(u'\n').toStdString(),
+              QStringList({QStringLiteral("한빛상사|정규직|갑|농협|30101234561|100"),
+                           QStringLiteral("한빛상사|정규직|을|농협|30101234561|200"),
+                           QStringLiteral("소 계|건 수 |2|금 액 |300"),
+                           QStringLiteral("한빛상사|0002|병|농협|30101234561|300"),
+                           QStringLiteral("소 계|건 수 |1|금 액 |300"),
+                           QStringLiteral("합 계|건 수 |3|금 액 |600")})
+                  .join(u'\n')
+                  .toStdString());
+    const QStringList texts = Texts();
+    for (const QString& e : {QStringLiteral("보험료 (7654321) 그룹자료"), QStringLiteral("0009"),
+                             QStringLiteral("전체"), QStringLiteral("가람지점"), QStringLiteral("이  름")})
+        EXPECT_TRUE(texts.contains(e)) << e.toStdString();
+}
+
 } // namespace
