@@ -64,4 +64,10 @@ int ErrorsCommand(const QStringList& args, std::FILE* out, std::FILE* err);
 // rows or refused, 2 bad arguments.
 int PrintCommand(const QStringList& args, std::FILE* out, std::FILE* err);
 
+// belnorfb results FILE: the centre's result file written into the requests and the history
+// rows of their batches, in one transaction. Prints the summary, then one line per result line
+// that was not applied. 0 every line applied, 1 some not (the others are) or failed, 2 bad
+// arguments.
+int ResultsCommand(const QStringList& args, std::FILE* out, std::FILE* err);
+
 } // namespace belnorfb
