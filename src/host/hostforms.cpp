@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -32,7 +33,7 @@ QPushButton* Button(const QString& caption, QWidget* parent, Ui& ui, std::functi
     return b;
 }
 
-QTableWidget* Grid(const QStringList& headers, QWidget* parent) {
+QTableWidget* MakeGrid(const QStringList& headers, QWidget* parent) {
     auto* g = new QTableWidget(0, int(headers.size()), parent);
     g->setHorizontalHeaderLabels(headers);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -140,7 +141,7 @@ CodeTablePage::CodeTablePage(Store& store, Ui& ui, const CodeTableDef& def, QWid
     QStringList headers;
     for (const CodeField& f : def.fields)
         headers << f.caption;
-    m_grid = Grid(headers, this);
+    m_grid = MakeGrid(headers, this);
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) { RowChosen(row); });
 
     auto* fields = new QGridLayout;
@@ -270,7 +271,7 @@ DepositGroupPage::DepositGroupPage(Store& store, Ui& ui, const QString& corvanGu
     for (QComboBox* c : {m_company, m_group, m_kind})
         connect(c, &QComboBox::currentIndexChanged, this, [this, &ui] { Guard(ui, [this] { ReloadItems(); }); });
 
-    m_items = Grid({QStringLiteral("은행"), QStringLiteral("계좌번호"), QStringLiteral("금액"), QStringLiteral("이름"),
+    m_items = MakeGrid({QStringLiteral("은행"), QStringLiteral("계좌번호"), QStringLiteral("금액"), QStringLiteral("이름"),
                     QStringLiteral("통장인자내역"), QStringLiteral("비고"), QStringLiteral("급여구분"),
                     QStringLiteral("납부자번호")},
                    this);
@@ -309,7 +310,7 @@ DepositGroupPage::DepositGroupPage(Store& store, Ui& ui, const QString& corvanGu
     buttons->addWidget(Button(QStringLiteral("변경"), this, ui, [this] { ChangeClick(); }));
     buttons->addWidget(Button(QStringLiteral("삭제"), this, ui, [this] { DeleteClick(); }));
 
-    m_groups = Grid({QStringLiteral("업체"), QStringLiteral("그룹"), QStringLiteral("이체구분"), QStringLiteral("건수"),
+    m_groups = MakeGrid({QStringLiteral("업체"), QStringLiteral("그룹"), QStringLiteral("이체구분"), QStringLiteral("건수"),
                      QStringLiteral("금액")},
                     this);
     m_groups->setMaximumHeight(150);
