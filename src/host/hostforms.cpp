@@ -68,6 +68,8 @@ TBranchFrm::TBranchFrm(Ui& ui, QString configFile, QWidget* parent)
     for (int i = 0; i < captions.size(); ++i) {
         auto* e = new QLineEdit(values[i], this);
         e->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
+        if (i == 4)
+            e->setEchoMode(QLineEdit::Password);
         if (i == 1 || i == 2) {
             // The transfer password is typed masked and never read back into the field.
             e->setEchoMode(QLineEdit::Password);
