@@ -9,12 +9,14 @@
 #include "core/textconvert.h"
 #include "core/ui.h"
 #include "host/demo.h"
+#include "host/results.h"
 #include "common/reportpaint.h"
 #include "workbench/controller.h"
 #include "groupmanager/groupcontroller.h"
 #include "workbench/printselection.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
@@ -114,6 +116,10 @@ QString UsageText() {
         "                                company's stored layout; prints the counts and the error file\n"
         "  group-print [--company CODE] [--group CODE] [--order group|company] --kind CODE\n"
         "       --gikwan CODE --pdf OUT.pdf  write the group items report as PDF\n"
+        "  results FILE                  bring the centre's result file (CSV, code page 949: date, kind,\n"
+        "                                institution code, sequence number, result class, result code)\n"
+        "                                into the requests and their batches' history rows; prints the\n"
+        "                                lines that match no request (exit 1 when there are any)\n"
         "\n"
         "environment:\n"
         "  BELNORFB_HOME    the home folder when --home is not given\n"
@@ -649,6 +655,29 @@ int GroupPrintCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     }
 }
 
+int ResultsCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
+    if (args.size() != 1 || args.first().startsWith(QStringLiteral("--")))
+        return BadArguments(err, args.isEmpty() ? QStringLiteral("results needs a FILE")
+                                                : QStringLiteral("results takes one FILE"),
+                            QStringLiteral("results FILE"));
+    QFile file(args.first());
+    if (!file.open(QIODevice::ReadOnly)) {
+        Print(err, QStringLiteral("error: cannot read ") + QDir::toNativeSeparators(args.first()) + QStringLiteral(": ") +
+                       file.errorString());
+        return 1;
+    }
+    try {
+        std::unique_ptr<Store> store = Store::Open();
+        const ResultReport report = ApplyResults(*store, file.readAll(), CurrentClock().Today());
+        for (const QString& line : ResultReportText(report))
+            Print(out, line);
+        return report.AllApplied() ? 0 : 1;
+    } catch (const std::exception& e) {
+        Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
+}
+
 bool NeedsGui(const CommandLine& line) {
     return line.error.isEmpty() && !line.help &&
            (line.command == QStringLiteral("print") || line.command == QStringLiteral("group-print"));
@@ -681,6 +710,8 @@ int RunCommand(const CommandLine& line, std::FILE* out, std::FILE* err) {
         return GroupImportCommand(line.args, out, err);
     if (c == QStringLiteral("group-print"))
         return GroupPrintCommand(line.args, out, err);
+    if (c == QStringLiteral("results"))
+        return ResultsCommand(line.args, out, err);
     if (c == QStringLiteral("init") || c == QStringLiteral("demo")) {
         if (!line.args.isEmpty()) {
             Print(err, QStringLiteral("error: ") + c + QStringLiteral(" takes no arguments"));

@@ -71,4 +71,10 @@ int GroupImportCommand(const QStringList& args, std::FILE* out, std::FILE* err);
 // belnorfb group-print: the group items report of the group print dialog, as PDF.
 int GroupPrintCommand(const QStringList& args, std::FILE* out, std::FILE* err);
 
+// belnorfb results FILE: the centre's result file written into the requests and the history
+// rows of their batches, in one transaction. Prints the summary, then one line per result line
+// that was not applied. 0 every line applied, 1 some not (the others are) or failed, 2 bad
+// arguments.
+int ResultsCommand(const QStringList& args, std::FILE* out, std::FILE* err);
+
 } // namespace belnorfb

@@ -2,16 +2,23 @@
 
 #include "common/qtui.h"
 #include "core/paths.h"
+#include "core/clock.h"
+#include "core/settings.h"
 #include "core/store.h"
+#include "host/hostforms.h"
+#include "host/results.h"
 #include "plugins/entry_api.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLibrary>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <memory>
 #include <stdexcept>
 
 namespace belnorfb {
@@ -32,6 +39,45 @@ bool CallPlugin(const QString& plugin, const QString& argument) {
     const QByteArray text = argument.toUtf8();
     return entry(text.constData());
     // The library stays loaded, as a host keeps its plug-ins for the session.
+}
+
+void OpenBranchRegistration(Ui& ui) {
+    TBranchFrm form(ui, HomePaths().ConfigFile(), DialogParent());
+    ui.RunModal(&form);
+}
+
+void OpenCodeTables(Ui& ui) {
+    std::unique_ptr<Store> store = Store::Open();
+    TCodeFrm form(*store, ui, ReadBranchSettings(HomePaths().ConfigFile()).CorvanGubun, DialogParent());
+    ui.RunModal(&form);
+}
+
+bool ApplyResultFile(Ui& ui) {
+    const QString path = ui.OpenFile(QStringLiteral("처리결과 파일 열기"), HomePaths().DataFolder(),
+                                     QStringLiteral("처리결과 파일 (*.csv *.txt);;모든 파일 (*)"));
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ui.Warning(QStringLiteral("파일을 읽을 수 없습니다. ") + QDir::toNativeSeparators(path));
+        return false;
+    }
+    std::unique_ptr<Store> store = Store::Open();
+    const ResultReport report = ApplyResults(*store, file.readAll(), CurrentClock().Today());
+    QStringList lines = ResultReportText(report);
+    // A box shows a screenful; the command line lists every line.
+    constexpr int kShown = 25;
+    if (lines.size() > kShown) {
+        const qsizetype more = lines.size() - kShown;
+        lines = lines.mid(0, kShown);
+        lines << QStringLiteral("... 외 %1행 (belnorfb results 로 전체 확인)").arg(more);
+    }
+    if (report.AllApplied() && report.missingHistory.isEmpty()) {
+        ui.Information(lines.join(u'\n'));
+        return true;
+    }
+    ui.Warning(lines.join(u'\n'));
+    return report.AllApplied();
 }
 
 Launcher::Launcher(QWidget* parent) : QWidget(parent) {
@@ -65,6 +111,27 @@ Launcher::Launcher(QWidget* parent) : QWidget(parent) {
         connect(button, &QPushButton::clicked, this, [this, plugin] { Call(plugin); });
         layout->addWidget(button);
     }
+    // The host's own duties: a new branch is set up from here.
+    struct Duty {
+        const char16_t* name;
+        const char16_t* caption;
+        void (*run)(Ui&);
+    };
+    const Duty duties[] = {
+        {u"branch", u"지점등록", &OpenBranchRegistration},
+        {u"codes", u"코드관리", &OpenCodeTables},
+        {u"results", u"결과반영", [](Ui& ui) { ApplyResultFile(ui); }},
+    };
+    auto* row = new QHBoxLayout;
+    for (const Duty& d : duties) {
+        auto* button = new QPushButton(QString::fromUtf16(d.caption), this);
+        button->setObjectName(QString::fromUtf16(d.name));
+        button->setMinimumHeight(36);
+        auto run = d.run;
+        connect(button, &QPushButton::clicked, this, [this, run] { Host(run); });
+        row->addWidget(button);
+    }
+    layout->addLayout(row);
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
     m_status->setText(QStringLiteral("Home: ") + QDir::toNativeSeparators(HomeFolder()) + QStringLiteral("\nStore: ") +
@@ -72,7 +139,12 @@ Launcher::Launcher(QWidget* parent) : QWidget(parent) {
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_status);
     layout->addStretch();
-    resize(420, 300);
+    resize(440, 360);
+}
+
+void Launcher::Host(void (*duty)(Ui&)) {
+    QtUi ui;
+    Guard(ui, [&] { duty(ui); });
 }
 
 void Launcher::Call(const QString& plugin) {

@@ -15,6 +15,15 @@ QString PluginPath(const QString& plugin);
 // result; throws std::runtime_error when the library or its entry cannot be found.
 bool CallPlugin(const QString& plugin, const QString& argument = QString());
 
+class Ui;
+
+// The host's own duties, as the launcher's buttons run them (each may throw; the caller guards).
+void OpenBranchRegistration(Ui& ui); // 지점등록
+void OpenCodeTables(Ui& ui);         // 코드관리
+// 결과반영: asks for the centre's result file, applies it and shows the report. False when
+// cancelled or when some line was not applied.
+bool ApplyResultFile(Ui& ui);
+
 class Launcher : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +31,7 @@ public:
 
 private:
     void Call(const QString& plugin);
+    void Host(void (*duty)(Ui&));
     QLabel* m_status;
 };
 

@@ -101,6 +101,40 @@ TEST(Smoke, LauncherOpensEachPluginInARealWindow) {
     }
 }
 
+TEST(Smoke, LauncherOpensTheHostWindows) {
+    belnorfb::testing::TempHome home;
+    {
+        Store& store = home.CreateStore();
+        FillDemo(store, home.paths(), CurrentClock().Today());
+    }
+    Launcher launcher;
+    launcher.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&launcher));
+    struct Window {
+        const char* button;
+        const char* windowClass;
+        QString caption;
+    };
+    const Window windows[] = {
+        {"branch", "TBranchFrm", QStringLiteral("지점등록")},
+        {"codes", "TCodeFrm", QStringLiteral("코드관리")},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.button);
+        auto* button = launcher.findChild<QPushButton*>(QString::fromLatin1(w.button));
+        ASSERT_NE(button, nullptr);
+        Opened opened;
+        const QString shot =
+            QStringLiteral(BELNORFB_SHOT_DIR "/smoke-") + QString::fromLatin1(w.button) + QStringLiteral(".png");
+        QFile::remove(shot);
+        WatchFor(QString::fromLatin1(w.windowClass), shot, &opened);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(opened.caption, w.caption);
+        EXPECT_EQ(opened.shot, shot) << "no screenshot";
+        EXPECT_TRUE(opened.unexpectedBoxes.isEmpty()) << opened.unexpectedBoxes.join(u'\n').toStdString();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -1,0 +1,542 @@
+#include "host/codetables.h"
+
+#include "core/account.h"
+#include "core/codec.h"
+#include "core/decode.h"
+#include "core/schema.h"
+#include "core/ui.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace belnorfb {
+
+namespace {
+
+QString S(const char16_t* s) {
+    return QString::fromUtf16(s);
+}
+
+bool Digits(const QString& s) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return digits.match(s).hasMatch();
+}
+
+CodeField Key(const char16_t* name, const char16_t* caption, int minDigits, int maxDigits) {
+    CodeField f{S(name), S(caption)};
+    f.key = f.required = true;
+    f.minDigits = minDigits;
+    f.maxDigits = maxDigits;
+    return f;
+}
+CodeField Text(const char16_t* name, const char16_t* caption, bool required = false) {
+    CodeField f{S(name), S(caption)};
+    f.required = required;
+    return f;
+}
+CodeField DigitText(const char16_t* name, const char16_t* caption, int minDigits, int maxDigits) {
+    CodeField f{S(name), S(caption)};
+    f.minDigits = minDigits;
+    f.maxDigits = maxDigits;
+    return f;
+}
+
+// Fields of the user tables that carry a code, by where they come from.
+QList<CodeUsage> Uses(std::initializer_list<const char16_t*> tables, const char16_t* from, const char16_t* to) {
+    QList<CodeUsage> out;
+    for (const char16_t* t : tables)
+        out << CodeUsage{S(t), {{S(from), S(to)}}, {}};
+    return out;
+}
+
+QList<CodeTableDef> BuildDefs() {
+    QList<CodeTableDef> defs;
+
+    // Company codes are three digits: the workbench's company list reads only three characters.
+    CodeTableDef customer{S(u"customer"), S(u"업체"), {}, S(u"company_code"), {}};
+    CodeField charge{S(u"Trade_charge"), S(u"수수료")};
+    charge.number = true;
+    CodeField password = DigitText(u"Trade_password", u"업체암호", 0, 4);
+    password.secret = true;
+    CodeField bank = DigitText(u"Bank_code", u"모계좌은행", 2, 2);
+    bank.refTable = S(u"bankcode");
+    CodeField flag = Text(u"File_read_flag", u"파일읽기");
+    flag.choices = QStringList{QString(), S(u"0"), S(u"1")};
+    customer.fields = {Key(u"Company_code", u"업체코드", 3, 3),
+                       Text(u"Company_name", u"업체명", true),
+                       Text(u"Cust_name", u"대표자"),
+                       Text(u"Company_tel", u"전화번호"),
+                       Text(u"Mobile", u"휴대폰"),
+                       Text(u"Fax_no", u"팩스"),
+                       Text(u"Major_code", u"업종코드"),
+                       charge,
+                       password,
+                       bank,
+                       Text(u"Bank_name", u"모계좌은행명"),
+                       DigitText(u"Mo_account", u"모계좌번호", 0, 16),
+                       Text(u"Bankbook", u"통장인자"),
+                       flag};
+    customer.usages = Uses({u"belnorin", u"belnorout", u"hinhistory", u"houthistory", u"hingdetail", u"houtgdetail",
+                            u"hinghis", u"houtghis", u"ctextread"},
+                           u"Company_code", u"Company_code");
+    defs << customer;
+
+    CodeTableDef bankcode{S(u"bankcode"), S(u"은행"), {}, S(u"bank_code"), {}};
+    bankcode.fields = {Key(u"Bank_code", u"은행코드", 2, 2), Text(u"Bank_name", u"은행명", true)};
+    bankcode.usages =
+        Uses({u"belnorin", u"belnorout", u"hingdetail", u"houtgdetail", u"customer"}, u"Bank_code", u"Bank_code");
+    defs << bankcode;
+
+    CodeTableDef grpcode{S(u"grpcode"), S(u"그룹"), {}, S(u"grp_code"), {}};
+    grpcode.fields = {Key(u"Grp_code", u"그룹코드", 4, 4), Text(u"Grp_name", u"그룹명", true)};
+    grpcode.usages = Uses({u"belnorin", u"belnorout", u"hingdetail", u"houtgdetail", u"hinghis", u"houtghis"},
+                          u"Grp_code", u"Grp_code");
+    defs << grpcode;
+
+    CodeTableDef trade{S(u"trade"), S(u"이체구분"), {}, S(u"inout_gubun, trade_code, gikwan_code"), {}};
+    CodeField inout = Key(u"Inout_gubun", u"입출구분", 0, 0);
+    inout.choices = QStringList{S(u"0"), S(u"1")};
+    trade.fields = {inout,
+                    Key(u"Trade_code", u"이체구분코드", 2, 2),
+                    Key(u"Gikwan_code", u"기관코드", 7, 8),
+                    Text(u"Trade_name", u"이체구분명", true),
+                    Text(u"Gikwan_name", u"기관명"),
+                    DigitText(u"MoAccount", u"모계좌", 0, 16)};
+    const QList<QPair<QString, QString>> kindInRequests{{S(u"Trade_code"), S(u"Trade_code")},
+                                                        {S(u"Gikwan_code"), S(u"Gikwan_code")}};
+    const QList<QPair<QString, QString>> kindInHistory{{S(u"Trade_code"), S(u"Trade_gubun")},
+                                                       {S(u"Gikwan_code"), S(u"Gikwan_code")}};
+    trade.usages = {{S(u"belnorin"), kindInRequests, S(u"0")},   {S(u"hinhistory"), kindInHistory, S(u"0")},
+                    {S(u"hingdetail"), kindInRequests, S(u"0")}, {S(u"belnorout"), kindInRequests, S(u"1")},
+                    {S(u"houthistory"), kindInHistory, S(u"1")}, {S(u"houtgdetail"), kindInRequests, S(u"1")},
+                    {S(u"houtghis"), kindInHistory, S(u"1")}};
+    defs << trade;
+
+    CodeTableDef holyday{S(u"holyday"), S(u"휴일"), {}, S(u"holydate"), {}};
+    CodeField date = Key(u"HolyDate", u"휴일(yyyymmdd)", 8, 8);
+    date.date = true;
+    holyday.fields = {date, Text(u"Content", u"내용")};
+    defs << holyday;
+    return defs;
+}
+
+QString WidthText(const QString& caption, int width) {
+    return caption + QStringLiteral("은(는) %1자리(한글 %2자)까지 입력할 수 있습니다.").arg(width).arg(width / 2);
+}
+
+// Amounts and charges: commas allowed, a plain decimal without sign.
+bool ReadNumber(QString text, double* value) {
+    static const QRegularExpression number(QStringLiteral("^(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    text.remove(u',');
+    if (!number.match(text).hasMatch())
+        return false;
+    *value = text.toDouble();
+    return true;
+}
+
+const QString kUsedText = QStringLiteral("사용 중인 코드입니다. (%1)");
+
+} // namespace
+
+const QList<CodeTableDef>& CodeTableDefs() {
+    static const QList<CodeTableDef> defs = BuildDefs();
+    return defs;
+}
+
+QString ShownValue(const CodeField& field, const QString& stored) {
+    if (field.secret)
+        return stored.isEmpty() ? QString() : QStringLiteral("****");
+    if (field.date)
+        return FormatDateOrEmpty(stored);
+    return stored;
+}
+
+CodeTableEditor::CodeTableEditor(Store& store, Ui& ui, const CodeTableDef& def)
+    : m_store(store), m_ui(ui), m_def(def) {}
+
+Result CodeTableEditor::List() {
+    QStringList names;
+    for (const CodeField& f : m_def.fields)
+        names << f.name;
+    return m_store.Select(QStringLiteral("select %1 from %2 order by %3")
+                              .arg(names.join(QStringLiteral(", ")), m_def.table, m_def.order));
+}
+
+QStringList CodeTableEditor::RowValues(const Result& rows, int row, const CodeTableDef& def) {
+    QStringList values;
+    for (const CodeField& f : def.fields) {
+        if (f.number) {
+            const double v = rows.Number(row, f.name);
+            values << (rows.IsNull(row, f.name) ? QString() : QString::number(v, 'f', v == qRound64(v) ? 0 : 2));
+        } else {
+            values << rows.Text(row, f.name);
+        }
+    }
+    return values;
+}
+
+QString CodeTableEditor::Problem(QStringList& values, const QStringList& old) const {
+    const TableDef* table = FindTable(m_def.table);
+    if (values.size() != m_def.fields.size())
+        return QStringLiteral("입력 항목의 수가 맞지 않습니다.");
+    for (int i = 0; i < m_def.fields.size(); ++i) {
+        const CodeField& f = m_def.fields[i];
+        QString& v = values[i];
+        v = v.trimmed();
+        if (f.secret && v.isEmpty() && i < old.size())
+            v = old[i];
+        if (v.isEmpty()) {
+            if (f.required)
+                return f.caption + QStringLiteral("을(를) 입력하세요.");
+            continue;
+        }
+        if (cp949::Decode(cp949::Encode(v)) != v)
+            return f.caption + QStringLiteral("에 KS완성형(CP949)에 없는 문자가 있습니다.");
+        if (f.number) {
+            double d = 0;
+            if (!ReadNumber(v, &d))
+                return f.caption + QStringLiteral("은(는) 0 이상의 숫자로 입력하세요.");
+            continue;
+        }
+        if (!f.choices.isEmpty() && !f.choices.contains(v))
+            return f.caption + QStringLiteral("은(는) ") + f.choices.filter(QRegularExpression(QStringLiteral(".")))
+                                                            .join(QStringLiteral(" 또는 ")) +
+                   QStringLiteral("만 입력할 수 있습니다.");
+        if (f.maxDigits > 0 && (!Digits(v) || v.size() < f.minDigits || v.size() > f.maxDigits))
+            return f.caption + (f.minDigits == f.maxDigits
+                                    ? QStringLiteral("은(는) 숫자 %1자리로 입력하세요.").arg(f.maxDigits)
+                                : f.minDigits > 0
+                                    ? QStringLiteral("은(는) 숫자 %1~%2자리로 입력하세요.").arg(f.minDigits).arg(f.maxDigits)
+                                    : QStringLiteral("은(는) 숫자 %1자리까지 입력하세요.").arg(f.maxDigits));
+        if (f.date && !QDate::fromString(v, QStringLiteral("yyyyMMdd")).isValid())
+            return f.caption + QStringLiteral("이(가) 올바른 날짜가 아닙니다.");
+        const FieldDef* def = table ? table->Field(f.name) : nullptr;
+        if (def && def->type == FieldType::Text && cp949::ByteLength(v) > def->width)
+            return WidthText(f.caption, def->width);
+    }
+    return {};
+}
+
+Fields CodeTableEditor::KeyFields(const QStringList& values) const {
+    Fields out;
+    for (int i = 0; i < m_def.fields.size(); ++i)
+        if (m_def.fields[i].key)
+            out << qMakePair(m_def.fields[i].name, QVariant(values.value(i)));
+    return out;
+}
+
+Fields CodeTableEditor::AllFields(const QStringList& values) const {
+    Fields out;
+    for (int i = 0; i < m_def.fields.size(); ++i) {
+        const CodeField& f = m_def.fields[i];
+        QVariant v = values.value(i);
+        if (f.number) {
+            double d = 0;
+            v = ReadNumber(values.value(i), &d) ? QVariant(d) : QVariant();
+        }
+        out << qMakePair(f.name, v);
+    }
+    return out;
+}
+
+QString CodeTableEditor::KeyWhere(Params* params, const QStringList& values) const {
+    QStringList parts;
+    for (const auto& [name, value] : KeyFields(values)) {
+        parts << name + QStringLiteral(" = ?");
+        *params << value;
+    }
+    return parts.join(QStringLiteral(" and "));
+}
+
+bool CodeTableEditor::KeyTaken(const QStringList& values) {
+    return m_store.Exists(m_def.table, KeyFields(values));
+}
+
+QString CodeTableEditor::UsedBy(const QStringList& row) {
+    auto valueOf = [&](const QString& field) {
+        for (int i = 0; i < m_def.fields.size(); ++i)
+            if (m_def.fields[i].name == field)
+                return row.value(i);
+        return QString();
+    };
+    for (const CodeUsage& u : m_def.usages) {
+        if (!u.inout.isEmpty() && valueOf(QStringLiteral("Inout_gubun")) != u.inout)
+            continue;
+        Fields match;
+        for (const auto& [from, to] : u.match)
+            match << qMakePair(to, QVariant(valueOf(from)));
+        if (m_store.Exists(u.table, match))
+            return u.table;
+    }
+    return {};
+}
+
+bool CodeTableEditor::Add(QStringList values) {
+    if (const QString p = Problem(values); !p.isEmpty()) {
+        m_ui.Warning(p);
+        return false;
+    }
+    if (KeyTaken(values)) {
+        m_ui.Warning(QStringLiteral("이미 등록된 코드입니다."));
+        return false;
+    }
+    for (int i = 0; i < m_def.fields.size(); ++i) {
+        const CodeField& f = m_def.fields[i];
+        if (!f.refTable.isEmpty() && !values[i].isEmpty() && !m_store.Exists(f.refTable, {{f.name, values[i]}})) {
+            m_ui.Warning(f.caption + QStringLiteral("(") + values[i] + QStringLiteral(")이(가) 등록되어 있지 않습니다."));
+            return false;
+        }
+    }
+    m_store.Append(m_def.table, AllFields(values));
+    return true;
+}
+
+bool CodeTableEditor::Change(const QStringList& old, QStringList values) {
+    if (const QString p = Problem(values, old); !p.isEmpty()) {
+        m_ui.Warning(p);
+        return false;
+    }
+    const bool keyChanged = KeyFields(values) != KeyFields(old);
+    if (keyChanged) {
+        if (KeyTaken(values)) {
+            m_ui.Warning(QStringLiteral("이미 등록된 코드입니다."));
+            return false;
+        }
+        // Stored requests and groups name the old code; renaming it would orphan them.
+        if (const QString used = UsedBy(old); !used.isEmpty()) {
+            m_ui.Warning(kUsedText.arg(used) + QStringLiteral(" 코드는 바꿀 수 없습니다."));
+            return false;
+        }
+    }
+    for (int i = 0; i < m_def.fields.size(); ++i) {
+        const CodeField& f = m_def.fields[i];
+        if (!f.refTable.isEmpty() && !values[i].isEmpty() && !m_store.Exists(f.refTable, {{f.name, values[i]}})) {
+            m_ui.Warning(f.caption + QStringLiteral("(") + values[i] + QStringLiteral(")이(가) 등록되어 있지 않습니다."));
+            return false;
+        }
+    }
+    Params params;
+    const QString where = KeyWhere(&params, old);
+    if (m_store.Update(m_def.table, AllFields(values), where, params) == 0) {
+        m_ui.Warning(QStringLiteral("변경할 자료가 없습니다. 목록을 다시 읽어 주세요."));
+        return false;
+    }
+    return true;
+}
+
+bool CodeTableEditor::Delete(const QStringList& row) {
+    if (const QString used = UsedBy(row); !used.isEmpty()) {
+        m_ui.Warning(kUsedText.arg(used) + QStringLiteral(" 삭제할 수 없습니다."));
+        return false;
+    }
+    if (!m_ui.Question(QStringLiteral("선택한 자료를 삭제하시겠습니까?")))
+        return false;
+    Params params;
+    const QString where = KeyWhere(&params, row);
+    m_store.Exec(QStringLiteral("delete from ") + m_def.table + QStringLiteral(" where ") + where, params);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Deposit groups
+
+namespace {
+const QString kGroupItems = QStringLiteral("company_code = ? and grp_code = ? and trade_code = ? and gikwan_code = ?");
+
+Params GroupParams(const DepositGroupKey& k) {
+    return {k.company, k.group, k.kind, k.gikwan};
+}
+} // namespace
+
+DepositGroupEditor::DepositGroupEditor(Store& store, Ui& ui, QString corvanGubun)
+    : m_store(store), m_ui(ui), m_corvan(std::move(corvanGubun)) {}
+
+Result DepositGroupEditor::DepositKinds() {
+    return m_store.Select(QStringLiteral("select trade_code, gikwan_code, trade_name from trade where inout_gubun = ? "
+                                         "order by trade_code, gikwan_code"),
+                          {QStringLiteral("0")});
+}
+
+Result DepositGroupEditor::Items(const DepositGroupKey& key) {
+    return m_store.Select(QStringLiteral("select bank_code, account_no, amount, name, payment_no, bigo, money_gubun, "
+                                         "napbu_no from hingdetail where ") +
+                              kGroupItems + QStringLiteral(" order by bank_code, account_no"),
+                          GroupParams(key));
+}
+
+Result DepositGroupEditor::Groups() {
+    return m_store.Select(QStringLiteral("select company_code, grp_code, trade_gubun, req_cnt, req_amt from hinghis "
+                                         "order by company_code, grp_code, trade_gubun"));
+}
+
+QString DepositGroupEditor::KeyProblem(const DepositGroupKey& k) {
+    if (k.company.isEmpty() || !m_store.Exists(QStringLiteral("customer"), {{QStringLiteral("Company_code"), k.company}}))
+        return QStringLiteral("업체를 선택하세요.");
+    if (k.group.isEmpty() || !m_store.Exists(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), k.group}}))
+        return QStringLiteral("그룹을 선택하세요. 그룹은 코드관리의 그룹에서 먼저 등록합니다.");
+    if (k.kind.isEmpty() || !m_store.Exists(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
+                                                                      {QStringLiteral("Trade_code"), k.kind},
+                                                                      {QStringLiteral("Gikwan_code"), k.gikwan}}))
+        return QStringLiteral("입금 이체구분을 선택하세요.");
+    return {};
+}
+
+QString DepositGroupEditor::ItemProblem(DepositGroupItem& it) {
+    for (QString* s : {&it.bank, &it.account, &it.amount, &it.name, &it.payment, &it.bigo, &it.money, &it.napbu})
+        *s = s->trimmed();
+    if (it.bank.size() != 2 || !Digits(it.bank))
+        return QStringLiteral("은행코드는 숫자 2자리로 입력하세요.");
+    if (!m_store.Exists(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), it.bank}}))
+        return QStringLiteral("은행코드(") + it.bank + QStringLiteral(")이(가) 등록되어 있지 않습니다.");
+    if (it.account.isEmpty() || it.name.isEmpty() || it.amount.isEmpty())
+        return QStringLiteral("계좌번호, 이름, 금액을 입력하세요.");
+    if (cp949::ByteLength(it.account) > 16)
+        return WidthText(QStringLiteral("계좌번호"), 16);
+    bool accountOk = false;
+    try {
+        accountOk = CheckAccount(it.account, it.bank);
+    } catch (const std::exception&) {
+        accountOk = false;
+    }
+    if (!accountOk)
+        return QStringLiteral("계좌번호 오류입니다.");
+    double amount = 0;
+    if (!ReadNumber(it.amount, &amount) || amount <= 0)
+        return QStringLiteral("금액은 0보다 큰 숫자로 입력하세요.");
+    it.amount = QString::number(amount, 'f', 0);
+    const struct {
+        const char16_t* caption;
+        const QString& value;
+        int width;
+    } texts[] = {{u"이름", it.name, 8}, {u"통장인자내역", it.payment, 12}, {u"비고", it.bigo, 30}, {u"납부자번호", it.napbu, 13}};
+    for (const auto& t : texts) {
+        if (cp949::Decode(cp949::Encode(t.value)) != t.value)
+            return S(t.caption) + QStringLiteral("에 KS완성형(CP949)에 없는 문자가 있습니다.");
+        if (cp949::ByteLength(t.value) > t.width)
+            return WidthText(S(t.caption), t.width);
+    }
+    QStringList codes;
+    for (int i = 0; i < PayKindItems().size(); ++i)
+        codes << DepositPayKindCode(i, m_corvan);
+    if (!codes.contains(it.money))
+        return QStringLiteral("급여구분은 ") + codes.join(QStringLiteral(", ")) + QStringLiteral(" 중 하나입니다.");
+    return {};
+}
+
+bool DepositGroupEditor::ItemExists(const DepositGroupKey& k, const QString& bank, const QString& account) {
+    return m_store.Exists(QStringLiteral("hingdetail"),
+                          {{QStringLiteral("Company_code"), k.company},
+                           {QStringLiteral("Grp_code"), k.group},
+                           {QStringLiteral("Trade_code"), k.kind},
+                           {QStringLiteral("Gikwan_code"), k.gikwan},
+                           {QStringLiteral("Bank_code"), bank},
+                           {QStringLiteral("Account_no"), account}});
+}
+
+namespace {
+Fields ItemFields(const DepositGroupItem& it) {
+    return {{QStringLiteral("Bank_code"), it.bank},      {QStringLiteral("Account_no"), it.account},
+            {QStringLiteral("Amount"), it.amount.toDouble()}, {QStringLiteral("Name"), it.name},
+            {QStringLiteral("Payment_no"), it.payment},  {QStringLiteral("Bigo"), it.bigo},
+            {QStringLiteral("Money_gubun"), it.money},   {QStringLiteral("Napbu_no"), it.napbu}};
+}
+} // namespace
+
+bool DepositGroupEditor::AddItem(const DepositGroupKey& key, DepositGroupItem item) {
+    QString p = KeyProblem(key);
+    if (p.isEmpty())
+        p = ItemProblem(item);
+    if (p.isEmpty() && ItemExists(key, item.bank, item.account))
+        p = QStringLiteral("이미 그룹에 있는 계좌입니다.");
+    if (!p.isEmpty()) {
+        m_ui.Warning(p);
+        return false;
+    }
+    Transaction t(m_store);
+    m_store.Append(QStringLiteral("hingdetail"), Fields{{QStringLiteral("Grp_code"), key.group},
+                                                        {QStringLiteral("Company_code"), key.company},
+                                                        {QStringLiteral("Trade_code"), key.kind},
+                                                        {QStringLiteral("Gikwan_code"), key.gikwan}} +
+                                                     ItemFields(item));
+    RecountHistory(key);
+    t.Commit();
+    return true;
+}
+
+bool DepositGroupEditor::ChangeItem(const DepositGroupKey& key, const QString& bank, const QString& account,
+                                    DepositGroupItem item) {
+    QString p = KeyProblem(key);
+    if (p.isEmpty())
+        p = ItemProblem(item);
+    if (p.isEmpty() && (item.bank != bank || item.account != account) && ItemExists(key, item.bank, item.account))
+        p = QStringLiteral("이미 그룹에 있는 계좌입니다.");
+    if (!p.isEmpty()) {
+        m_ui.Warning(p);
+        return false;
+    }
+    Transaction t(m_store);
+    const int n = m_store.Update(QStringLiteral("hingdetail"), ItemFields(item),
+                                 kGroupItems + QStringLiteral(" and bank_code = ? and account_no = ?"),
+                                 GroupParams(key) << bank << account);
+    if (n == 0) {
+        m_ui.Warning(QStringLiteral("변경할 자료가 없습니다. 목록을 다시 읽어 주세요."));
+        return false;
+    }
+    RecountHistory(key);
+    t.Commit();
+    return true;
+}
+
+bool DepositGroupEditor::DeleteItem(const DepositGroupKey& key, const QString& bank, const QString& account) {
+    if (!ItemExists(key, bank, account)) {
+        m_ui.Warning(QStringLiteral("삭제할 자료를 선택하세요."));
+        return false;
+    }
+    if (!m_ui.Question(QStringLiteral("선택한 자료를 삭제하시겠습니까?")))
+        return false;
+    Transaction t(m_store);
+    m_store.Exec(QStringLiteral("delete from hingdetail where ") + kGroupItems +
+                     QStringLiteral(" and bank_code = ? and account_no = ?"),
+                 GroupParams(key) << bank << account);
+    RecountHistory(key);
+    t.Commit();
+    return true;
+}
+
+bool DepositGroupEditor::DeleteGroup(const DepositGroupKey& key) {
+    const Result n = m_store.Select(QStringLiteral("select count(*) nCnt from hingdetail where ") + kGroupItems,
+                                    GroupParams(key));
+    if (n.Number(0, u"nCnt") <= 0) {
+        m_ui.Warning(QStringLiteral("삭제할 그룹자료가 없습니다."));
+        return false;
+    }
+    if (!m_ui.Question(QStringLiteral("그룹 %1의 자료 %2건을 모두 삭제하시겠습니까?")
+                           .arg(key.group)
+                           .arg(qint64(n.Number(0, u"nCnt")))))
+        return false;
+    Transaction t(m_store);
+    m_store.Exec(QStringLiteral("delete from hingdetail where ") + kGroupItems, GroupParams(key));
+    RecountHistory(key);
+    t.Commit();
+    return true;
+}
+
+void DepositGroupEditor::RecountHistory(const DepositGroupKey& key) {
+    // hinghis has no institution code: one row per company, group and kind.
+    const Params k{key.company, key.group, key.kind};
+    const QString items = QStringLiteral("company_code = ? and grp_code = ? and trade_code = ?");
+    const QString history = QStringLiteral("company_code = ? and grp_code = ? and trade_gubun = ?");
+    const Result sums =
+        m_store.Select(QStringLiteral("select count(*) nCnt, sum(amount) nSum from hingdetail where ") + items, k);
+    const double count = sums.Number(0, u"nCnt");
+    const double sum = sums.Number(0, u"nSum");
+    m_store.Exec(QStringLiteral("delete from hinghis where ") + history, k);
+    if (count > 0)
+        m_store.Append(QStringLiteral("hinghis"), {{QStringLiteral("Grp_code"), key.group},
+                                                   {QStringLiteral("Company_code"), key.company},
+                                                   {QStringLiteral("Trade_gubun"), key.kind},
+                                                   {QStringLiteral("Req_cnt"), count},
+                                                   {QStringLiteral("Req_amt"), sum}});
+}
+
+} // namespace belnorfb

@@ -1,0 +1,473 @@
+#include "host/hostforms.h"
+
+#include "common/mainform.h"
+#include "core/decode.h"
+#include "core/ui.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace belnorfb {
+
+namespace {
+
+QFont HostFont() {
+    QFont f(QStringLiteral("NanumGothic"));
+    f.setPointSize(10);
+    return f;
+}
+
+QPushButton* Button(const QString& caption, QWidget* parent, Ui& ui, std::function<void()> handler) {
+    auto* b = new QPushButton(caption, parent);
+    QObject::connect(b, &QPushButton::clicked, parent, [&ui, handler] { Guard(ui, handler); });
+    return b;
+}
+
+QTableWidget* MakeGrid(const QStringList& headers, QWidget* parent) {
+    auto* g = new QTableWidget(0, int(headers.size()), parent);
+    g->setHorizontalHeaderLabels(headers);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->setVisible(false);
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
+void SetRow(QTableWidget* g, int row, const QStringList& cells) {
+    for (int c = 0; c < cells.size(); ++c)
+        g->setItem(row, c, new QTableWidgetItem(cells[c]));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// 지점등록
+
+TBranchFrm::TBranchFrm(Ui& ui, QString configFile, QWidget* parent)
+    : QDialog(parent), m_ui(ui), m_configFile(std::move(configFile)) {
+    setObjectName(QStringLiteral("TBranchFrm"));
+    setWindowTitle(QStringLiteral("지점등록"));
+    setFont(HostFont());
+    m_loaded = LoadBranchForm(m_configFile);
+
+    auto* form = new QFormLayout;
+    const QStringList captions{QStringLiteral("지점명"), QStringLiteral("이체암호"), QStringLiteral("이체암호 확인"),
+                               QStringLiteral("TOLVA_CODE"), QStringLiteral("TOLVA_PASS")};
+    const QStringList values{m_loaded.branchName, {}, {}, m_loaded.tolvaCode, m_loaded.tolvaPass};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* e = new QLineEdit(values[i], this);
+        e->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
+        if (i == 4)
+            e->setEchoMode(QLineEdit::Password);
+        if (i == 1 || i == 2) {
+            // The transfer password is typed masked and never read back into the field.
+            e->setEchoMode(QLineEdit::Password);
+            e->setMaxLength(8);
+            if (m_loaded.passwordStored)
+                e->setPlaceholderText(QStringLiteral("등록됨 - 바꿀 때만 입력"));
+        }
+        m_edits << e;
+        form->addRow(CaptionPanel(captions[i], this, 110), e);
+    }
+    m_edits[0]->setMaxLength(30);
+    m_corvan = new QComboBox(this);
+    m_corvan->setObjectName(QStringLiteral("ComboBox1"));
+    m_corvan->addItem(QStringLiteral("0 - 기관코드 8자리, 레이아웃 B"), QStringLiteral("0"));
+    m_corvan->addItem(QStringLiteral("1 - 기관코드 7자리, 레이아웃 A"), QStringLiteral("1"));
+    m_corvan->setCurrentIndex(m_corvan->findData(m_loaded.corvanGubun));
+    form->addRow(CaptionPanel(QStringLiteral("Corvan구분"), this, 110), m_corvan);
+    m_os = new QComboBox(this);
+    m_os->setObjectName(QStringLiteral("ComboBox2"));
+    m_os->addItem(QStringLiteral("0"), QStringLiteral("0"));
+    m_os->addItem(QStringLiteral("1 - 마우스를 누를 때 선택 위치를 다시 읽음"), QStringLiteral("1"));
+    m_os->setCurrentIndex(qMax(0, m_os->findData(m_loaded.os)));
+    form->addRow(CaptionPanel(QStringLiteral("OS"), this, 110), m_os);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* save = Button(QStringLiteral("저장"), this, m_ui, [this] {
+        if (BitBtn1Click())
+            accept();
+    });
+    save->setObjectName(QStringLiteral("BitBtn1"));
+    auto* close = new QPushButton(QStringLiteral("닫기"), this);
+    close->setObjectName(QStringLiteral("BitBtn2"));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(save);
+    buttons->addWidget(close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    auto* note = new QLabel(QStringLiteral("설정 파일: ") + m_configFile, this);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    layout->addLayout(buttons);
+    resize(520, 300);
+}
+
+bool TBranchFrm::BitBtn1Click() {
+    BranchForm f = m_loaded;
+    f.branchName = m_edits[0]->text();
+    f.transferPassword = m_edits[1]->text();
+    f.passwordConfirm = m_edits[2]->text();
+    f.tolvaCode = m_edits[3]->text();
+    f.tolvaPass = m_edits[4]->text();
+    f.corvanGubun = m_corvan->currentData().toString();
+    f.os = m_os->currentData().toString();
+    if (const QString problem = BranchFormProblem(f); !problem.isEmpty()) {
+        m_ui.Warning(problem);
+        return false;
+    }
+    SaveBranchForm(m_configFile, f);
+    m_ui.Information(QStringLiteral("지점정보를 저장했습니다."));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// One code table
+
+CodeTablePage::CodeTablePage(Store& store, Ui& ui, const CodeTableDef& def, QWidget* parent)
+    : QWidget(parent), m_editor(store, ui, def), m_ui(ui) {
+    setObjectName(def.table);
+    QStringList headers;
+    for (const CodeField& f : def.fields)
+        headers << f.caption;
+    m_grid = MakeGrid(headers, this);
+    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) { RowChosen(row); });
+
+    auto* fields = new QGridLayout;
+    for (int i = 0; i < def.fields.size(); ++i) {
+        const CodeField& f = def.fields[i];
+        auto* e = new QLineEdit(this);
+        e->setObjectName(f.name);
+        if (f.secret) {
+            e->setEchoMode(QLineEdit::Password);
+            e->setPlaceholderText(QStringLiteral("바꿀 때만 입력"));
+        }
+        if (!f.choices.isEmpty())
+            e->setPlaceholderText(f.choices.filter(QRegularExpression(QStringLiteral("."))).join(u'/'));
+        if (f.date)
+            e->setPlaceholderText(QStringLiteral("yyyymmdd"));
+        m_fields << e;
+        const int row = i / 3, col = (i % 3) * 2;
+        fields->addWidget(CaptionPanel(f.caption + (f.required ? QStringLiteral(" *") : QString()), this, 90), row, col);
+        fields->addWidget(e, row, col + 1);
+    }
+    auto* buttons = new QHBoxLayout;
+    auto* clear = new QPushButton(QStringLiteral("새로입력"), this);
+    connect(clear, &QPushButton::clicked, this, [this] {
+        m_grid->clearSelection();
+        SetFieldValues({});
+    });
+    buttons->addWidget(clear);
+    buttons->addStretch();
+    buttons->addWidget(Button(QStringLiteral("추가"), this, ui, [this] { AddClick(); }));
+    buttons->addWidget(Button(QStringLiteral("변경"), this, ui, [this] { ChangeClick(); }));
+    buttons->addWidget(Button(QStringLiteral("삭제"), this, ui, [this] { DeleteClick(); }));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+}
+
+void CodeTablePage::Reload() {
+    const Result rows = m_editor.List();
+    m_rows.clear();
+    m_grid->setRowCount(rows.Count());
+    for (int r = 0; r < rows.Count(); ++r) {
+        const QStringList values = CodeTableEditor::RowValues(rows, r, m_editor.def());
+        m_rows << values;
+        QStringList shown;
+        for (int i = 0; i < values.size(); ++i)
+            shown << ShownValue(m_editor.def().fields[i], values[i]);
+        SetRow(m_grid, r, shown);
+    }
+    m_grid->resizeColumnsToContents();
+}
+
+void CodeTablePage::RowChosen(int row) {
+    if (row < 0 || row >= m_rows.size())
+        return;
+    QStringList values = m_rows[row];
+    for (int i = 0; i < values.size(); ++i)
+        if (m_editor.def().fields[i].secret)
+            values[i].clear();
+    SetFieldValues(values);
+}
+
+QStringList CodeTablePage::FieldValues() const {
+    QStringList values;
+    for (QLineEdit* e : m_fields)
+        values << e->text();
+    return values;
+}
+
+void CodeTablePage::SetFieldValues(const QStringList& values) {
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_fields[i]->setText(values.value(i));
+}
+
+bool CodeTablePage::AddClick() {
+    if (!m_editor.Add(FieldValues()))
+        return false;
+    Reload();
+    return true;
+}
+
+bool CodeTablePage::ChangeClick() {
+    const int row = m_grid->currentRow();
+    if (row < 0 || row >= m_rows.size()) {
+        m_ui.Warning(QStringLiteral("변경할 자료를 목록에서 선택하세요."));
+        return false;
+    }
+    if (!m_editor.Change(m_rows[row], FieldValues()))
+        return false;
+    Reload();
+    return true;
+}
+
+bool CodeTablePage::DeleteClick() {
+    const int row = m_grid->currentRow();
+    if (row < 0 || row >= m_rows.size()) {
+        m_ui.Warning(QStringLiteral("삭제할 자료를 목록에서 선택하세요."));
+        return false;
+    }
+    if (!m_editor.Delete(m_rows[row]))
+        return false;
+    Reload();
+    SetFieldValues({});
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Deposit groups
+
+DepositGroupPage::DepositGroupPage(Store& store, Ui& ui, const QString& corvanGubun, QWidget* parent)
+    : QWidget(parent), m_store(store), m_ui(ui), m_editor(store, ui, corvanGubun), m_corvan(corvanGubun) {
+    setObjectName(QStringLiteral("hingdetail"));
+    m_company = new QComboBox(this);
+    m_group = new QComboBox(this);
+    m_kind = new QComboBox(this);
+    m_company->setObjectName(QStringLiteral("ComboBox1"));
+    m_group->setObjectName(QStringLiteral("ComboBox2"));
+    m_kind->setObjectName(QStringLiteral("ComboBox3"));
+    auto* top = new QHBoxLayout;
+    top->addWidget(CaptionPanel(QStringLiteral("업체"), this, 50));
+    top->addWidget(m_company, 2);
+    top->addWidget(CaptionPanel(QStringLiteral("그룹"), this, 50));
+    top->addWidget(m_group, 1);
+    top->addWidget(CaptionPanel(QStringLiteral("이체구분"), this, 70));
+    top->addWidget(m_kind, 2);
+    for (QComboBox* c : {m_company, m_group, m_kind})
+        connect(c, &QComboBox::currentIndexChanged, this, [this, &ui] { Guard(ui, [this] { ReloadItems(); }); });
+
+    m_items = MakeGrid({QStringLiteral("은행"), QStringLiteral("계좌번호"), QStringLiteral("금액"), QStringLiteral("이름"),
+                    QStringLiteral("통장인자내역"), QStringLiteral("비고"), QStringLiteral("급여구분"),
+                    QStringLiteral("납부자번호")},
+                   this);
+    connect(m_items, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (row < 0)
+            return;
+        const int cols[] = {0, 1, 2, 3, 4, 5, 7};
+        for (int i = 0; i < 7; ++i)
+            m_fields[i]->setText(m_items->item(row, cols[i]) ? m_items->item(row, cols[i])->text() : QString());
+        m_fields[0]->setText(m_itemKeys.value(row).first);
+        const QTableWidgetItem* money = m_items->item(row, 6);
+        m_money->setCurrentIndex(money ? DepositPayKindItem(money->data(Qt::UserRole).toString(), m_corvan) : 0);
+    });
+
+    auto* fields = new QGridLayout;
+    const QStringList captions{QStringLiteral("은행코드"),     QStringLiteral("계좌번호"), QStringLiteral("금액"),
+                               QStringLiteral("이름"),         QStringLiteral("통장인자내역"), QStringLiteral("비고"),
+                               QStringLiteral("납부자번호")};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
+        m_fields << e;
+        fields->addWidget(CaptionPanel(captions[i], this, 90), i / 4, (i % 4) * 2);
+        fields->addWidget(e, i / 4, (i % 4) * 2 + 1);
+    }
+    m_money = new QComboBox(this);
+    m_money->setObjectName(QStringLiteral("ComboBox4"));
+    m_money->addItems(PayKindItems());
+    fields->addWidget(CaptionPanel(QStringLiteral("급여구분"), this, 90), 1, 6);
+    fields->addWidget(m_money, 1, 7);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button(QStringLiteral("그룹삭제"), this, ui, [this] { DeleteGroupClick(); }));
+    buttons->addStretch();
+    buttons->addWidget(Button(QStringLiteral("추가"), this, ui, [this] { AddClick(); }));
+    buttons->addWidget(Button(QStringLiteral("변경"), this, ui, [this] { ChangeClick(); }));
+    buttons->addWidget(Button(QStringLiteral("삭제"), this, ui, [this] { DeleteClick(); }));
+
+    m_groups = MakeGrid({QStringLiteral("업체"), QStringLiteral("그룹"), QStringLiteral("이체구분"), QStringLiteral("건수"),
+                     QStringLiteral("금액")},
+                    this);
+    m_groups->setMaximumHeight(150);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_items, 1);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+    layout->addWidget(new QLabel(QStringLiteral("입금그룹 내역 (hinghis)"), this));
+    layout->addWidget(m_groups);
+}
+
+void DepositGroupPage::ReloadLists() {
+    const QSignalBlocker b1(m_company), b2(m_group), b3(m_kind);
+    auto fill = [](QComboBox* combo, const Result& rows) {
+        const QString was = combo->currentData().toString();
+        combo->clear();
+        for (int r = 0; r < rows.Count(); ++r)
+            combo->addItem(rows.Text(r, 0) + u' ' + rows.Text(r, 1), rows.Text(r, 0));
+        combo->setCurrentIndex(qMax(0, combo->findData(was)));
+    };
+    fill(m_company, m_store.Select(QStringLiteral("select company_code, company_name from customer order by company_code")));
+    fill(m_group, m_store.Select(QStringLiteral("select grp_code, grp_name from grpcode order by grp_code")));
+    const Result kinds = m_editor.DepositKinds();
+    const QString was = m_kind->currentText();
+    m_kind->clear();
+    m_kinds.clear();
+    for (int r = 0; r < kinds.Count(); ++r) {
+        m_kinds << qMakePair(kinds.Text(r, 0), kinds.Text(r, 1));
+        m_kind->addItem(kinds.Text(r, 0) + u' ' + kinds.Text(r, 2) + QStringLiteral(" (") + kinds.Text(r, 1) + u')');
+    }
+    m_kind->setCurrentIndex(qMax(0, m_kind->findText(was)));
+    ReloadItems();
+}
+
+DepositGroupKey DepositGroupPage::Key() const {
+    const auto kind = m_kinds.value(m_kind->currentIndex());
+    return {m_company->currentData().toString(), m_group->currentData().toString(), kind.first, kind.second};
+}
+
+DepositGroupItem DepositGroupPage::EnteredItem() const {
+    return {m_fields[0]->text(), m_fields[1]->text(), m_fields[2]->text(), m_fields[3]->text(),
+            m_fields[4]->text(), m_fields[5]->text(), DepositPayKindCode(m_money->currentIndex(), m_corvan),
+            m_fields[6]->text()};
+}
+
+void DepositGroupPage::ReloadItems() {
+    const Result items = m_editor.Items(Key());
+    const QHash<QString, QString> banks =
+        m_store.Map(QStringLiteral("select bank_code, bank_name from bankcode"));
+    m_items->setRowCount(items.Count());
+    m_itemKeys.clear();
+    for (int r = 0; r < items.Count(); ++r) {
+        const QString bank = items.Text(r, u"bank_code");
+        m_itemKeys << qMakePair(bank, items.Text(r, u"account_no"));
+        const QString money = items.Text(r, u"money_gubun");
+        SetRow(m_items, r,
+               {bank + u' ' + banks.value(bank), items.Text(r, u"account_no"), FormatAmount(items.Number(r, u"amount")),
+                items.Text(r, u"name"), items.Text(r, u"payment_no"), items.Text(r, u"bigo"),
+                DepositPayKindText(money, m_corvan), items.Text(r, u"napbu_no")});
+        m_items->item(r, 6)->setData(Qt::UserRole, money);
+    }
+    m_items->resizeColumnsToContents();
+    const Result groups = m_editor.Groups();
+    const QHash<QString, QString> names =
+        m_store.Map(QStringLiteral("select company_code, company_name from customer"));
+    m_groups->setRowCount(groups.Count());
+    for (int r = 0; r < groups.Count(); ++r)
+        SetRow(m_groups, r,
+               {groups.Text(r, 0) + u' ' + names.value(groups.Text(r, 0)), groups.Text(r, 1),
+                GroupKindText(groups.Text(r, 2)), FormatAmount(groups.Number(r, u"req_cnt")),
+                FormatAmount(groups.Number(r, u"req_amt"))});
+}
+
+bool DepositGroupPage::AddClick() {
+    if (!m_editor.AddItem(Key(), EnteredItem()))
+        return false;
+    ReloadItems();
+    return true;
+}
+
+bool DepositGroupPage::ChangeClick() {
+    const int row = m_items->currentRow();
+    if (row < 0 || row >= m_itemKeys.size()) {
+        m_ui.Warning(QStringLiteral("변경할 자료를 목록에서 선택하세요."));
+        return false;
+    }
+    if (!m_editor.ChangeItem(Key(), m_itemKeys[row].first, m_itemKeys[row].second, EnteredItem()))
+        return false;
+    ReloadItems();
+    return true;
+}
+
+bool DepositGroupPage::DeleteClick() {
+    const int row = m_items->currentRow();
+    if (row < 0 || row >= m_itemKeys.size()) {
+        m_ui.Warning(QStringLiteral("삭제할 자료를 목록에서 선택하세요."));
+        return false;
+    }
+    if (!m_editor.DeleteItem(Key(), m_itemKeys[row].first, m_itemKeys[row].second))
+        return false;
+    ReloadItems();
+    return true;
+}
+
+bool DepositGroupPage::DeleteGroupClick() {
+    if (!m_editor.DeleteGroup(Key()))
+        return false;
+    ReloadItems();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+
+TCodeFrm::TCodeFrm(Store& store, Ui& ui, const QString& corvanGubun, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TCodeFrm"));
+    setWindowTitle(QStringLiteral("코드관리"));
+    setFont(HostFont());
+    m_tabs = new QTabWidget(this);
+    for (const CodeTableDef& def : CodeTableDefs()) {
+        auto* page = new CodeTablePage(store, ui, def, m_tabs);
+        m_pages << page;
+        m_tabs->addTab(page, def.caption);
+    }
+    m_groups = new DepositGroupPage(store, ui, corvanGubun, m_tabs);
+    m_tabs->addTab(m_groups, QStringLiteral("입금그룹"));
+    // Codes typed on one tab are offered on the others at once.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this, &ui](int index) {
+        Guard(ui, [&] {
+            if (m_tabs->widget(index) == m_groups)
+                m_groups->ReloadLists();
+            else
+                static_cast<CodeTablePage*>(m_tabs->widget(index))->Reload();
+        });
+    });
+    auto* close = new QPushButton(QStringLiteral("닫기"), this);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(close);
+    layout->addLayout(bottom);
+    for (CodeTablePage* p : m_pages)
+        p->Reload();
+    resize(980, 640);
+}
+
+
+CodeTablePage* TCodeFrm::Page(const QString& table) const {
+    for (CodeTablePage* p : m_pages)
+        if (p->objectName() == table)
+            return p;
+    return nullptr;
+}
+
+} // namespace belnorfb
