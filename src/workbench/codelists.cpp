@@ -1,6 +1,9 @@
 #include "workbench/codelists.h"
 
+#include "core/account.h"
 #include "core/ui.h"
+
+#include <QRegularExpression>
 
 namespace belnorfb {
 
@@ -72,6 +75,50 @@ bool CheckGikwanCodeLength(Ui& ui, const QString& corvanGubun, const QString& gi
         return true;
     ui.Plain(msg::kGikwanMustBe8);
     return false;
+}
+
+BankCodeVerdict CheckTypedBankCode(Ui& ui, const QString& code, const QStringList& bankCodes, int* index) {
+    if (code.isEmpty())
+        return BankCodeVerdict::Empty;
+    if (code.size() < 2) {
+        ui.Warning(msg::kBankCodeTwoDigits);
+        return BankCodeVerdict::Short;
+    }
+    if (!IsDigits(code)) {
+        ui.Warning(msg::kBankCodeDigitsOnly);
+        return BankCodeVerdict::Wrong;
+    }
+    *index = int(bankCodes.indexOf(code));
+    if (*index < 0) {
+        ui.Warning(msg::kBankCodeWrong);
+        return BankCodeVerdict::Wrong;
+    }
+    return BankCodeVerdict::Found;
+}
+
+bool CheckTypedAccount(Ui& ui, const QString& bankCode, const QString& account) {
+    if (bankCode.size() < 2) {
+        ui.Warning(msg::kBankCodeWrong);
+        return false;
+    }
+    if (!IsDigits(bankCode)) {
+        ui.Warning(msg::kBankCodeDigitsOnly);
+        return false;
+    }
+    if (CheckAccount(account, bankCode))
+        return true;
+    ui.Plain(msg::kAccountWrong);
+    return false;
+}
+
+bool ParseTypedAmount(const QString& text, double* amount) {
+    static const QRegularExpression number(QStringLiteral("^\\s*\\+?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
+    QString plain = text;
+    plain.remove(u',');
+    if (!number.match(plain).hasMatch())
+        return false;
+    *amount = plain.trimmed().toDouble();
+    return true;
 }
 
 } // namespace belnorfb

@@ -40,8 +40,29 @@ void LoadTradeKinds(Store& store, Ui& ui, const QString& sql, const Params& para
 // seven characters at most on "1" branches, more than seven on all others.
 bool CheckGikwanCodeLength(Ui& ui, const QString& corvanGubun, const QString& gikwanCode);
 
-// Messages of the selection lists, as the clerk sees them.
+// ---- checks of a typed entry row, the same in the workbench and the group manager
+
+enum class BankCodeVerdict {
+    Empty, // nothing typed: nothing to check
+    Short, // one character: warned, the focus moves on
+    Found, // a registered bank: its index is given
+    Wrong, // not digits or not registered: warned, the focus goes back
+};
+// The bank code field left.
+BankCodeVerdict CheckTypedBankCode(Ui& ui, const QString& code, const QStringList& bankCodes, int* index);
+// The account against the bank code typed with it; warns and returns false when either fails.
+bool CheckTypedAccount(Ui& ui, const QString& bankCode, const QString& account);
+// A typed amount: commas removed, then a plain decimal number. A sign is refused: the items
+// end up in a transmission file, which has no room for one.
+bool ParseTypedAmount(const QString& text, double* amount);
+
+// Messages of the selection lists and the entry row, as the clerk sees them.
 namespace msg {
+inline const QString kBankCodeTwoDigits = QStringLiteral("은행코드는 2자리 입니다.");
+inline const QString kBankCodeDigitsOnly = QStringLiteral("은행코드는 숫자만 입력 가능합니다.");
+inline const QString kBankCodeWrong = QStringLiteral("은행코드 오류입니다.");
+inline const QString kAccountWrong = QStringLiteral("계좌번호 오류입니다. 확인요망");
+inline const QString kAmountNotNumber = QStringLiteral("금액은 숫자형식으로 입력하셔야 합니다.");
 inline const QString kNoCompanies = QStringLiteral("업체를 먼저 등록해 주십시요.");
 inline const QString kNoBanks = QStringLiteral("은행코드를 먼저 입력하시기 바랍니다.");
 inline const QString kNoTradeKinds = QStringLiteral("이체구분을 먼저 등록해 주십시요.");

@@ -704,23 +704,16 @@ void WorkbenchController::BankListChanged(int index) {
 }
 
 bool WorkbenchController::BankCodeLeft() {
-    const QString& code = Entry.bankCode;
-    if (code.isEmpty())
+    int index = -1;
+    switch (CheckTypedBankCode(m_ui, Entry.bankCode, BankCodes, &index)) {
+    case BankCodeVerdict::Empty:
+    case BankCodeVerdict::Short:
         return true;
-    if (code.size() < 2) {
-        m_ui.Warning(msg::kBankCodeTwoDigits);
-        return true;
-    }
-    if (!IsDigits(code)) {
-        m_ui.Warning(msg::kBankCodeDigitsOnly);
+    case BankCodeVerdict::Wrong:
         Q_EMIT FocusRequested(QStringLiteral("Edit7"));
         return false;
-    }
-    const int index = int(BankCodes.indexOf(code));
-    if (index < 0) {
-        m_ui.Warning(msg::kBankCodeWrong);
-        Q_EMIT FocusRequested(QStringLiteral("Edit7"));
-        return false;
+    case BankCodeVerdict::Found:
+        break;
     }
     Banks.index = index;
     Changed();
@@ -728,18 +721,7 @@ bool WorkbenchController::BankCodeLeft() {
 }
 
 bool WorkbenchController::AccountEntered() {
-    if (Entry.bankCode.size() < 2) {
-        m_ui.Warning(msg::kBankCodeWrong);
-        return false;
-    }
-    if (!IsDigits(Entry.bankCode)) {
-        m_ui.Warning(msg::kBankCodeDigitsOnly);
-        return false;
-    }
-    if (CheckAccount(Entry.account, Entry.bankCode))
-        return true;
-    m_ui.Plain(msg::kAccountWrong);
-    return false;
+    return CheckTypedAccount(m_ui, Entry.bankCode, Entry.account);
 }
 
 void WorkbenchController::ShowAll() {
@@ -842,18 +824,12 @@ void WorkbenchController::SaveWithoutGuard() {
         ClearEntryFields();
 }
 
-// Commas removed, then a plain decimal number. A sign is refused: the transmission file has
-// no room for one.
 bool WorkbenchController::ReadAmount(double* amount) {
-    static const QRegularExpression number(QStringLiteral("^\\s*\\+?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
-    QString text = Entry.amount;
-    text.remove(u',');
-    if (!number.match(text).hasMatch()) {
+    if (!ParseTypedAmount(Entry.amount, amount)) {
         m_ui.Warning(msg::kAmountNotNumber);
         Q_EMIT FocusRequested(QStringLiteral("Edit4"));
         return false;
     }
-    *amount = text.trimmed().toDouble();
     Entry.amount = FormatAmount(*amount);
     Changed();
     return true;

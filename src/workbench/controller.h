@@ -319,17 +319,12 @@ inline const QString kNoTradeKindRows = QStringLiteral("입금관련 코드등�
 inline const QString kCompanyNotRegistered = QStringLiteral("업체코드를 먼저 등록해 주십시요.");
 inline const QString kPastDate =
     QStringLiteral("선택한 이체일자는 오늘보다 과거의 날짜 입니다. 이체처리가 안될수도 있으니 확인 바랍니다.");
-inline const QString kBankCodeTwoDigits = QStringLiteral("은행코드는 2자리 입니다.");
-inline const QString kBankCodeDigitsOnly = QStringLiteral("은행코드는 숫자만 입력 가능합니다.");
-inline const QString kBankCodeWrong = QStringLiteral("은행코드 오류입니다.");
-inline const QString kAccountWrong = QStringLiteral("계좌번호 오류입니다. 확인요망");
 inline const QString kExit = QStringLiteral("종료 하시겠습니까?,");
 inline const QString kSelectCompanyFirst = QStringLiteral("업체를 먼저 선택해 주시기 바랍니다.");
 inline const QString kEnterAccount = QStringLiteral("계좌번호를 입력해 주시기 바랍니다.");
 inline const QString kEnterName = QStringLiteral("이름을 입력해 주시기 바랍니다.");
 inline const QString kEnterAmount = QStringLiteral("금액을 입력해 주시기 주시기 바랍니다.");
 inline const QString kEnterAmountUpdate = QStringLiteral("금액을 입력하시기 바랍니다.");
-inline const QString kAmountNotNumber = QStringLiteral("금액은 숫자형식으로 입력하셔야 합니다.");
 inline const QString kCorrect = QStringLiteral("이미 계좌번호, 금액이 같은 자료가 존재합니다. 수정하시겠습니까?");
 inline const QString kAdd = QStringLiteral("입력하신 자료를 DB에 추가 하시겠습니까?");
 inline const QString kAdded = QStringLiteral("추가 되었습니다.");

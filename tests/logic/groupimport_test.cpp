@@ -59,7 +59,7 @@ struct LineCase {
     const char* name;
     QString line;
     QString tags; // empty: the line is stored
-    QString bank; // the stored bank code
+    QString bank = {}; // the stored bank code
 };
 
 class GroupImportLines : public GroupImport, public ::testing::WithParamInterface<LineCase> {};
