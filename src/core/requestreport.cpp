@@ -3,6 +3,8 @@
 #include "core/decode.h"
 #include "core/store.h"
 
+#include <functional>
+
 namespace belnorfb {
 
 using report::Align;
@@ -98,6 +100,45 @@ Band Totals(const QString& caption, bool withdrawal, double amount, int count) {
     return b;
 }
 
+// Lays out one detail band per row, a subtotal band after each run of rows with the same
+// `keyColumn`, and the total band at the end. An amount that cannot be read counts as 0.
+ReportTotals WalkGroups(Cursor& rows, int keyColumn, int amountColumn, report::Paginator& pages,
+                        const std::function<Band(int number, double amount)>& line,
+                        const std::function<Band(const QString& caption, double amount, int count)>& totals) {
+    ReportTotals total;
+    int groupCount = 0;
+    double groupAmount = 0;
+    QString group;
+    bool inGroup = false;
+    const auto closeGroup = [&] {
+        pages.Add(totals(QStringLiteral("소 계"), groupAmount, groupCount));
+        total.lines += groupCount;
+        total.amount += groupAmount;
+        ++total.groups;
+        groupCount = 0;
+        groupAmount = 0;
+    };
+    while (rows.Next()) {
+        const QString key = rows.Text(keyColumn);
+        if (inGroup && key != group)
+            closeGroup();
+        group = key;
+        inGroup = true;
+        bool readable = false;
+        double value = rows.Value(amountColumn).toDouble(&readable);
+        if (!readable)
+            value = 0;
+        pages.Add(line(total.lines + groupCount + 1, value));
+        ++groupCount;
+        groupAmount += value;
+    }
+    if (inGroup)
+        closeGroup();
+    pages.Add(totals(QStringLiteral("합 계"), total.amount, total.lines));
+    pages.Finish();
+    return total;
+}
+
 } // namespace
 
 QString PrintResultCaption(PrintResult result) {
@@ -150,52 +191,25 @@ ReportNames ReportNames::Read(Store& store, const QString& tradeCode) {
 ReportTotals GenerateRequestReport(const RequestReportSpec& spec, const ReportNames& names, Cursor& rows,
                                    report::PageSink& sink) {
     report::Paginator pages(sink, [&](int page) { return Header(spec, names, page); });
-    ReportTotals total;
-    int groupCount = 0;
-    double groupAmount = 0;
-    QString group;
-    bool inGroup = false;
     const int tradeDt = rows.Column(u"trade_dt"), companyCode = rows.Column(u"company_code"),
               name = rows.Column(u"name"), amount = rows.Column(u"amount"), bankCode = rows.Column(u"bank_code"),
               tempAccount = rows.Column(u"temp_account"), napbu = rows.Column(u"napbu_no"),
               resultCode = rows.Column(u"result_code");
-    const int groupColumn = spec.order == PrintOrder::ByDate ? tradeDt : companyCode;
-    const auto closeGroup = [&] {
-        pages.Add(Totals(QStringLiteral("소 계"), spec.withdrawal, groupAmount, groupCount));
-        total.lines += groupCount;
-        total.amount += groupAmount;
-        ++total.groups;
-        groupCount = 0;
-        groupAmount = 0;
-    };
-    while (rows.Next()) {
-        const QString key = rows.Text(groupColumn);
-        if (inGroup && key != group)
-            closeGroup();
-        group = key;
-        inGroup = true;
-        bool readable = false;
-        double value = rows.Value(amount).toDouble(&readable);
-        if (!readable)
-            value = 0; // an amount that cannot be read prints and counts as 0
-        const QString company = rows.Text(companyCode), bank = rows.Text(bankCode);
-        Band line;
-        line.height = kLine;
-        line.items << In(kNumber, 0, QStringLiteral("%1").arg(total.lines + groupCount + 1, 2, 10, QChar(u'0')))
-                   << In(kCompany, 0, names.companies.contains(company) ? names.companies.value(company) : company)
-                   << In(kName, 0, rows.Text(name)) << In(kAmount, 0, FormatAmount(value))
-                   << In(kBank, 0, names.banks.contains(bank) ? names.banks.value(bank) : bank)
-                   << In(kAccount, 0, rows.Text(tempAccount)) << In(kPayer, 0, rows.Text(napbu))
-                   << In(kResult, 0, ResultCodeText(rows.Text(resultCode), ResultTextVariant::Report));
-        pages.Add(line);
-        ++groupCount;
-        groupAmount += value;
-    }
-    if (inGroup)
-        closeGroup();
-    pages.Add(Totals(QStringLiteral("합 계"), spec.withdrawal, total.amount, total.lines));
-    pages.Finish();
-    return total;
+    return WalkGroups(
+        rows, spec.order == PrintOrder::ByDate ? tradeDt : companyCode, amount, pages,
+        [&](int number, double value) {
+            const QString company = rows.Text(companyCode), bank = rows.Text(bankCode);
+            Band line;
+            line.height = kLine;
+            line.items << In(kNumber, 0, QStringLiteral("%1").arg(number, 2, 10, QChar(u'0')))
+                       << In(kCompany, 0, names.companies.contains(company) ? names.companies.value(company) : company)
+                       << In(kName, 0, rows.Text(name)) << In(kAmount, 0, FormatAmount(value))
+                       << In(kBank, 0, names.banks.contains(bank) ? names.banks.value(bank) : bank)
+                       << In(kAccount, 0, rows.Text(tempAccount)) << In(kPayer, 0, rows.Text(napbu))
+                       << In(kResult, 0, ResultCodeText(rows.Text(resultCode), ResultTextVariant::Report));
+            return line;
+        },
+        [&](const QString& caption, double sum, int count) { return Totals(caption, spec.withdrawal, sum, count); });
 }
 
 // ---------------------------------------------------------------- group items
@@ -274,48 +288,21 @@ GroupReportNames GroupReportNames::Read(Store& store) {
 ReportTotals GenerateGroupReport(const GroupReportSpec& spec, const GroupReportNames& names, Cursor& rows,
                                  report::PageSink& sink) {
     report::Paginator pages(sink, [&](int page) { return GroupHeader(spec, names, page); });
-    ReportTotals total;
-    int groupCount = 0;
-    double groupAmount = 0;
-    QString group;
-    bool inGroup = false;
     const int companyCode = rows.Column(u"company_code"), grpCode = rows.Column(u"grp_code"),
               name = rows.Column(u"name"), amount = rows.Column(u"amount"), bankCode = rows.Column(u"bank_code"),
               account = rows.Column(u"account_no");
-    const int groupColumn = spec.order == GroupPrintOrder::ByGroup ? grpCode : companyCode;
-    const auto closeGroup = [&] {
-        pages.Add(GroupTotals(QStringLiteral("소 계"), groupAmount, groupCount));
-        total.lines += groupCount;
-        total.amount += groupAmount;
-        ++total.groups;
-        groupCount = 0;
-        groupAmount = 0;
-    };
-    while (rows.Next()) {
-        const QString key = rows.Text(groupColumn);
-        if (inGroup && key != group)
-            closeGroup();
-        group = key;
-        inGroup = true;
-        bool readable = false;
-        double value = rows.Value(amount).toDouble(&readable);
-        if (!readable)
-            value = 0;
-        Band line;
-        line.height = kLine;
-        line.items << In(kGCompany, 0, NameOr(names.companies, rows.Text(companyCode)))
-                   << In(kGGroup, 0, NameOr(names.groups, rows.Text(grpCode))) << In(kGName, 0, rows.Text(name))
-                   << In(kGBank, 0, NameOr(names.banks, rows.Text(bankCode))) << In(kGAccount, 0, rows.Text(account))
-                   << In(kGAmount, 0, FormatAmount(value));
-        pages.Add(line);
-        ++groupCount;
-        groupAmount += value;
-    }
-    if (inGroup)
-        closeGroup();
-    pages.Add(GroupTotals(QStringLiteral("합 계"), total.amount, total.lines));
-    pages.Finish();
-    return total;
+    return WalkGroups(
+        rows, spec.order == GroupPrintOrder::ByGroup ? grpCode : companyCode, amount, pages,
+        [&](int, double value) {
+            Band line;
+            line.height = kLine;
+            line.items << In(kGCompany, 0, NameOr(names.companies, rows.Text(companyCode)))
+                       << In(kGGroup, 0, NameOr(names.groups, rows.Text(grpCode))) << In(kGName, 0, rows.Text(name))
+                       << In(kGBank, 0, NameOr(names.banks, rows.Text(bankCode)))
+                       << In(kGAccount, 0, rows.Text(account)) << In(kGAmount, 0, FormatAmount(value));
+            return line;
+        },
+        GroupTotals);
 }
 
 } // namespace belnorfb

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace belnorfb {
@@ -264,6 +265,25 @@ std::unique_ptr<WorkbenchController> OpenBatch(const BatchArgs& a, Ui& ui, std::
     return c;
 }
 
+// Runs `body` on a workbench set on the batch of the arguments, messages on `err`, every
+// question answered Yes. A failure is printed and gives 1.
+int OnBatch(const BatchArgs& a, std::FILE* err, bool checkGikwan,
+            const std::function<int(WorkbenchController&, Ui&)>& body) {
+    ConsoleUi ui(err);
+    try {
+        int code = 0;
+        const std::unique_ptr<WorkbenchController> opened = OpenBatch(a, ui, err, &code);
+        if (!opened)
+            return code;
+        if (checkGikwan && !opened->CheckGikwanCodeLength())
+            return 1;
+        return body(*opened, ui);
+    } catch (const std::exception& e) {
+        Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
+}
+
 } // namespace
 
 int SendCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
@@ -272,23 +292,14 @@ int SendCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
         return BadArguments(err, a.error.isEmpty() ? QStringLiteral("unknown argument ") + a.rest.first() : a.error,
                             QStringLiteral("send [--withdrawal] --date YYYYMMDD --kind TRADE_CODE --gikwan "
                                            "INSTITUTION_CODE [--company COMPANY_CODE]"));
-    ConsoleUi ui(err);
-    try {
-        int code = 0;
-        const std::unique_ptr<WorkbenchController> opened = OpenBatch(a, ui, err, &code);
-        if (!opened)
-            return code;
-        WorkbenchController& c = *opened;
+    return OnBatch(a, err, false, [&](WorkbenchController& c, Ui&) {
         PrintedWindows windows(out);
         c.SetWindows(&windows);
         if (!c.BitBtn7Click())
             return 1;
         Print(out, QDir::toNativeSeparators(c.LastTransmissionFile));
         return 0;
-    } catch (const std::exception& e) {
-        Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
-        return 1;
-    }
+    });
 }
 
 int ImportCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
@@ -328,15 +339,7 @@ int ImportCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
                             QStringLiteral("import [--withdrawal] --date YYYYMMDD --kind TRADE_CODE --gikwan "
                                            "INSTITUTION_CODE --company COMPANY_CODE --layout NN [--pay-kind CODE] "
                                            "[--passbook TEXT] FILE"));
-    ConsoleUi ui(err);
-    try {
-        int code = 0;
-        const std::unique_ptr<WorkbenchController> opened = OpenBatch(a, ui, err, &code);
-        if (!opened)
-            return code;
-        WorkbenchController& c = *opened;
-        if (!c.CheckGikwanCodeLength())
-            return 1;
+    return OnBatch(a, err, true, [&](WorkbenchController& c, Ui&) {
         PrintedWindows windows(out);
         c.SetWindows(&windows);
         c.SelectedLayout = layout;
@@ -352,10 +355,7 @@ int ImportCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
         Print(out, QStringLiteral("errors %1").arg(c.ErrorCount));
         Print(out, c.ErrorCount > 0 ? QDir::toNativeSeparators(c.ErrorFilePath) : QStringLiteral("-"));
         return 0;
-    } catch (const std::exception& e) {
-        Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
-        return 1;
-    }
+    });
 }
 
 int ErrorsCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
@@ -369,13 +369,7 @@ int ErrorsCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
         return BadArguments(err, error,
                             QStringLiteral("errors [--withdrawal] --date YYYYMMDD --kind TRADE_CODE --gikwan "
                                            "INSTITUTION_CODE"));
-    ConsoleUi ui(err);
-    try {
-        int code = 0;
-        const std::unique_ptr<WorkbenchController> opened = OpenBatch(a, ui, err, &code);
-        if (!opened)
-            return code;
-        WorkbenchController& c = *opened;
+    return OnBatch(a, err, false, [&](WorkbenchController& c, Ui&) {
         // The inquiry window writes every row it lists.
         class WriteAll final : public WorkbenchWindows {
         public:
@@ -393,10 +387,7 @@ int ErrorsCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
             return 1;
         Print(out, QDir::toNativeSeparators(c.ErrorDataPath()));
         return 0;
-    } catch (const std::exception& e) {
-        Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
-        return 1;
-    }
+    });
 }
 
 // Writes a report's PDF and prints its figures and path; 0 written, 1 not.
@@ -433,15 +424,7 @@ int PrintCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
                             QStringLiteral("print [--withdrawal] --date YYYYMMDD --kind CODE --gikwan CODE "
                                            "[--company CODE] [--result unprocessed|normal|all] [--order "
                                            "date|company] --pdf OUT.pdf"));
-    ConsoleUi ui(err);
-    try {
-        int code = 0;
-        const std::unique_ptr<WorkbenchController> opened = OpenBatch(a, ui, err, &code);
-        if (!opened)
-            return code;
-        WorkbenchController& c = *opened;
-        if (!c.CheckGikwanCodeLength())
-            return 1;
+    return OnBatch(a, err, true, [&](WorkbenchController& c, Ui& ui) {
         PrintSelection selection(ui, c.store(), c.clock(), a.withdrawal, c.SelectedTradeCode, c.SelectedGikwanCode,
                                  c.Settings.BranchName);
         selection.Open();
@@ -454,10 +437,7 @@ int PrintCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
         if (!selection.Print())
             return 1;
         return WritePdfReport(selection, pdf, out, err);
-    } catch (const std::exception& e) {
-        Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
-        return 1;
-    }
+    });
 }
 
 namespace {
@@ -530,6 +510,24 @@ std::unique_ptr<GroupManagerController> OpenGroups(const GroupArgs& a, Ui& ui, s
     return c;
 }
 
+// Runs `body` on a group manager set on the kind, company and group of the arguments, as
+// OnBatch does for a workbench.
+int OnGroups(const GroupArgs& a, std::FILE* err, const std::function<int(GroupManagerController&, Ui&)>& body) {
+    ConsoleUi ui(err);
+    try {
+        int code = 0;
+        const std::unique_ptr<GroupManagerController> opened = OpenGroups(a, ui, err, &code);
+        if (!opened)
+            return code;
+        if (!opened->CheckGikwanCodeLength())
+            return 1;
+        return body(*opened, ui);
+    } catch (const std::exception& e) {
+        Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
+}
+
 } // namespace
 
 int GroupImportCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
@@ -542,15 +540,7 @@ int GroupImportCommand(const QStringList& args, std::FILE* out, std::FILE* err) 
         return BadArguments(err, a.error,
                             QStringLiteral("group-import --company CODE --group CODE --kind CODE --gikwan CODE "
                                            "--layout NN FILE"));
-    ConsoleUi ui(err);
-    try {
-        int code = 0;
-        const std::unique_ptr<GroupManagerController> opened = OpenGroups(a, ui, err, &code);
-        if (!opened)
-            return code;
-        GroupManagerController& c = *opened;
-        if (!c.CheckGikwanCodeLength())
-            return 1;
+    return OnGroups(a, err, [&](GroupManagerController& c, Ui&) {
         c.SelectedLayout = a.layout;
         if (!c.ConvertGroupFile(a.files.first()))
             return 1;
@@ -558,10 +548,7 @@ int GroupImportCommand(const QStringList& args, std::FILE* out, std::FILE* err) 
         Print(out, QStringLiteral("errors %1").arg(c.ErrorCount));
         Print(out, c.ErrorCount > 0 ? QDir::toNativeSeparators(c.ErrorFilePath) : QStringLiteral("-"));
         return 0;
-    } catch (const std::exception& e) {
-        Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
-        return 1;
-    }
+    });
 }
 
 int WritePdfReport(PrintChoices& selection, const QString& pdf, std::FILE* out, std::FILE* err) {
@@ -613,19 +600,11 @@ int GroupPrintCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
         return BadArguments(err, a.error,
                             QStringLiteral("group-print [--company CODE] [--group CODE] [--order group|company] "
                                            "--kind CODE --gikwan CODE --pdf OUT.pdf"));
-    ConsoleUi ui(err);
-    try {
-        int code = 0;
-        // The company and group are the dialog's choices here, not the manager's.
-        GroupArgs kindOnly = a;
-        kindOnly.company.clear();
-        kindOnly.group.clear();
-        const std::unique_ptr<GroupManagerController> opened = OpenGroups(kindOnly, ui, err, &code);
-        if (!opened)
-            return code;
-        GroupManagerController& c = *opened;
-        if (!c.CheckGikwanCodeLength())
-            return 1;
+    // The company and group are the dialog's choices here, not the manager's.
+    GroupArgs kindOnly = a;
+    kindOnly.company.clear();
+    kindOnly.group.clear();
+    return OnGroups(kindOnly, err, [&](GroupManagerController& c, Ui& ui) {
         GroupPrintSelection selection(ui, c.store(), CurrentClock(), c.SelectedTradeCode(), c.SelectedGikwanCode,
                                       c.TradeKinds.items.value(c.TradeKinds.index), c.BranchName);
         selection.Open();
@@ -649,10 +628,7 @@ int GroupPrintCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
         if (!selection.Print())
             return 1;
         return WritePdfReport(selection, a.pdf, out, err);
-    } catch (const std::exception& e) {
-        Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
-        return 1;
-    }
+    });
 }
 
 int ResultsCommand(const QStringList& args, std::FILE* out, std::FILE* err) {

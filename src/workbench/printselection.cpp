@@ -6,6 +6,30 @@
 
 namespace belnorfb {
 
+namespace {
+
+// "전체", then the name of each row, with the codes behind from the second item on.
+void FillWithAll(const Result& r, QStringView name, QStringView code, ChoiceList& list, QStringList& codes) {
+    list.items = {QStringLiteral("전체")};
+    codes.clear();
+    for (int i = 0; i < r.Count(); ++i) {
+        list.items << r.Text(i, name);
+        codes << r.Text(i, code);
+    }
+}
+
+// True when the statement selects a row; otherwise the warning of an empty selection.
+bool SelectsAnyRow(Ui& ui, Store& store, const PrintQuery& query) {
+    Cursor rows = store.Stream(query.sql, query.params);
+    const bool any = rows.Next();
+    rows.Finish();
+    if (!any)
+        ui.Warning(msg::kNothingToPrint);
+    return any;
+}
+
+} // namespace
+
 PrintSelection::PrintSelection(Ui& ui, Store& store, Clock& clock, bool withdrawal, QString tradeCode,
                                QString gikwanCode, QString branchName)
     : m_ui(ui), m_store(store), m_clock(clock), m_withdrawal(withdrawal), m_tradeCode(std::move(tradeCode)),
@@ -21,13 +45,8 @@ QString PrintSelection::Caption() const {
 
 void PrintSelection::Open() {
     PrintDate = m_clock.Today();
-    Companies.items = {QStringLiteral("전체")};
-    CompanyCodes.clear();
     const Result r = m_store.Select(QStringLiteral("select * from customer order by company_name"));
-    for (int i = 0; i < r.Count(); ++i) {
-        Companies.items << r.Text(i, u"company_name");
-        CompanyCodes << r.Text(i, u"company_code");
-    }
+    FillWithAll(r, u"company_name", u"company_code", Companies, CompanyCodes);
     Results.index = 0;
     if (r.IsEmpty()) {
         m_ui.Warning(msg::kNoCompaniesToPrint);
@@ -60,14 +79,7 @@ RequestReportSpec PrintSelection::Spec() const {
 bool PrintSelection::Print() {
     m_spec = Spec();
     Query = RequestPrintQuery(m_spec);
-    Cursor rows = m_store.Stream(Query.sql, Query.params);
-    const bool any = rows.Next();
-    rows.Finish();
-    if (!any) {
-        m_ui.Warning(msg::kNothingToPrint);
-        return false;
-    }
-    return true;
+    return SelectsAnyRow(m_ui, m_store, Query);
 }
 
 ReportTotals PrintSelection::Generate(report::PageSink& sink) {
@@ -85,23 +97,15 @@ GroupPrintSelection::GroupPrintSelection(Ui& ui, Store& store, Clock& clock, QSt
 }
 
 void GroupPrintSelection::Open() {
-    const auto fill = [](const Result& r, QStringView name, QStringView code, ChoiceList& list, QStringList& codes) {
-        list.items = {QStringLiteral("전체")};
-        codes.clear();
-        for (int i = 0; i < r.Count(); ++i) {
-            list.items << r.Text(i, name);
-            codes << r.Text(i, code);
-        }
-    };
     const Result companies = m_store.Select(QStringLiteral("select * from customer order by company_name"));
-    fill(companies, u"company_name", u"company_code", Companies, CompanyCodes);
+    FillWithAll(companies, u"company_name", u"company_code", Companies, CompanyCodes);
     if (companies.IsEmpty()) {
         m_ui.Warning(msg::kNoCompaniesToPrint);
         return;
     }
     Companies.index = 0;
     const Result groups = m_store.Select(QStringLiteral("select * from grpcode order by grp_name"));
-    fill(groups, u"grp_name", u"grp_code", Groups, GroupCodes);
+    FillWithAll(groups, u"grp_name", u"grp_code", Groups, GroupCodes);
     if (groups.IsEmpty()) {
         m_ui.Warning(msg::kNoGroupsToPrint);
         return;
@@ -128,14 +132,7 @@ GroupReportSpec GroupPrintSelection::Spec() const {
 bool GroupPrintSelection::Print() {
     m_spec = Spec();
     Query = GroupPrintQuery(m_spec);
-    Cursor rows = m_store.Stream(Query.sql, Query.params);
-    const bool any = rows.Next();
-    rows.Finish();
-    if (!any) {
-        m_ui.Warning(msg::kNothingToPrint);
-        return false;
-    }
-    return true;
+    return SelectsAnyRow(m_ui, m_store, Query);
 }
 
 ReportTotals GroupPrintSelection::Generate(report::PageSink& sink) {

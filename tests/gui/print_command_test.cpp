@@ -2,6 +2,7 @@
 #include "core/codec.h"
 #include "core/store.h"
 #include "host/commands.h"
+#include "support/command_run.h"
 #include "support/temp_home.h"
 
 #include <QFile>
@@ -10,25 +11,11 @@
 #include <gtest/gtest.h>
 
 using namespace belnorfb;
+using belnorfb::testing::Command;
+using belnorfb::testing::Outcome;
 using belnorfb::testing::TempHome;
 
 namespace {
-
-struct Outcome {
-    int code;
-    QString out, err;
-};
-
-QString ReadAll(std::FILE* f) {
-    std::rewind(f);
-    QByteArray bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, qsizetype(n));
-    std::fclose(f);
-    return QString::fromUtf8(bytes);
-}
 
 class DemoCommands : public ::testing::Test {
 protected:
@@ -48,12 +35,7 @@ protected:
                             {r.Text(0, u"trade_dt"), r.Text(0, u"trade_code")})
                       .Number(0, u"n"));
     }
-    Outcome Run(const QStringList& args) {
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        const int code = RunCommand(ParseCommandLine(QStringList{QStringLiteral("--home"), target} + args), out, err);
-        return {code, ReadAll(out), ReadAll(err)};
-    }
+    Outcome Run(const QStringList& args) { return Command(QStringList{QStringLiteral("--home"), target} + args); }
     TempHome home;
     QString target;
     QStringList batch;

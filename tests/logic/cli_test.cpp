@@ -1,5 +1,6 @@
 #include "core/store.h"
 #include "host/commands.h"
+#include "support/command_run.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -9,33 +10,11 @@
 #include <memory>
 
 using namespace belnorfb;
+using belnorfb::testing::Command;
+using belnorfb::testing::Outcome;
 using belnorfb::testing::TempHome;
 
 namespace {
-
-struct Outcome {
-    int code;
-    QString out;
-    QString err;
-};
-
-QString ReadAll(std::FILE* f) {
-    std::rewind(f);
-    QByteArray bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, qsizetype(n));
-    std::fclose(f);
-    return QString::fromUtf8(bytes);
-}
-
-Outcome Command(const QStringList& args) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const int code = RunCommand(ParseCommandLine(args), out, err);
-    return {code, ReadAll(out), ReadAll(err)};
-}
 
 struct AccountCase {
     const char* name;
