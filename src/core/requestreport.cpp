@@ -180,11 +180,10 @@ PrintQuery RequestPrintQuery(const RequestReportSpec& spec) {
 
 ReportNames ReportNames::Read(Store& store, const QString& tradeCode) {
     ReportNames n;
+    static_cast<CodeNames&>(n) = CodeNames::Read(store);
     const QHash<QString, QString> kinds =
         store.Map(QStringLiteral("select trade_code, trade_name from trade where trade_code = ?"), {tradeCode});
-    n.tradeName = kinds.contains(tradeCode) ? kinds.value(tradeCode) : tradeCode;
-    n.companies = store.Map(QStringLiteral("select company_code, company_name from customer"));
-    n.banks = store.Map(QStringLiteral("select bank_code, bank_name from bankcode"));
+    n.tradeName = NameOrCode(kinds, tradeCode);
     return n;
 }
 
@@ -202,9 +201,9 @@ ReportTotals GenerateRequestReport(const RequestReportSpec& spec, const ReportNa
             Band line;
             line.height = kLine;
             line.items << In(kNumber, 0, QStringLiteral("%1").arg(number, 2, 10, QChar(u'0')))
-                       << In(kCompany, 0, names.companies.contains(company) ? names.companies.value(company) : company)
+                       << In(kCompany, 0, NameOrCode(names.companies, company))
                        << In(kName, 0, rows.Text(name)) << In(kAmount, 0, FormatAmount(value))
-                       << In(kBank, 0, names.banks.contains(bank) ? names.banks.value(bank) : bank)
+                       << In(kBank, 0, NameOrCode(names.banks, bank))
                        << In(kAccount, 0, rows.Text(tempAccount)) << In(kPayer, 0, rows.Text(napbu))
                        << In(kResult, 0, ResultCodeText(rows.Text(resultCode), ResultTextVariant::Report));
             return line;
@@ -224,21 +223,17 @@ constexpr Column kGAccount{126, 34, Align::Left};
 constexpr Column kGAmount{161, 29, Align::Right};
 const Style kBoldItalic{true, true, 9};
 
-QString NameOr(const QHash<QString, QString>& names, const QString& code) {
-    return names.contains(code) ? names.value(code) : code;
-}
-
-Band GroupHeader(const GroupReportSpec& spec, const GroupReportNames& names, int page) {
+Band GroupHeader(const GroupReportSpec& spec, const CodeNames& names, int page) {
     Band b;
     b.height = kHeader;
     b.items << Text(0, 0, kWidth, spec.tradeListText + QStringLiteral(" 그룹자료"), Align::Center, kTitle, 7);
     b.items << Text(0, 10, 20, QStringLiteral("출력일자 :")) << Text(20, 10, 40, Dashed(spec.printedOn))
             << Text(140, 10, 20, QStringLiteral("Page no :")) << Text(165, 10, 25, QString::number(page))
             << Text(0, 15, 20, QStringLiteral("그룹 :"))
-            << Text(20, 15, 50, spec.groupCode.isEmpty() ? QStringLiteral("전체") : NameOr(names.groups, spec.groupCode))
+            << Text(20, 15, 50, spec.groupCode.isEmpty() ? QStringLiteral("전체") : NameOrCode(names.groups, spec.groupCode))
             << Text(70, 15, 20, QStringLiteral("거래처 :"))
             << Text(90, 15, 50,
-                    spec.companyCode.isEmpty() ? QStringLiteral("전체") : NameOr(names.companies, spec.companyCode))
+                    spec.companyCode.isEmpty() ? QStringLiteral("전체") : NameOrCode(names.companies, spec.companyCode))
             << Text(140, 15, 20, QStringLiteral("지점명 :")) << Text(165, 15, 25, spec.branchName);
     const double y = 24;
     b.items << In(kGCompany, y, QStringLiteral("거래처명"), kBold) << In(kGGroup, y, QStringLiteral("그룹명"), kBold)
@@ -277,15 +272,7 @@ PrintQuery GroupPrintQuery(const GroupReportSpec& spec) {
     return q;
 }
 
-GroupReportNames GroupReportNames::Read(Store& store) {
-    GroupReportNames n;
-    n.companies = store.Map(QStringLiteral("select company_code, company_name from customer"));
-    n.banks = store.Map(QStringLiteral("select bank_code, bank_name from bankcode"));
-    n.groups = store.Map(QStringLiteral("select grp_code, grp_name from grpcode"));
-    return n;
-}
-
-ReportTotals GenerateGroupReport(const GroupReportSpec& spec, const GroupReportNames& names, Cursor& rows,
+ReportTotals GenerateGroupReport(const GroupReportSpec& spec, const CodeNames& names, Cursor& rows,
                                  report::PageSink& sink) {
     report::Paginator pages(sink, [&](int page) { return GroupHeader(spec, names, page); });
     const int companyCode = rows.Column(u"company_code"), grpCode = rows.Column(u"grp_code"),
@@ -296,9 +283,9 @@ ReportTotals GenerateGroupReport(const GroupReportSpec& spec, const GroupReportN
         [&](int, double value) {
             Band line;
             line.height = kLine;
-            line.items << In(kGCompany, 0, NameOr(names.companies, rows.Text(companyCode)))
-                       << In(kGGroup, 0, NameOr(names.groups, rows.Text(grpCode))) << In(kGName, 0, rows.Text(name))
-                       << In(kGBank, 0, NameOr(names.banks, rows.Text(bankCode)))
+            line.items << In(kGCompany, 0, NameOrCode(names.companies, rows.Text(companyCode)))
+                       << In(kGGroup, 0, NameOrCode(names.groups, rows.Text(grpCode))) << In(kGName, 0, rows.Text(name))
+                       << In(kGBank, 0, NameOrCode(names.banks, rows.Text(bankCode)))
                        << In(kGAccount, 0, rows.Text(account)) << In(kGAmount, 0, FormatAmount(value));
             return line;
         },

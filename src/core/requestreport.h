@@ -3,6 +3,7 @@
 // subtotal after each group of rows and a grand total, laid out into pages; and the selection
 // behind it.
 
+#include "core/codenames.h"
 #include "core/report.h"
 
 #include <QDate>
@@ -39,9 +40,8 @@ struct PrintQuery {
 PrintQuery RequestPrintQuery(const RequestReportSpec& spec);
 
 // Names read once for a whole report.
-struct ReportNames {
+struct ReportNames : CodeNames {
     QString tradeName; // the kind's name; the code when it has none
-    QHash<QString, QString> companies, banks;
     static ReportNames Read(Store& store, const QString& tradeCode);
 };
 
@@ -73,12 +73,7 @@ struct GroupReportSpec {
 // items (of every company and kind when no company is chosen); with neither, every item.
 PrintQuery GroupPrintQuery(const GroupReportSpec& spec);
 
-struct GroupReportNames {
-    QHash<QString, QString> companies, banks, groups;
-    static GroupReportNames Read(Store& store);
-};
-
-ReportTotals GenerateGroupReport(const GroupReportSpec& spec, const GroupReportNames& names, Cursor& rows,
+ReportTotals GenerateGroupReport(const GroupReportSpec& spec, const CodeNames& names, Cursor& rows,
                                  report::PageSink& sink);
 
 // The captions of the result choices, and the header's words for them.

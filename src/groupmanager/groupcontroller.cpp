@@ -50,9 +50,9 @@ GroupManagerController::GroupManagerController(Ui& ui, Store* store, Paths paths
     };
     const Qt::Alignment centred = Qt::AlignCenter;
     Items.SetColumns({
-        {QStringLiteral("CalcGname"), QStringLiteral("그룹명"), name(m_groupNames, u"grp_code"), centred},
-        {QStringLiteral("CalcCname"), QStringLiteral("업체명"), name(m_companyNames, u"company_code"), centred},
-        {QStringLiteral("CalcBname"), QStringLiteral("은행명"), name(m_bankNames, u"bank_code"), centred},
+        {QStringLiteral("CalcGname"), QStringLiteral("그룹명"), name(m_names.groups, u"grp_code"), centred},
+        {QStringLiteral("CalcCname"), QStringLiteral("업체명"), name(m_names.companies, u"company_code"), centred},
+        {QStringLiteral("CalcBname"), QStringLiteral("은행명"), name(m_names.banks, u"bank_code"), centred},
         {QStringLiteral("Name"), QStringLiteral("성명"), {}, centred},
         {QStringLiteral("Account_no"), QStringLiteral("계좌번호"), {}, centred},
         {QStringLiteral("CalcAmt"), QStringLiteral("금액"),
@@ -63,8 +63,8 @@ GroupManagerController::GroupManagerController(Ui& ui, Store* store, Paths paths
         {QStringLiteral("Bigo"), QStringLiteral("비고"), {}},
     });
     History.SetColumns({
-        {QStringLiteral("CalcGname"), QStringLiteral("그룹명"), name(m_groupNames, u"grp_code"), centred},
-        {QStringLiteral("CalcCname"), QStringLiteral("업체명"), name(m_companyNames, u"company_code"), centred},
+        {QStringLiteral("CalcGname"), QStringLiteral("그룹명"), name(m_names.groups, u"grp_code"), centred},
+        {QStringLiteral("CalcCname"), QStringLiteral("업체명"), name(m_names.companies, u"company_code"), centred},
         {QStringLiteral("CalcTname"), QStringLiteral("이체구분"),
          [this](const Result& r, int row) { return m_tradeNameFound ? m_tradeName : r.Text(row, u"trade_gubun"); },
          centred},
@@ -223,9 +223,7 @@ void GroupManagerController::MoneyKindChanged(int index) {
 // ------------------------------------------------------------------ lists
 
 void GroupManagerController::ReadLookups() {
-    m_companyNames = store().Map(QStringLiteral("select company_code, company_name from customer"));
-    m_bankNames = store().Map(QStringLiteral("select bank_code, bank_name from bankcode"));
-    m_groupNames = store().Map(QStringLiteral("select grp_code, grp_name from grpcode"));
+    m_names = CodeNames::Read(store());
 }
 
 void GroupManagerController::OpenItems(const QString& sql, const Params& params) {

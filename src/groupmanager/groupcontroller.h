@@ -3,6 +3,7 @@
 // item list and the group history list, and the routines on group items. The window binds
 // its controls to this object and forwards its events.
 
+#include "core/codenames.h"
 #include "core/paths.h"
 #include "core/rowsmodel.h"
 #include "core/settings.h"
@@ -159,7 +160,7 @@ private:
     std::unique_ptr<Store> m_ownStore;
     Paths m_paths;
     GroupManagerWindows* m_windows = nullptr;
-    QHash<QString, QString> m_companyNames, m_bankNames, m_groupNames;
+    CodeNames m_names; // read by ReadLookups
     QString m_tradeName; // Trade_name of the selected transfer kind, for the history rows
     bool m_tradeNameFound = false;
 };

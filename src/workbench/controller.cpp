@@ -119,17 +119,17 @@ WorkbenchController::WorkbenchController(const Profile& profile, Ui& ui, Clock& 
     Requests.SetColumns({
         {QStringLiteral("Rcnt"), QStringLiteral("순번"), {}},
         {QStringLiteral("CalcCname"), QStringLiteral("업체명"),
-         [this](const Result& r, int row) { return m_companyNames.value(r.Text(row, u"company_code")); }},
+         [this](const Result& r, int row) { return m_names.companies.value(r.Text(row, u"company_code")); }},
         {QStringLiteral("CalcGrpName"), QStringLiteral("그룹명"),
          [this](const Result& r, int row) {
              const QString code = r.Text(row, u"grp_code");
-             return m_groupNames.value(code, code);
+             return m_names.groups.value(code, code);
          }},
         {QStringLiteral("Name"), QStringLiteral("이름"), {}},
         {QStringLiteral("CalcBname"), QStringLiteral("은행이름"),
          [this](const Result& r, int row) {
              const QString code = r.Text(row, u"bank_code");
-             return m_bankNames.value(code, code);
+             return m_names.banks.value(code, code);
          }},
         {QStringLiteral("Account_no"), QStringLiteral("계좌번호"), {}},
         {QStringLiteral("CalcAmt"), QStringLiteral("금액"),
@@ -153,9 +153,9 @@ WorkbenchController::WorkbenchController(const Profile& profile, Ui& ui, Clock& 
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     Groups.SetColumns({
         {QStringLiteral("CalcGname"), QStringLiteral("그룹명"),
-         [this](const Result& r, int row) { return m_groupNames.value(r.Text(row, u"grp_code")); }, centred},
+         [this](const Result& r, int row) { return m_names.groups.value(r.Text(row, u"grp_code")); }, centred},
         {QStringLiteral("CalcCname"), QStringLiteral("업체명"),
-         [this](const Result& r, int row) { return m_companyNames.value(r.Text(row, u"company_code")); }, centred},
+         [this](const Result& r, int row) { return m_names.companies.value(r.Text(row, u"company_code")); }, centred},
         {QStringLiteral("CalcTname"), QStringLiteral("이체구분"),
          [](const Result& r, int row) { return GroupKindText(r.Text(row, u"trade_gubun")); }, centred},
         {QStringLiteral("CalcCnt"), QStringLiteral("의뢰건수"),
@@ -183,7 +183,7 @@ WorkbenchController::WorkbenchController(const Profile& profile, Ui& ui, Clock& 
         {QStringLiteral("CalcAmt"), QString(),
          [](const Result& r, int row) { return FormatAmount(r.Number(row, u"req_amt")); }},
         {QStringLiteral("CalcName"), QString(),
-         [this](const Result& r, int row) { return m_companyNames.value(r.Text(row, u"company_code")); }},
+         [this](const Result& r, int row) { return m_names.companies.value(r.Text(row, u"company_code")); }},
     });
 }
 
@@ -386,9 +386,7 @@ bool WorkbenchController::CheckGikwanCodeLength() {
 // ------------------------------------------------------------------ lists
 
 void WorkbenchController::ReadLookups() {
-    m_companyNames = store().Map(QStringLiteral("select company_code, company_name from customer"));
-    m_bankNames = store().Map(QStringLiteral("select bank_code, bank_name from bankcode"));
-    m_groupNames = store().Map(QStringLiteral("select grp_code, grp_name from grpcode"));
+    m_names = CodeNames::Read(store());
 }
 
 void WorkbenchController::OpenList(const QString& sql, const Params& params) {
@@ -559,7 +557,7 @@ void WorkbenchController::ShowTotals(const QString& companyCode) {
 
 void WorkbenchController::ShowCompanySums() {
     const auto& figures = BatchFigures();
-    m_companyNames = store().Map(QStringLiteral("select company_code, company_name from customer"));
+    m_names.companies = store().Map(QStringLiteral("select company_code, company_name from customer"));
     if (figures.empty()) {
         // The grid keeps its rows, emptied.
         for (CompanySum& s : CompanySums)
@@ -570,7 +568,7 @@ void WorkbenchController::ShowCompanySums() {
     CompanySums.clear();
     for (const auto& [code, f] : figures)
         if (f.count > 0)
-            CompanySums.append({code, m_companyNames.value(code), PlainNumber(f.count), PlainNumber(f.sum)});
+            CompanySums.append({code, m_names.companies.value(code), PlainNumber(f.count), PlainNumber(f.sum)});
     SumsRowCount = int(CompanySums.size()) + 1;
     if (SumsCurrentRow >= CompanySums.size())
         SumsCurrentRow = int(CompanySums.size()) - 1;

@@ -4,6 +4,7 @@
 // that read and change them. The window binds its controls to this object and forwards its
 // events; the command-line program drives it without a window.
 
+#include "core/codenames.h"
 #include "core/paths.h"
 #include "core/rowsmodel.h"
 #include "core/settings.h"
@@ -304,7 +305,7 @@ private:
     std::unique_ptr<Store> m_ownStore;
     Paths m_paths;
     WorkbenchWindows* m_windows = nullptr;
-    QHash<QString, QString> m_companyNames, m_bankNames, m_groupNames;
+    CodeNames m_names; // read by ReadLookups
 };
 
 // Messages of the workbench, as the clerk sees them.

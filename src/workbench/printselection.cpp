@@ -138,7 +138,7 @@ bool GroupPrintSelection::Print() {
 ReportTotals GroupPrintSelection::Generate(report::PageSink& sink) {
     m_spec.printedOn = m_clock.Today();
     Cursor rows = m_store.Stream(Query.sql, Query.params);
-    return GenerateGroupReport(m_spec, GroupReportNames::Read(m_store), rows, sink);
+    return GenerateGroupReport(m_spec, CodeNames::Read(m_store), rows, sink);
 }
 
 } // namespace belnorfb

@@ -73,7 +73,7 @@ TEST(ErrorRecordLength, IsSeventyTwoBytesWithATwoCharacterBankCode) {
 report::Band Line(const QString& text, double height = 5) {
     report::Band b;
     b.height = height;
-    b.items << report::Item{0, 0, 50, height, text};
+    b.items << report::Item{0, 0, 50, height, text, report::Align::Left, {}};
     return b;
 }
 
@@ -334,7 +334,7 @@ TEST_F(RequestReport, GroupItemsAreSubtotalledPerGroupWithTheHeaderChoices) {
     g.branchName = QStringLiteral("가람지점");
     const PrintQuery all = GroupPrintQuery(GroupReportSpec{});
     Cursor rows = s.Stream(all.sql, all.params);
-    const ReportTotals t = GenerateGroupReport(g, GroupReportNames::Read(s), rows, pages);
+    const ReportTotals t = GenerateGroupReport(g, CodeNames::Read(s), rows, pages);
     EXPECT_EQ(t.groups, 2);
     EXPECT_EQ(t.amount, 600);
     EXPECT_EQ(Lines().join(u'\n').toStdString(),
