@@ -159,6 +159,7 @@ Store::Store(QString connection, Engine engine)
 }
 
 Store::~Store() {
+    m_unprepared.reset();
     m_prepared.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -385,6 +386,7 @@ void Store::Reconnect() {
             return;
     }
     m_prepared->clear();
+    m_unprepared.reset();
     QSqlDatabase db = database();
     db.close();
     if (!db.open()) {
@@ -423,7 +425,24 @@ QSqlQuery Store::Run(const QString& sql, const Params& params, bool forwardOnly)
     return q;
 }
 
+// The server prepares only statements that read or change rows; definitions (create, drop,
+// show) run as they are, and carry no values.
+static bool Preparable(const QString& sql) {
+    const QString verb = sql.trimmed().section(u' ', 0, 0).toLower();
+    return verb == QStringLiteral("select") || verb == QStringLiteral("insert") || verb == QStringLiteral("update") ||
+           verb == QStringLiteral("delete") || verb == QStringLiteral("with") || verb == QStringLiteral("values");
+}
+
 QSqlQuery& Store::ExecPrepared(const QString& sql, const Params& params) {
+    if (m_engine == Engine::PostgreSQL && !Preparable(sql)) {
+        if (!params.isEmpty())
+            throw StoreError("values are bound only to statements on rows: " + sql.toStdString());
+        Reconnect();
+        m_unprepared = std::make_unique<QSqlQuery>(database());
+        if (!m_unprepared->exec(sql))
+            Fail(QStringLiteral("the store refused a statement"), sql, m_unprepared->lastError().text());
+        return *m_unprepared;
+    }
     QSqlQuery& q = Prepared(sql);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, BindValue(params[i]));

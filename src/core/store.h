@@ -193,6 +193,7 @@ private:
     bool m_broken = false;     // a statement of the open transaction failed (PostgreSQL)
     bool m_checkLink = false; // a statement failed on the server: see that it is still there
     std::unique_ptr<QHash<QString, QSqlQuery>> m_prepared;
+    std::unique_ptr<QSqlQuery> m_unprepared; // the last statement the server does not prepare
 };
 
 // Rolls back unless committed: for a run that must land whole or not at all.
