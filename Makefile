@@ -19,8 +19,11 @@ build: deps $(BUILD)/build.ninja
 run: build
 	@scripts/run-launcher $(BIN)
 
+# Every test on the embedded store, then the store-level and flow tests once more on a
+# throwaway PostgreSQL server that scripts/pg-test-cluster starts and removes.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure --timeout 300 -j2
+	@cd $(BUILD) && ctest --output-on-failure --timeout 300 -j2 -LE postgresql
+	@scripts/pg-test-cluster ctest --test-dir $(BUILD) --output-on-failure --timeout 300 -j2 -L postgresql
 
 bench: build
 	@scripts/run-bench $(BUILD)

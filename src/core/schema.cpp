@@ -160,8 +160,12 @@ QStringList CreateStatements(const TableDef& table, Engine engine) {
     for (const FieldDef& f : table.fields) {
         if (f.type == FieldType::Text)
             // Texts are never null: an empty field reads back as the empty text, and a
-            // comparison with '' finds it.
-            columns << QStringLiteral("%1 VARCHAR(%2) NOT NULL DEFAULT ''").arg(f.name).arg(f.width);
+            // comparison with '' finds it. On a server they compare and sort by character
+            // code, as in the embedded store, whatever the database's locale.
+            columns << QStringLiteral("%1 VARCHAR(%2)%3 NOT NULL DEFAULT ''")
+                           .arg(f.name)
+                           .arg(f.width)
+                           .arg(engine == Engine::PostgreSQL ? QStringLiteral(" COLLATE \"C\"") : QString());
         else
             columns << QStringLiteral("%1 DOUBLE PRECISION").arg(f.name);
     }
@@ -171,7 +175,6 @@ QStringList CreateStatements(const TableDef& table, Engine engine) {
     for (const IndexDef& i : table.indexes)
         out << QStringLiteral("CREATE INDEX %1%2 ON %3 (%4)")
                    .arg(ifNotExists, i.name, table.name, i.fields.join(QStringLiteral(", ")));
-    Q_UNUSED(engine);
     return out;
 }
 

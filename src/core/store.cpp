@@ -3,12 +3,19 @@
 #include "core/codec.h"
 #include "core/paths.h"
 
+#include <algorithm>
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSettings>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace belnorfb {
 
@@ -16,17 +23,31 @@ namespace {
 
 constexpr int kPreparedCacheLimit = 256;
 
-QString NextConnectionName() {
+// Adds a connection under a name of its own. The first store of the process carries the
+// alias itself as its connection name. Stores may be opened on several threads at once (each
+// uses its own on its own thread): the name is chosen and taken under one lock.
+QString AddConnection(const QString& driver) {
+    static QMutex mutex;
     static int serial = 0;
-    // The first store of the process carries the alias itself as its connection name.
+    const QMutexLocker lock(&mutex);
     const QString base = QStringLiteral("belnorfb");
-    if (!QSqlDatabase::contains(base))
-        return base;
-    QString name;
-    do {
+    QString name = base;
+    while (QSqlDatabase::contains(name))
         name = base + u'#' + QString::number(++serial);
-    } while (QSqlDatabase::contains(name));
+    QSqlDatabase::addDatabase(driver, name);
     return name;
+}
+
+bool IsServerUrl(const QString& text) {
+    return text.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive) ||
+           text.startsWith(QStringLiteral("postgres://"), Qt::CaseInsensitive);
+}
+
+// A value for the client library's key=value connection string, quoted.
+QString ConnectionValue(const QString& value) {
+    QString v = value;
+    v.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + v + u'\'';
 }
 
 // A null text would be bound as SQL null; stored texts are never null.
@@ -138,6 +159,7 @@ Store::Store(QString connection, Engine engine)
 }
 
 Store::~Store() {
+    m_unprepared.reset();
     m_prepared.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -154,24 +176,137 @@ QSqlDatabase Store::database() const {
     return QSqlDatabase::database(m_connection, false);
 }
 
+StoreTarget StoreTarget::Parse(const QString& text) {
+    StoreTarget t;
+    if (!IsServerUrl(text)) {
+        t.path = text;
+        return t;
+    }
+    t.engine = Engine::PostgreSQL;
+    const QUrl url(text, QUrl::StrictMode);
+    // The message shows the URL only up to the user part, which may carry the password.
+    const QString shown = text.section(u'@', -1);
+    if (!url.isValid() || url.host().isEmpty())
+        throw StoreError("the store address is not a valid postgresql:// URL (... @" + shown.toStdString() + ")");
+    t.host = url.host();
+    t.port = url.port(5432);
+    t.database = url.path(QUrl::FullyDecoded).mid(1);
+    t.user = url.userName(QUrl::FullyDecoded);
+    t.password = url.password(QUrl::FullyDecoded);
+    if (t.database.isEmpty() || t.database.contains(u'/'))
+        throw StoreError("the store address names no database: " + t.Display().toStdString());
+    const QUrlQuery query(url);
+    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
+        const bool plain = !key.isEmpty() && std::all_of(key.begin(), key.end(), [](QChar c) {
+            return (c >= u'a' && c <= u'z') || c == u'_';
+        });
+        if (!plain || key == QStringLiteral("password"))
+            throw StoreError("the store address has a setting the store does not take: " + key.toStdString());
+        t.settings.append({key, value});
+    }
+    return t;
+}
+
+QString StoreTarget::Display() const {
+    if (engine == Engine::SQLite)
+        return QDir::toNativeSeparators(path);
+    QString host = this->host;
+    if (host.contains(u':')) // an IPv6 address
+        host = u'[' + host + u']';
+    return QStringLiteral("%1:%2/%3").arg(host).arg(port).arg(database);
+}
+
+StoreTarget Store::Target() {
+    const QString env = qEnvironmentVariable("BELNORFB_STORE");
+    if (!env.isEmpty())
+        return StoreTarget::Parse(env);
+    const Paths paths = HomePaths();
+    const QString ini = paths.home + QStringLiteral("/store.ini");
+    if (QFileInfo::exists(ini)) {
+        QSettings settings(ini, QSettings::IniFormat);
+        const QString url = settings.value(QStringLiteral("store/url")).toString().trimmed();
+        if (!url.isEmpty()) {
+            StoreTarget t = StoreTarget::Parse(url);
+            const QString password = settings.value(QStringLiteral("store/password")).toString();
+            if (t.password.isEmpty() && !password.isEmpty())
+                t.password = password;
+            return t;
+        }
+    }
+    return StoreTarget::Parse(paths.StoreFile());
+}
+
 QString Store::AliasTarget() {
-    const QString target = qEnvironmentVariable("BELNORFB_STORE");
-    return target.isEmpty() ? HomePaths().StoreFile() : target;
+    try {
+        return Target().Display();
+    } catch (const StoreError&) {
+        return QStringLiteral("(an invalid store address)");
+    }
 }
 
 std::unique_ptr<Store> Store::Open() {
-    const QString target = AliasTarget();
-    if (target.startsWith(QStringLiteral("postgresql://")) || target.startsWith(QStringLiteral("postgres://")))
-        throw StoreError("the store " + target.toStdString() + " is a PostgreSQL store, which this build cannot open");
-    return OpenSqlite(target);
+    return Open(Target());
+}
+
+std::unique_ptr<Store> Store::Open(const StoreTarget& target) {
+    return target.engine == Engine::PostgreSQL ? OpenPostgres(target) : OpenSqlite(target.path);
+}
+
+std::unique_ptr<Store> Store::Create(const StoreTarget& target) {
+    if (target.engine == Engine::SQLite)
+        return CreateSqlite(target.path);
+    std::unique_ptr<Store> store = OpenPostgres(target);
+    // Texts are stored as Unicode; a server database in another encoding would refuse Hangul.
+    const QString encoding = store->Select(QStringLiteral("show server_encoding")).Text(0, 0);
+    if (encoding.compare(QStringLiteral("UTF8"), Qt::CaseInsensitive) != 0)
+        throw StoreError("the database " + target.Display().toStdString() + " is in the encoding " +
+                         encoding.toStdString() + "; the store needs a UTF8 database");
+    store->CreateSchema();
+    return store;
+}
+
+std::unique_ptr<Store> Store::OpenPostgres(const StoreTarget& target) {
+    const QString shown = target.Display();
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        throw StoreError("cannot open the store " + shown.toStdString() +
+                         ": the PostgreSQL driver of Qt SQL is not installed (Debian package libqt6sql6-psql)");
+    std::unique_ptr<Store> store(new Store(AddConnection(QStringLiteral("QPSQL")), Engine::PostgreSQL));
+    store->m_display = shown;
+    store->m_password = target.password;
+    QSqlDatabase db = store->database();
+    db.setHostName(target.host);
+    db.setPort(target.port);
+    db.setDatabaseName(target.database);
+    db.setUserName(target.user);
+    if (!target.password.isEmpty())
+        db.setPassword(target.password);
+    // A server that does not answer is reported after a while, not waited for forever.
+    QStringList options;
+    bool timeout = false;
+    for (const auto& [key, value] : target.settings) {
+        options << key + u'=' + ConnectionValue(value);
+        timeout = timeout || key == QStringLiteral("connect_timeout");
+    }
+    if (!timeout)
+        options << QStringLiteral("connect_timeout=10");
+    options << QStringLiteral("application_name=belnorfb");
+    db.setConnectOptions(options.join(u';'));
+    if (!db.open()) {
+        QString err = db.lastError().text().trimmed();
+        if (!target.password.isEmpty())
+            err.replace(target.password, QStringLiteral("***"));
+        throw StoreError("cannot open the store " + shown.toStdString() + ": " + err.toStdString());
+    }
+    return store;
 }
 
 std::unique_ptr<Store> Store::OpenSqlite(const QString& path) {
     if (!QFileInfo(path).isFile())
         throw StoreError("the store " + QDir::toNativeSeparators(path).toStdString() +
                          " does not exist (run \"belnorfb init\" to create it)");
-    std::unique_ptr<Store> store(new Store(NextConnectionName(), Engine::SQLite));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), store->m_connection);
+    std::unique_ptr<Store> store(new Store(AddConnection(QStringLiteral("QSQLITE")), Engine::SQLite));
+    store->m_display = QDir::toNativeSeparators(path);
+    QSqlDatabase db = store->database();
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!db.open())
@@ -185,8 +320,9 @@ std::unique_ptr<Store> Store::CreateSqlite(const QString& path) {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         throw StoreError("cannot create the folder " + QDir::toNativeSeparators(info.absolutePath()).toStdString());
-    std::unique_ptr<Store> store(new Store(NextConnectionName(), Engine::SQLite));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), store->m_connection);
+    std::unique_ptr<Store> store(new Store(AddConnection(QStringLiteral("QSQLITE")), Engine::SQLite));
+    store->m_display = QDir::toNativeSeparators(path);
+    QSqlDatabase db = store->database();
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!db.open())
@@ -204,6 +340,8 @@ std::unique_ptr<Store> Store::CreateSqlite(const QString& path) {
 }
 
 void Store::Tune() {
+    if (m_engine != Engine::SQLite)
+        return;
     // A batch of a hundred thousand requests is some tens of megabytes: keep it in memory
     // while a run walks it.
     Exec(QStringLiteral("PRAGMA cache_size = -65536"));
@@ -217,16 +355,51 @@ void Store::CreateSchema() {
     tx.Commit();
 }
 
-void Store::Fail(const QString& what, const QString& sql, const QString& driverText) const {
+void Store::Fail(const QString& what, const QString& sql, const QString& driverText) {
     QString message = what;
-    if (!driverText.trimmed().isEmpty())
-        message += QStringLiteral(": ") + driverText.trimmed();
+    QString text = driverText.trimmed();
+    if (!m_password.isEmpty())
+        text.replace(m_password, QStringLiteral("***"));
+    if (m_engine == Engine::PostgreSQL) {
+        // The server refuses every further statement of a transaction once one has failed;
+        // and a failure may mean the server went away.
+        if (m_depth > 0)
+            m_broken = true;
+        m_checkLink = true;
+        if (!text.isEmpty())
+            text += QStringLiteral(" (") + m_display + u')';
+    }
+    if (!text.isEmpty())
+        message += QStringLiteral(": ") + text;
     if (!sql.isEmpty())
         message += QStringLiteral(" [") + sql.simplified() + u']';
     throw StoreError(message.toStdString());
 }
 
+void Store::Reconnect() {
+    if (!m_checkLink || m_depth > 0)
+        return;
+    m_checkLink = false;
+    {
+        QSqlQuery probe(database());
+        if (probe.exec(QStringLiteral("select 1")))
+            return;
+    }
+    m_prepared->clear();
+    m_unprepared.reset();
+    QSqlDatabase db = database();
+    db.close();
+    if (!db.open()) {
+        m_checkLink = true;
+        QString err = db.lastError().text().trimmed();
+        if (!m_password.isEmpty())
+            err.replace(m_password, QStringLiteral("***"));
+        throw StoreError("the store " + m_display.toStdString() + " cannot be reached: " + err.toStdString());
+    }
+}
+
 QSqlQuery& Store::Prepared(const QString& sql) {
+    Reconnect();
     auto it = m_prepared->find(sql);
     if (it != m_prepared->end())
         return *it;
@@ -240,6 +413,7 @@ QSqlQuery& Store::Prepared(const QString& sql) {
 }
 
 QSqlQuery Store::Run(const QString& sql, const Params& params, bool forwardOnly) {
+    Reconnect();
     QSqlQuery q(database());
     q.setForwardOnly(forwardOnly);
     if (!q.prepare(sql))
@@ -251,7 +425,24 @@ QSqlQuery Store::Run(const QString& sql, const Params& params, bool forwardOnly)
     return q;
 }
 
+// The server prepares only statements that read or change rows; definitions (create, drop,
+// show) run as they are, and carry no values.
+static bool Preparable(const QString& sql) {
+    const QString verb = sql.trimmed().section(u' ', 0, 0).toLower();
+    return verb == QStringLiteral("select") || verb == QStringLiteral("insert") || verb == QStringLiteral("update") ||
+           verb == QStringLiteral("delete") || verb == QStringLiteral("with") || verb == QStringLiteral("values");
+}
+
 QSqlQuery& Store::ExecPrepared(const QString& sql, const Params& params) {
+    if (m_engine == Engine::PostgreSQL && !Preparable(sql)) {
+        if (!params.isEmpty())
+            throw StoreError("values are bound only to statements on rows: " + sql.toStdString());
+        Reconnect();
+        m_unprepared = std::make_unique<QSqlQuery>(database());
+        if (!m_unprepared->exec(sql))
+            Fail(QStringLiteral("the store refused a statement"), sql, m_unprepared->lastError().text());
+        return *m_unprepared;
+    }
     QSqlQuery& q = Prepared(sql);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, BindValue(params[i]));
@@ -392,11 +583,34 @@ QHash<QString, QString> Store::Map(const QString& sql, const Params& params) {
 
 void Store::Begin() {
     if (m_depth == 0) {
+        Reconnect();
         m_rollbackOnly = false;
-        if (!database().transaction())
+        m_broken = false;
+        if (m_engine == Engine::SQLite) {
+            // The write lock is taken at the start, not at the first write: what the
+            // transaction reads (the highest sequence number of a batch) stays true until it
+            // commits, and no other connection's commit can make its writes fail half-way.
+            QSqlQuery q(database());
+            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                Fail(QStringLiteral("cannot begin a transaction"), {}, q.lastError().text());
+        } else if (!database().transaction()) {
             Fail(QStringLiteral("cannot begin a transaction"), {}, database().lastError().text());
+        }
     }
     ++m_depth;
+}
+
+void Store::Lock(const QString& key) {
+    if (m_depth == 0)
+        throw StoreError("a lock is held by a transaction; none is open");
+    if (m_engine != Engine::PostgreSQL)
+        return;
+    // Advisory locks are named by a number: the first 8 bytes of a digest of the key.
+    const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
+    qint64 id = 0;
+    for (int i = 0; i < 8; ++i)
+        id = (id << 8) | quint8(digest[i]);
+    Select(QStringLiteral("select pg_advisory_xact_lock(cast(? as bigint))"), {QVariant::fromValue<qlonglong>(id)});
 }
 
 void Store::Commit() {
@@ -410,6 +624,11 @@ void Store::Commit() {
         database().rollback();
         m_rollbackOnly = false;
         throw StoreError("the transaction was rolled back by an inner failure");
+    }
+    if (m_broken) {
+        database().rollback();
+        m_broken = false;
+        throw StoreError("the transaction was rolled back after a failed statement");
     }
     if (!database().commit()) {
         const QString err = database().lastError().text();
@@ -428,6 +647,7 @@ void Store::Rollback() {
         q.finish();
     database().rollback();
     m_rollbackOnly = false;
+    m_broken = false;
 }
 
 } // namespace belnorfb

@@ -25,6 +25,27 @@ public:
 
 using Params = QVariantList; // one value per "?" in the statement, in order
 
+// Where the alias `belnorfb` points: an SQLite file, or a database on a PostgreSQL server
+// (postgresql://user[:password]@host[:port]/dbname[?key=value&...]).
+struct StoreTarget {
+    Engine engine = Engine::SQLite;
+    QString path; // SQLite: the file
+    QString host = QStringLiteral("localhost");
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password; // may stay empty: the client library then asks PGPASSWORD or ~/.pgpass
+    // Further connection settings in the client library's key=value form (options,
+    // connect_timeout, sslmode, ...).
+    QList<QPair<QString, QString>> settings;
+
+    // A path, or a postgresql:// (or postgres://) URL. A malformed URL is a StoreError that
+    // names no password.
+    static StoreTarget Parse(const QString& text);
+    // What messages and windows show: the file, or host:port/dbname. Never the password.
+    QString Display() const;
+};
+
 // One field value by name, for appends, look-ups and updates.
 using Fields = QList<QPair<QString, QVariant>>;
 
@@ -84,14 +105,22 @@ private:
 
 class Store {
 public:
-    // Opens the store the alias `belnorfb` names: BELNORFB_STORE when set (a path to an
-    // SQLite file), else <home>/belnorfb.sqlite. The store must exist already.
+    // Where the alias `belnorfb` points: BELNORFB_STORE when set, else the `url` of section
+    // [store] in <home>/store.ini (with its `password`, if any), else <home>/belnorfb.sqlite.
+    static StoreTarget Target();
+    // Opens the store the alias names. The store (its tables) must exist already.
     static std::unique_ptr<Store> Open();
+    static std::unique_ptr<Store> Open(const StoreTarget& target);
+    // Creates the store's tables and indexes where missing (an SQLite file is created; a
+    // PostgreSQL database must exist) and opens it.
+    static std::unique_ptr<Store> Create(const StoreTarget& target);
     // Opens an existing SQLite store file.
     static std::unique_ptr<Store> OpenSqlite(const QString& path);
     // Creates the SQLite store file with every table and index; what exists is kept.
     static std::unique_ptr<Store> CreateSqlite(const QString& path);
-    // Where the alias points, for messages.
+    // Connects to a database on a PostgreSQL server.
+    static std::unique_ptr<Store> OpenPostgres(const StoreTarget& target);
+    // Where the alias points, for messages: never a password.
     static QString AliasTarget();
 
     ~Store();
@@ -132,6 +161,14 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_depth > 0; }
+    // True when a statement of the open transaction failed and the engine refuses the rest of
+    // it (PostgreSQL, or a connection gone): the work cannot go on, only roll back.
+    bool TransactionBroken() const { return m_depth > 0 && m_broken; }
+
+    // Holds the lock named `key` until the open transaction ends; another connection asking
+    // for the same key waits for it. On SQLite every transaction already holds the store's
+    // write lock from its start, so the key adds nothing there.
+    void Lock(const QString& key);
 
     QSqlDatabase database() const;
 
@@ -142,13 +179,21 @@ private:
     QSqlQuery& Prepared(const QString& sql);
     // Runs a cached prepared statement with its values; the query holds the result.
     QSqlQuery& ExecPrepared(const QString& sql, const Params& params);
-    [[noreturn]] void Fail(const QString& what, const QString& sql, const QString& driverText) const;
+    [[noreturn]] void Fail(const QString& what, const QString& sql, const QString& driverText);
+    // After a failure on a server: a connection found gone is opened again before the next
+    // statement outside a transaction, so the window that holds the store stays usable.
+    void Reconnect();
 
     QString m_connection;
     Engine m_engine;
+    QString m_display;  // for messages
+    QString m_password; // never shown; kept out of every message
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    bool m_broken = false;     // a statement of the open transaction failed (PostgreSQL)
+    bool m_checkLink = false; // a statement failed on the server: see that it is still there
     std::unique_ptr<QHash<QString, QSqlQuery>> m_prepared;
+    std::unique_ptr<QSqlQuery> m_unprepared; // the last statement the server does not prepare
 };
 
 // Rolls back unless committed: for a run that must land whole or not at all.

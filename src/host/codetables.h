@@ -19,11 +19,11 @@ struct CodeField {
     bool key = false;
     bool required = false;
     int minDigits = 0, maxDigits = 0; // maxDigits > 0: digits only, this many
-    QStringList choices;              // non-empty: one of these
+    QStringList choices = {};         // non-empty: one of these
     bool date = false;                // yyyymmdd
     bool number = false;              // a Number field, zero or more
     bool secret = false;              // typed masked, listed as ****, kept when left empty
-    QString refTable;                 // when non-empty: a value must exist there, same field name
+    QString refTable = {};            // when non-empty: a value must exist there, same field name
 };
 
 // Where a code of the table is used: the code table's fields matched to the user's fields.

@@ -124,7 +124,9 @@ QString UsageText() {
         "\n"
         "environment:\n"
         "  BELNORFB_HOME    the home folder when --home is not given\n"
-        "  BELNORFB_STORE   another store than <home>/belnorfb.sqlite (a file path)\n");
+        "  BELNORFB_STORE   another store than <home>/belnorfb.sqlite: a file path, or a shared store\n"
+        "                   postgresql://user@host:port/dbname (the password from PGPASSWORD,\n"
+        "                   ~/.pgpass or <home>/store.ini); store.ini's [store] url= does the same\n");
 }
 
 int InitHome(std::FILE* out, std::FILE* err) {
@@ -132,16 +134,22 @@ int InitHome(std::FILE* out, std::FILE* err) {
     for (const QString& folder : {paths.home, paths.DataFolder(), paths.SendFolder()})
         if (!MakeWritableFolder(folder, err))
             return 1;
-    const QString target = Store::AliasTarget();
-    const bool existed = QFileInfo::exists(target);
     try {
-        Store::CreateSqlite(target);
+        const StoreTarget target = Store::Target();
+        if (target.engine == Engine::PostgreSQL) {
+            // The database itself is made by the server's administrator; its tables are made here.
+            Store::Create(target);
+            Print(out, QStringLiteral("store ready: ") + target.Display());
+        } else {
+            const bool existed = QFileInfo::exists(target.path);
+            Store::Create(target);
+            Print(out, (existed ? QStringLiteral("store kept: ") : QStringLiteral("store created: ")) +
+                           target.Display());
+        }
     } catch (const StoreError& e) {
         Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
         return 1;
     }
-    Print(out, (existed ? QStringLiteral("store kept: ") : QStringLiteral("store created: ")) +
-                   QDir::toNativeSeparators(target));
     Print(out, QStringLiteral("home: ") + QDir::toNativeSeparators(paths.home));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "core/codec.h"
 #include "core/decode.h"
 #include "core/errordata.h"
+#include "core/numbering.h"
 #include "core/paths.h"
 #include "core/records.h"
 #include "core/store.h"
@@ -898,6 +899,8 @@ bool WorkbenchController::SaveEntry(const QString& groupCode) {
     const QString account = Entry.account;
     {
         Transaction tx(store());
+        // Another clerk saving into the batch now waits until this row is in.
+        BatchNumbering numbering(store(), Table(), Batch());
         const Result last = store().Select(QStringLiteral("select rcnt, result_gubun, result_code from %1 where "
                                                           "trade_dt = ? and trade_code = ? and gikwan_code = ? "
                                                           "order by rcnt desc limit 1")
@@ -1378,7 +1381,8 @@ bool WorkbenchController::ConvertTextFile(const QString& path, int startRcnt) {
     {
         ProgressScope progress(m_ui, msg::kImportCaption, progressMax);
         Transaction tx(store());
-        int rcnt = startRcnt;
+        // Numbers follow whatever another clerk added since the run was asked for.
+        int rcnt = std::max(startRcnt, BatchNumbering(store(), Table(), Batch()).Highest());
         qint64 done = 0, shown = 0;
         QSet<QString> seen; // account digits, amount and name of the lines stored in this run
         LineReader reader(input);
@@ -1440,6 +1444,8 @@ bool WorkbenchController::ConvertTextFile(const QString& path, int startRcnt) {
                                     {QStringLiteral("Send_recv"), QStringLiteral("0")}});
                     SetTempAccount(account, FormatTransferAccount(checked.bankCode, account), TransferDate);
                 } catch (const std::exception&) {
+                    if (store().TransactionBroken())
+                        throw; // the store gave up the run: nothing of it stays
                     reject(line, cp949::Encode(QStringLiteral(",(Append Error) ")));
                     continue;
                 }
@@ -1456,6 +1462,8 @@ bool WorkbenchController::ConvertTextFile(const QString& path, int startRcnt) {
             }
             progress.Set(progressMax + 30);
         } catch (const std::exception&) {
+            if (store().TransactionBroken())
+                throw;
             // What was stored so far stays, with its mark, as an interrupted run leaves it.
             failed = true;
         }

@@ -68,6 +68,41 @@ TEST(EntryFrame, AStoreThatCannotBeOpenedEndsTheCallWithItsMessage) {
     EXPECT_EQ(QApplication::topLevelWidgets().count(), 0) << "the failed window was not freed";
 }
 
+// A shared store that cannot be reached (nothing listens on port 1), or that refuses the
+// password: the message names the server and never the password.
+TEST(EntryFrame, AServerStoreThatCannotBeOpenedIsNamedWithoutItsPassword) {
+    struct Case {
+        const char* name;
+        QString url;
+        QString password;
+    };
+    QList<Case> cases{{"unreachable", QStringLiteral("postgresql://clerk:Secr3t-x@127.0.0.1:1/belnorfb"),
+                       QStringLiteral("Secr3t-x")}};
+    if (!belnorfb::testing::TestServer().isEmpty()) {
+        StoreTarget t = StoreTarget::Parse(belnorfb::testing::TestServer());
+        cases.append({"wrong_password",
+                      QStringLiteral("postgresql://%1:Wr0ng-pa55@%2:%3/%4").arg(t.user, t.host).arg(t.port).arg(t.database),
+                      QStringLiteral("Wr0ng-pa55")});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        home.WriteConfig(kFullConfig);
+        qputenv("BELNORFB_STORE", c.url.toUtf8());
+        ScriptedUi ui;
+        const bool result = RunEntry(
+            ui, [](Ui& u) -> std::unique_ptr<MainForm> { return std::make_unique<Tsendfrm>(u, CurrentClock()); });
+        qunsetenv("BELNORFB_STORE");
+        EXPECT_TRUE(result);
+        ASSERT_EQ(ui.Messages().size(), 1);
+        const QString text = ui.Messages()[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Error in FormDLL: "))) << text.toStdString();
+        EXPECT_TRUE(text.contains(StoreTarget::Parse(c.url).Display())) << text.toStdString();
+        EXPECT_FALSE(text.contains(c.password)) << text.toStdString();
+        EXPECT_EQ(QApplication::topLevelWidgets().count(), 0);
+    }
+}
+
 TEST(EntryFrame, FailuresOfAnyKindInCreationAreReportedAndTheResultStaysTrue) {
     ScriptedUi ui;
     EXPECT_TRUE(RunEntry(ui, [](Ui&) -> std::unique_ptr<MainForm> { throw std::runtime_error("boom"); }));

@@ -12,6 +12,7 @@
 using namespace belnorfb;
 using belnorfb::testing::Command;
 using belnorfb::testing::Outcome;
+using belnorfb::testing::StoresOnServer;
 using belnorfb::testing::TempHome;
 
 namespace {
@@ -75,6 +76,22 @@ TEST(InitCommand, CreatesFoldersAndStoreAndKeepsWhatExists) {
     EXPECT_TRUE(r.out.contains(QStringLiteral("store kept")));
     std::unique_ptr<Store> s = Store::OpenSqlite(target + QStringLiteral("/belnorfb.sqlite"));
     EXPECT_EQ(s->Select(QStringLiteral("select * from bankcode")).Count(), 1);
+}
+
+TEST(InitCommand, OnASharedStoreMakesWhatIsMissingAndKeepsWhatExists) {
+    if (!StoresOnServer())
+        GTEST_SKIP() << "the store is not on a server in this run";
+    TempHome home;
+    Store& s = home.CreateStore(); // names the server's store in BELNORFB_STORE
+    s.Exec(QStringLiteral("drop table belnorin"));
+    s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")}});
+    const Outcome r = Command({QStringLiteral("--home"), home.Path(), QStringLiteral("init")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("store ready: ") + home.target().Display())) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(home.target().password));
+    EXPECT_EQ(s.Select(QStringLiteral("select count(*) as n from belnorin")).Number(0, u"n"), 0);
+    EXPECT_EQ(s.Select(QStringLiteral("select * from bankcode")).Count(), 1);
+    EXPECT_FALSE(QFile::exists(home.paths().StoreFile())) << "no embedded store beside the shared one";
 }
 
 TEST(InitCommand, AHomeThatCannotBeMadeIsNamed) {

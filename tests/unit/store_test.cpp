@@ -209,7 +209,7 @@ TEST(Store, TransactionsLandWholeOrNotAtAll) {
 TEST(Store, CreatingAgainKeepsWhatExists) {
     TempHome home;
     home.CreateStore().Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")}});
-    std::unique_ptr<Store> again = Store::CreateSqlite(home.paths().StoreFile());
+    std::unique_ptr<Store> again = Store::Create(home.target());
     EXPECT_EQ(again->Select(QStringLiteral("select * from bankcode")).Count(), 1);
 }
 

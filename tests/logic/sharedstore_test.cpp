@@ -1,0 +1,126 @@
+// A store shared by several clerks: two clerks adding to one batch at the same moment, and a
+// server that goes away in the middle of an import run.
+#include "core/codec.h"
+#include "logic/workbench_fixture.h"
+
+#include <QFile>
+#include <thread>
+
+using namespace belnorfb;
+using namespace belnorfb::testing;
+
+namespace {
+
+class SharedStore : public WorkbenchTest {
+protected:
+    void SetUp() override {
+        WorkbenchTest::SetUp();
+        // Company 001's layout 01: tab-separated name, amount, bank, account.
+        home.store().Append(QStringLiteral("ctextread"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                                          {QStringLiteral("Company_name"), QStringLiteral("한빛상사")},
+                                                          {QStringLiteral("Company_select"), QStringLiteral("01")},
+                                                          {QStringLiteral("Special_flag"), QStringLiteral("1")},
+                                                          {QStringLiteral("Name_start"), 0.0},
+                                                          {QStringLiteral("Amount_start"), 1.0},
+                                                          {QStringLiteral("Bank_start"), 2.0},
+                                                          {QStringLiteral("Acc_start"), 3.0}});
+        WorkbenchController& c = Open();
+        c.SelectedLayout = QStringLiteral("01");
+        c.ImportPayKind = QStringLiteral("01");
+    }
+    // A client file of `lines` good requests, amounts from `firstAmount` up.
+    QString ClientFile(int lines, int firstAmount, const QString& name = QStringLiteral("홍길동")) {
+        QString text;
+        for (int i = 0; i < lines; ++i)
+            text += QStringLiteral("%1\t%2\t11\t%3\r\n").arg(name).arg(firstAmount + i).arg(kAccount11);
+        const QString path = home.paths().DataFolder() + QStringLiteral("/client.txt");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(cp949::Encode(text));
+        return path;
+    }
+};
+
+// One clerk imports a file while another types requests into the same batch, each on a
+// connection of their own.
+TEST_F(SharedStore, TwoClerksAddingToOneBatchAtOnceNeverShareANumber) {
+    constexpr int kImported = 80, kTyped = 40;
+    QString typingError;
+    std::thread typist([&] {
+        try {
+            std::unique_ptr<Store> own = Store::Open(home.target());
+            ScriptedUi otherUi;
+            FixedClock otherClock{QDateTime(kFriday, QTime(9, 31))};
+            WorkbenchController other(Profile::Deposit(), otherUi, otherClock, own.get(), home.paths());
+            other.ShowSequence();
+            for (int i = 0; i < kTyped; ++i) {
+                other.Entry = {QStringLiteral("12"), kAccount12, QStringLiteral("김철수"), QString(), QString(),
+                               QString::number(100 + i)};
+                otherUi.Answer(true);
+                if (!other.SaveEntry(QString()))
+                    throw std::runtime_error("not saved: " + otherUi.Texts().join(u'\n').toStdString());
+                other.ClearEntryFields();
+            }
+        } catch (const std::exception& e) {
+            typingError = QString::fromUtf8(e.what());
+        }
+    });
+    WorkbenchController& c = *controller;
+    const bool converted = c.ConvertTextFile(ClientFile(kImported, 1000), c.NextRcnt());
+    typist.join();
+    ASSERT_TRUE(typingError.isEmpty()) << typingError.toStdString();
+    ASSERT_TRUE(converted) << ui.Texts().join(u'\n').toStdString();
+
+    const Result twice = home.store().Select(
+        QStringLiteral("select rcnt, count(*) as n from belnorin group by rcnt having count(*) > 1"));
+    EXPECT_EQ(twice.Count(), 0) << "taken twice: " << (twice.IsEmpty() ? "" : twice.Text(0, 0).toStdString());
+    const Result all = home.store().Select(QStringLiteral("select count(*) as n, max(rcnt) as last from belnorin"));
+    EXPECT_EQ(all.Number(0, u"n"), kImported + kTyped);
+    EXPECT_EQ(all.Text(0, u"last"), QStringLiteral("%1").arg(kImported + kTyped, 4, 10, QChar(u'0')));
+}
+
+TEST_F(SharedStore, AServerGoingAwayMidImportStopsTheRunWholeAndTheWindowGoesOn) {
+    if (!StoresOnServer())
+        GTEST_SKIP() << "the store is not on a server in this run";
+    WorkbenchController& c = *controller;
+    Type(QStringLiteral("11"), kAccount11b, QStringLiteral("기존"), QStringLiteral("10"));
+    // The server drops the connection when the run reaches a marked line, as a server
+    // restarted by its administrator would.
+    home.store().Exec(QStringLiteral(
+        "create function drop_link() returns trigger language plpgsql as $$ begin "
+        "if new.name = '중단' then perform pg_terminate_backend(pg_backend_pid()); end if; return new; end $$"));
+    home.store().Exec(QStringLiteral(
+        "create trigger drop_link before insert on belnorin for each row execute function drop_link()"));
+    ui.Clear();
+
+    QString text;
+    for (int i = 0; i < 30; ++i)
+        text += QStringLiteral("%1\t%2\t11\t%3\r\n").arg(i == 20 ? QStringLiteral("중단") : QStringLiteral("홍길동"))
+                    .arg(1000 + i)
+                    .arg(kAccount11);
+    const QString path = home.paths().DataFolder() + QStringLiteral("/client.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(cp949::Encode(text));
+    f.close();
+
+    try {
+        c.ConvertTextFile(path, c.NextRcnt());
+        FAIL() << "the run went on without its server";
+    } catch (const StoreError& e) {
+        const QString message = QString::fromUtf8(e.what());
+        EXPECT_TRUE(message.contains(home.target().Display())) << e.what();
+        EXPECT_FALSE(message.contains(home.target().password)) << e.what();
+    }
+    EXPECT_EQ(ui.Messages(), QList<Shown>{}) << "no completion after a failed run";
+
+    // Nothing of the run stayed; the same window saves the next request.
+    home.store().Exec(QStringLiteral("drop trigger drop_link on belnorin"));
+    ASSERT_EQ(Rows().Count(), 1);
+    Type(QStringLiteral("11"), kAccount11b, QStringLiteral("다음"), QStringLiteral("20"));
+    const Result r = Rows();
+    ASSERT_EQ(r.Count(), 2);
+    EXPECT_EQ(r.Text(1, u"rcnt"), QStringLiteral("0002"));
+}
+
+} // namespace

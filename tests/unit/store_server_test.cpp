@@ -1,0 +1,289 @@
+// Where the alias points (a file or a server), opening failures that must not show a password,
+// a server that goes away, and two clerks numbering one batch at the same moment.
+#include "core/numbering.h"
+#include "core/store.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+#include <latch>
+#include <mutex>
+#include <thread>
+
+using namespace belnorfb;
+using belnorfb::testing::StoresOnServer;
+using belnorfb::testing::TempHome;
+using belnorfb::testing::TestServer;
+
+namespace {
+
+// ---------------------------------------------------------------- addresses
+
+struct TargetCase {
+    const char* name;
+    QString text;
+    Engine engine;
+    QString host;
+    int port;
+    QString database;
+    QString user;
+    QString password;
+    QString display;
+};
+
+class StoreAddress : public ::testing::TestWithParam<TargetCase> {};
+
+TEST_P(StoreAddress, IsReadIntoItsPartsAndShownWithoutThePassword) {
+    const TargetCase& c = GetParam();
+    const StoreTarget t = StoreTarget::Parse(c.text);
+    EXPECT_EQ(t.engine, c.engine);
+    EXPECT_EQ(t.Display(), c.display);
+    if (c.engine == Engine::PostgreSQL) {
+        EXPECT_EQ(t.host, c.host);
+        EXPECT_EQ(t.port, c.port);
+        EXPECT_EQ(t.database, c.database);
+        EXPECT_EQ(t.user, c.user);
+        EXPECT_EQ(t.password, c.password);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoreAddress,
+    ::testing::Values(
+        TargetCase{"file_path", QStringLiteral("/srv/branch/belnorfb.sqlite"), Engine::SQLite, {}, 0, {}, {}, {},
+                   QDir::toNativeSeparators(QStringLiteral("/srv/branch/belnorfb.sqlite"))},
+        TargetCase{"user_host_port", QStringLiteral("postgresql://clerk@db.branch:5433/belnorfb"), Engine::PostgreSQL,
+                   QStringLiteral("db.branch"), 5433, QStringLiteral("belnorfb"), QStringLiteral("clerk"), QString(),
+                   QStringLiteral("db.branch:5433/belnorfb")},
+        TargetCase{"short_scheme_encoded_password_default_port",
+                   QStringLiteral("postgres://clerk:s%40cret%3Ax@10.0.0.5/belnorfb"), Engine::PostgreSQL,
+                   QStringLiteral("10.0.0.5"), 5432, QStringLiteral("belnorfb"), QStringLiteral("clerk"),
+                   QStringLiteral("s@cret:x"), QStringLiteral("10.0.0.5:5432/belnorfb")},
+        TargetCase{"ipv6_with_settings",
+                   QStringLiteral("postgresql://clerk@[::1]:6000/bank?sslmode=disable&connect_timeout=3"),
+                   Engine::PostgreSQL, QStringLiteral("::1"), 6000, QStringLiteral("bank"), QStringLiteral("clerk"),
+                   QString(), QStringLiteral("[::1]:6000/bank")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class RefusedAddress : public ::testing::TestWithParam<std::pair<const char*, QString>> {};
+
+TEST_P(RefusedAddress, IsAStoreErrorThatShowsNoPassword) {
+    try {
+        StoreTarget::Parse(GetParam().second);
+        FAIL() << "accepted " << GetParam().first;
+    } catch (const StoreError& e) {
+        EXPECT_EQ(std::string(e.what()).find("pw1234"), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedAddress,
+    ::testing::Values(std::pair{"no_database", QStringLiteral("postgresql://clerk:pw1234@db.branch/")},
+                      std::pair{"no_host", QStringLiteral("postgresql://clerk:pw1234@/belnorfb")},
+                      std::pair{"password_as_setting", QStringLiteral("postgresql://clerk@h/db?password=pw1234")},
+                      std::pair{"odd_setting", QStringLiteral("postgresql://clerk:pw1234@h/db?Bad-Key=1")},
+                      std::pair{"bad_port", QStringLiteral("postgresql://clerk:pw1234@h:99999x/db")}),
+    [](const auto& info) { return std::string(info.param.first); });
+
+TEST(StoreAddress, StoreIniNamesTheSharedStoreUnlessTheEnvironmentDoes) {
+    TempHome home;
+    QFile ini(home.Path() + QStringLiteral("/store.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[store]\r\nurl=postgresql://clerk@db.branch:5433/belnorfb\r\npassword=Pa55word\r\n");
+    ini.close();
+
+    StoreTarget t = Store::Target();
+    EXPECT_EQ(t.engine, Engine::PostgreSQL);
+    EXPECT_EQ(t.password, QStringLiteral("Pa55word"));
+    EXPECT_EQ(Store::AliasTarget(), QStringLiteral("db.branch:5433/belnorfb"));
+
+    qputenv("BELNORFB_STORE", "postgresql://other:Url5ecret@db2/belnorfb");
+    t = Store::Target();
+    EXPECT_EQ(t.host, QStringLiteral("db2"));
+    EXPECT_EQ(t.password, QStringLiteral("Url5ecret")) << "the URL's own password wins over the file's";
+    EXPECT_FALSE(Store::AliasTarget().contains(QStringLiteral("Url5ecret")));
+    qunsetenv("BELNORFB_STORE");
+
+    ASSERT_TRUE(QFile::remove(ini.fileName()));
+    EXPECT_EQ(Store::Target().path, home.paths().StoreFile());
+}
+
+// ---------------------------------------------------------------- opening a server store
+
+struct OpenFailureCase {
+    const char* name;
+    bool needsServer;
+    // The address to open and the password that must not show.
+    std::function<std::pair<StoreTarget, QString>()> make;
+};
+
+class ServerOpenFailure : public ::testing::TestWithParam<OpenFailureCase> {};
+
+TEST_P(ServerOpenFailure, NamesTheServerAndNeverThePassword) {
+    const OpenFailureCase& c = GetParam();
+    if (c.needsServer && TestServer().isEmpty())
+        GTEST_SKIP() << "no test server (BELNORFB_TEST_PG)";
+    const auto [target, password] = c.make();
+    try {
+        Store::Open(target);
+        FAIL() << "opened " << target.Display().toStdString();
+    } catch (const StoreError& e) {
+        const QString message = QString::fromUtf8(e.what());
+        EXPECT_TRUE(message.contains(target.Display())) << e.what();
+        EXPECT_FALSE(message.contains(password)) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServerOpenFailure,
+    ::testing::Values(
+        // Nothing listens on port 1 of the loopback: refused at once.
+        OpenFailureCase{"unreachable_server", false,
+                        [] {
+                            return std::pair{
+                                StoreTarget::Parse(QStringLiteral("postgresql://clerk:Secr3t-x@127.0.0.1:1/belnorfb")),
+                                QStringLiteral("Secr3t-x")};
+                        }},
+        OpenFailureCase{"wrong_password", true,
+                        [] {
+                            StoreTarget t = StoreTarget::Parse(TestServer());
+                            t.password = QStringLiteral("Wr0ng-pa55");
+                            return std::pair{t, t.password};
+                        }},
+        OpenFailureCase{"unknown_database", true,
+                        [] {
+                            StoreTarget t = StoreTarget::Parse(TestServer());
+                            t.database = QStringLiteral("no_such_branch");
+                            return std::pair{t, t.password};
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoreServer, ThePasswordMayComeFromTheEnvironment) {
+    if (TestServer().isEmpty())
+        GTEST_SKIP() << "no test server (BELNORFB_TEST_PG)";
+    StoreTarget t = StoreTarget::Parse(TestServer());
+    const QByteArray password = t.password.toUtf8();
+    t.password.clear();
+    qputenv("PGPASSWORD", password);
+    std::unique_ptr<Store> s = Store::Open(t);
+    qunsetenv("PGPASSWORD");
+    EXPECT_EQ(s->Select(QStringLiteral("select 1 as one")).Number(0, u"one"), 1);
+}
+
+TEST(StoreServer, AServerThatGoesAwayFailsTheTransactionWholeAndIsFoundAgainAfterwards) {
+    if (!StoresOnServer())
+        GTEST_SKIP() << "the store is not on a server in this run";
+    TempHome home;
+    Store& s = home.CreateStore();
+    std::unique_ptr<Store> admin = Store::Open(home.target());
+    const double pid = s.Select(QStringLiteral("select pg_backend_pid() as pid")).Number(0, u"pid");
+
+    s.Begin();
+    s.Append(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0001")}});
+    admin->Select(QStringLiteral("select pg_terminate_backend(cast(? as integer))"), {pid});
+    try {
+        s.Append(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0002")}});
+        FAIL() << "appended on a connection the server closed";
+    } catch (const StoreError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(home.target().Display())) << e.what();
+        EXPECT_FALSE(QString::fromUtf8(e.what()).contains(home.target().password)) << e.what();
+    }
+    EXPECT_TRUE(s.TransactionBroken());
+    EXPECT_THROW(s.Commit(), StoreError);
+
+    // Nothing of the transaction landed, and the same store works again.
+    EXPECT_EQ(admin->Select(QStringLiteral("select count(*) as n from grpcode")).Number(0, u"n"), 0);
+    s.Append(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0003")}});
+    EXPECT_EQ(s.Select(QStringLiteral("select grp_code from grpcode")).Text(0, u"GRP_CODE"), QStringLiteral("0003"));
+}
+
+// ---------------------------------------------------------------- numbering
+
+Fields Row(const QString& company, const QString& rcnt) {
+    return {{QStringLiteral("Company_code"), company},  {QStringLiteral("Trade_dt"), QStringLiteral("20270105")},
+            {QStringLiteral("Trade_code"), QStringLiteral("91")}, {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+            {QStringLiteral("Amount"), 1000.0},         {QStringLiteral("Rcnt"), rcnt}};
+}
+
+const Params kBatch{QStringLiteral("20270105"), QStringLiteral("91"), QStringLiteral("1234567")};
+
+TEST(BatchNumbering, TakesTheHighestNumberOfItsOwnBatchPlusOne) {
+    TempHome home;
+    Store& s = home.CreateStore();
+    s.Append(QStringLiteral("belnorin"), Row(QStringLiteral("001"), QStringLiteral("0041")));
+    s.Append(QStringLiteral("belnorin"), Row(QStringLiteral("002"), QStringLiteral("0007")));
+    Fields otherDay = Row(QStringLiteral("001"), QStringLiteral("0900"));
+    otherDay[1].second = QStringLiteral("20270106");
+    s.Append(QStringLiteral("belnorin"), otherDay);
+    s.Append(QStringLiteral("belnorout"), Row(QStringLiteral("001"), QStringLiteral("0500")));
+
+    EXPECT_THROW(BatchNumbering(s, QStringLiteral("belnorin"), kBatch), StoreError) << "outside a transaction";
+    Transaction tx(s);
+    BatchNumbering n(s, QStringLiteral("belnorin"), kBatch);
+    EXPECT_EQ(n.Highest(), 41);
+    EXPECT_EQ(n.Take(), QStringLiteral("0042"));
+    EXPECT_EQ(n.Take(), QStringLiteral("0043"));
+    BatchNumbering empty(s, QStringLiteral("belnorin"),
+                         {QStringLiteral("20270107"), QStringLiteral("91"), QStringLiteral("1234567")});
+    EXPECT_EQ(empty.Take(), QStringLiteral("0001"));
+}
+
+TEST(BatchNumbering, AFullBatchGivesNoNumber) {
+    TempHome home;
+    Store& s = home.CreateStore();
+    s.Append(QStringLiteral("belnorin"), Row(QStringLiteral("001"), QStringLiteral("9998")));
+    Transaction tx(s);
+    BatchNumbering n(s, QStringLiteral("belnorin"), kBatch);
+    EXPECT_EQ(n.Take(), QStringLiteral("9999"));
+    EXPECT_TRUE(n.Full());
+    EXPECT_EQ(n.Take(), QString());
+}
+
+// Two clerks, each with a connection of their own, add rows to one batch as fast as they can.
+TEST(BatchNumbering, TwoClerksNumberingOneBatchAtOnceNeverShareANumber) {
+    constexpr int kRounds = 150;
+    TempHome home;
+    Store& s = home.CreateStore();
+    const StoreTarget target = home.target();
+
+    std::latch start(2);
+    std::mutex mutex;
+    QStringList errors;
+    const auto clerk = [&](const QString& company) {
+        try {
+            std::unique_ptr<Store> own = Store::Open(target);
+            start.arrive_and_wait();
+            for (int i = 0; i < kRounds; ++i) {
+                Transaction tx(*own);
+                BatchNumbering n(*own, QStringLiteral("belnorin"), kBatch);
+                own->Append(QStringLiteral("belnorin"), Row(company, n.Take()));
+                tx.Commit();
+            }
+        } catch (const std::exception& e) {
+            const std::lock_guard lock(mutex);
+            errors << QString::fromUtf8(e.what());
+        }
+    };
+    std::thread a(clerk, QStringLiteral("001"));
+    std::thread b(clerk, QStringLiteral("002"));
+    a.join();
+    b.join();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+
+    const Result shared = s.Select(QStringLiteral("select rcnt, count(*) as n from belnorin group by rcnt "
+                                                  "having count(*) > 1 order by rcnt"));
+    EXPECT_EQ(shared.Count(), 0) << "numbers taken twice, first " << (shared.IsEmpty() ? "" : shared.Text(0, 0).toStdString());
+    const Result all = s.Select(QStringLiteral("select count(*) as n, max(rcnt) as last from belnorin"));
+    EXPECT_EQ(all.Number(0, u"n"), 2 * kRounds);
+    EXPECT_EQ(all.Text(0, u"last"), BatchNumbering::Format(2 * kRounds));
+    // How often the turn passed from one clerk to the other: the race did overlap.
+    const Result order = s.Select(QStringLiteral("select company_code from belnorin order by rcnt"));
+    int turns = 0;
+    for (int i = 1; i < order.Count(); ++i)
+        turns += order.Text(i, 0) != order.Text(i - 1, 0);
+    RecordProperty("turns", turns);
+}
+
+} // namespace
