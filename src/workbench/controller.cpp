@@ -1611,22 +1611,24 @@ bool WorkbenchController::ApplyGroup(int row) {
     const Result& g = Groups.result();
     const QString company = g.Text(row, u"company_code");
     const QString group = g.Text(row, u"grp_code");
-    if (!store()
-             .Select(QStringLiteral("select 1 from %1 where (company_code = ?) and (grp_code = ?) and (trade_dt = ?) "
-                                    "and (trade_code = ?) and (gikwan_code = ?) limit 1")
-                         .arg(Table()),
-                     {company, group, TransferDate, SelectedTradeCode, Edit2()})
-             .IsEmpty()) {
-        m_ui.Warning(msg::kGroupAlreadyThere);
-        return false;
-    }
     const QString gikwan = GikwanCodes.value(TradeKinds.index);
     double count = 0, sum = 0;
     try {
         // A half-applied group would block its own second try by the duplicate test: the
         // group lands whole or not at all.
         Transaction tx(store());
-        int rcnt = NextRcnt();
+        // Numbering locked first: another clerk applying the same group now waits, then finds
+        // it there.
+        int rcnt = BatchNumbering(store(), Table(), Batch()).Highest();
+        if (!store()
+                 .Select(QStringLiteral("select 1 from %1 where (company_code = ?) and (grp_code = ?) and (trade_dt = ?) "
+                                        "and (trade_code = ?) and (gikwan_code = ?) limit 1")
+                             .arg(Table()),
+                         {company, group, TransferDate, SelectedTradeCode, Edit2()})
+                 .IsEmpty()) {
+            m_ui.Warning(msg::kGroupAlreadyThere);
+            return false;
+        }
         const Result items = store().Select(
             QStringLiteral("select * from %1 where (company_code = ?) and (grp_code = ?) and (trade_code = ?) and "
                            "(gikwan_code = ?)")

@@ -144,8 +144,16 @@ TEST_F(GroupApply, UnderAnotherKindNothingIsAddedButTheHistoryIsStillRecorded) {
 
 TEST_F(GroupApply, AStoreFailureMidwayLeavesNothingOfTheGroup) {
     WorkbenchController& c = Open();
-    home.store().Exec(QStringLiteral("create trigger refuse before insert on belnorin when new.name = '임꺽정' "
-                                     "begin select raise(abort, 'refused'); end"));
+    // The store refuses the second item.
+    if (StoresOnServer()) {
+        home.store().Exec(QStringLiteral("create function refuse() returns trigger as $$ begin if new.name = '임꺽정' "
+                                         "then raise exception 'refused'; end if; return new; end $$ language plpgsql"));
+        home.store().Exec(
+            QStringLiteral("create trigger refuse before insert on belnorin for each row execute function refuse()"));
+    } else {
+        home.store().Exec(QStringLiteral("create trigger refuse before insert on belnorin when new.name = '임꺽정' "
+                                         "begin select raise(abort, 'refused'); end"));
+    }
     c.SetWindows(&windows);
     c.LoadGroupList();
     ui.Answer(true);
@@ -153,7 +161,8 @@ TEST_F(GroupApply, AStoreFailureMidwayLeavesNothingOfTheGroup) {
     EXPECT_EQ(Rows().Count(), 0);
     EXPECT_EQ(HistoryRows().Count(), 0);
     // Once the store takes it, the group applies whole.
-    home.store().Exec(QStringLiteral("drop trigger refuse"));
+    home.store().Exec(StoresOnServer() ? QStringLiteral("drop trigger refuse on belnorin")
+                                       : QStringLiteral("drop trigger refuse"));
     ui.Answer(true);
     EXPECT_TRUE(c.GroupDoubleClicked(0));
     EXPECT_EQ(Rows().Count(), 2);
