@@ -52,6 +52,10 @@ QList<IndexDef> RequestIndexes(const QString& table) {
         {name(u"_account"),
          {QStringLiteral("Account_no"), QStringLiteral("Trade_dt"), QStringLiteral("Trade_code"),
           QStringLiteral("Gikwan_code")}},
+        // The import mark: the rows a run marked are found without walking the batch.
+        {name(u"_mark"),
+         {QStringLiteral("Cust_idx"), QStringLiteral("Trade_dt"), QStringLiteral("Trade_code"),
+          QStringLiteral("Gikwan_code")}},
     };
 }
 

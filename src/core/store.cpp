@@ -415,7 +415,10 @@ QSqlQuery& Store::Prepared(const QString& sql) {
 QSqlQuery Store::Run(const QString& sql, const Params& params, bool forwardOnly) {
     Reconnect();
     QSqlQuery q(database());
-    q.setForwardOnly(forwardOnly);
+    // The server's driver streams a forward-only result row by row on the connection and drops
+    // the rest as soon as another statement runs on it; a walk over a list or a batch runs
+    // statements in between. There the whole result is taken at once instead.
+    q.setForwardOnly(forwardOnly && m_engine != Engine::PostgreSQL);
     if (!q.prepare(sql))
         Fail(QStringLiteral("the store refused a statement"), sql, q.lastError().text());
     for (int i = 0; i < params.size(); ++i)

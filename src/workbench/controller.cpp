@@ -14,6 +14,7 @@
 #include "core/ui.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -635,14 +636,19 @@ void WorkbenchController::RefreshHistory() {
 
 void WorkbenchController::RecountHistoryAfterImport() {
     const bool exists = HistoryExists();
-    InvalidateFigures(); // the import added rows
-    const Figures total = TotalFigures();
+    // Counted in the store, not from the figures on screen: another clerk may have added to
+    // the batch meanwhile.
+    const Result total = store().Select(
+        QStringLiteral("select count(*) as n, sum(amount) as s from %1 where (trade_dt = ?) and (trade_code = ?) "
+                       "and (gikwan_code = ?)")
+            .arg(Table()),
+        Batch());
+    const double count = total.Number(0, u"n"), sum = total.Number(0, u"s");
     if (exists)
-        store().Update(HistoryTable(),
-                       {{QStringLiteral("Req_cnt"), total.count}, {QStringLiteral("Req_amt"), total.sum}},
+        store().Update(HistoryTable(), {{QStringLiteral("Req_cnt"), count}, {QStringLiteral("Req_amt"), sum}},
                        kHistoryOfBatch, Batch());
     else
-        AppendHistory(total.count, total.sum);
+        AppendHistory(count, sum);
     ShowHistory();
 }
 
@@ -1378,9 +1384,17 @@ bool WorkbenchController::ConvertTextFile(const QString& path, int startRcnt) {
     const QString gikwan = GikwanCodes.value(TradeKinds.index);
     bool failed = false;
     bool numberingFull = false;
+    bool figuresKept = false;
+    const auto figures = qScopeGuard([&] {
+        if (!figuresKept)
+            InvalidateFigures();
+    });
     {
         ProgressScope progress(m_ui, msg::kImportCaption, progressMax);
         Transaction tx(store());
+        // The figures on screen follow the run line by line instead of being read again;
+        // unless the run ends well they are read anew.
+        BatchFigures();
         // Numbers follow whatever another clerk added since the run was asked for.
         int rcnt = std::max(startRcnt, BatchNumbering(store(), Table(), Batch()).Highest());
         qint64 done = 0, shown = 0;
@@ -1450,6 +1464,7 @@ bool WorkbenchController::ConvertTextFile(const QString& path, int startRcnt) {
                     continue;
                 }
                 seen.insert(key);
+                m_figures[company].Add(double(checked.amount), QStringLiteral("98"), 1);
                 ++ConvertedCount;
             }
             progress.Set(progressMax);
@@ -1470,7 +1485,7 @@ bool WorkbenchController::ConvertTextFile(const QString& path, int startRcnt) {
         tx.Commit();
     }
     errors.close();
-    InvalidateFigures();
+    figuresKept = !failed;
     if (failed) {
         m_ui.Warning(msg::kFileOpenError);
         return false;
@@ -1507,12 +1522,12 @@ bool WorkbenchController::BitBtn1Click() {
     }
     ErrorDate = History.result().Text(0, u"trade_dt");
     ReadLookups();
-    ErrorRows.SetCursor(store().Stream(
-        QStringLiteral("select * from %1 where (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?) and "
-                       "(result_code <> '00') and (result_code <> '98') and (result_code <> '97') "
-                       "order by trade_code, company_code, rcnt, grp_code, name, trade_dt")
-            .arg(Table()),
-        {ErrorDate, SelectedTradeCode, Edit2()}));
+    m_errorQuery = QStringLiteral("select * from %1 where (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?) "
+                                  "and (result_code <> '00') and (result_code <> '98') and (result_code <> '97') "
+                                  "order by trade_code, company_code, rcnt, grp_code, name, trade_dt")
+                       .arg(Table());
+    m_errorParams = {ErrorDate, SelectedTradeCode, Edit2()};
+    ErrorRows.SetCursor(store().Stream(m_errorQuery, m_errorParams));
     if (ErrorRows.Count() == 0) {
         ErrorRows.Close();
         m_ui.Information(msg::NoErrorData(ErrorDate));
@@ -1531,12 +1546,6 @@ QString WorkbenchController::ErrorDataPath() const {
 bool WorkbenchController::WriteErrorData(const QList<int>& selectedRows) {
     if (!m_ui.Question(selectedRows.isEmpty() ? msg::kWriteAll : msg::kWriteSelected))
         return false;
-    QList<int> rows = selectedRows;
-    if (rows.isEmpty()) {
-        ErrorRows.FetchAll();
-        for (int i = 0; i < ErrorRows.Count(); ++i)
-            rows << i;
-    }
     const QString path = ErrorDataPath();
     if (!QDir().mkpath(m_paths.DataFolder()))
         throw std::runtime_error("cannot make the folder " +
@@ -1548,14 +1557,28 @@ bool WorkbenchController::WriteErrorData(const QList<int>& selectedRows) {
     };
     if (!file.open(QIODevice::WriteOnly))
         fail();
-    const Result& r = ErrorRows.result();
     const QDate today = m_clock.Today();
-    for (int row : rows) {
-        const ErrorDataRow data{r.Text(row, u"name"),      r.Number(row, u"amount"),
-                                r.Text(row, u"bank_code"), r.Text(row, u"account_no"),
-                                r.Text(row, u"money_gubun"), r.Text(row, u"payment_no")};
+    const auto write = [&](const auto& row) {
+        const ErrorDataRow data{row.Text(u"name"),      row.Number(u"amount"),      row.Text(u"bank_code"),
+                                row.Text(u"account_no"), row.Text(u"money_gubun"), row.Text(u"payment_no")};
         if (file.write(ErrorDataRecord(data, today)) < 0)
             fail();
+    };
+    if (selectedRows.isEmpty()) {
+        // Every row of the inquiry, read again as it is written: a batch's failures need not
+        // fit in memory.
+        Cursor rows = store().Stream(m_errorQuery, m_errorParams);
+        while (rows.Next())
+            write(rows);
+    } else {
+        struct Row {
+            const Result& r;
+            int row;
+            QString Text(QStringView field) const { return r.Text(row, field); }
+            double Number(QStringView field) const { return r.Number(row, field); }
+        };
+        for (int row : selectedRows)
+            write(Row{ErrorRows.result(), row});
     }
     if (!file.commit())
         fail();

@@ -306,6 +306,8 @@ private:
     Paths m_paths;
     WorkbenchWindows* m_windows = nullptr;
     CodeNames m_names; // read by ReadLookups
+    QString m_errorQuery; // the error data inquiry of the batch, and its values
+    Params m_errorParams;
 };
 
 // Messages of the workbench, as the clerk sees them.

@@ -201,6 +201,30 @@ TEST(StoreServer, AServerThatGoesAwayFailsTheTransactionWholeAndIsFoundAgainAfte
 
 // ---------------------------------------------------------------- numbering
 
+// A list read as the grid scrolls stays whole while other statements run in between (the
+// totals, the history, a save), on either store.
+TEST(StoreStream, AWalkSurvivesOtherStatementsInBetween) {
+    TempHome home;
+    Store& s = home.CreateStore();
+    {
+        Transaction tx(s);
+        for (int i = 1; i <= 600; ++i)
+            s.Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("%1").arg(i, 3, 10, QChar(u'0'))}});
+        tx.Commit();
+    }
+    Cursor walk = s.Stream(QStringLiteral("select company_code from customer order by company_code"));
+    int read = 0;
+    while (walk.Next()) {
+        ++read;
+        if (read % 100 == 0) {
+            EXPECT_EQ(s.Select(QStringLiteral("select count(*) as n from customer")).Number(0, u"n"), 600);
+            s.Exec(QStringLiteral("update customer set company_name = ? where company_code = ?"),
+                   {QStringLiteral("x"), walk.Text(u"company_code")});
+        }
+    }
+    EXPECT_EQ(read, 600);
+}
+
 Fields Row(const QString& company, const QString& rcnt) {
     return {{QStringLiteral("Company_code"), company},  {QStringLiteral("Trade_dt"), QStringLiteral("20270105")},
             {QStringLiteral("Trade_code"), QStringLiteral("91")}, {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},

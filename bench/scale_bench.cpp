@@ -1,0 +1,296 @@
+// Scale runs: one deposit batch of 10,000, 100,000 and 1,000,000 requests, on the embedded
+// store or, when BELNORFB_SCALE_PG names a PostgreSQL database, on the server. Every step a
+// clerk takes on a batch is timed against a plain select of the same batch in the same run;
+// bench/scale prints the growth per tenfold.
+#include "core/account.h"
+#include "core/clock.h"
+#include "core/codec.h"
+#include "core/requestreport.h"
+#include "core/settings.h"
+#include "core/store.h"
+#include "quiet_ui.h"
+#include "workbench/controller.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+using namespace belnorfb;
+
+namespace {
+
+const QDate kToday(2026, 12, 11);
+const QString kDate = QStringLiteral("20261214");
+constexpr int kCompanies = 10;
+constexpr int kImportLines = 1000;
+
+QString ServerUrl() {
+    return qEnvironmentVariable("BELNORFB_SCALE_PG");
+}
+
+// Writes every run's windows away: the inquiry writes the file of every failed row.
+class Windows final : public WorkbenchWindows {
+public:
+    void ShowTransmissionSummary(const QString&, const QList<CompanySum>&) override {}
+    void ShowErrorText(const QString&) override {}
+    void ShowErrorData() override {
+        if (controller)
+            controller->WriteErrorData({});
+    }
+    WorkbenchController* controller = nullptr;
+};
+
+// A home holding one batch of `rows` requests of ten companies, stored company after company
+// as imports and typing leave a batch, one in ten answered with a failure, numbered "0000" so that what the runs add is numbered from 0001; and a client file
+// of 1,000 lines with the first company's layout.
+struct Batch {
+    QTemporaryDir dir;
+    Paths paths{dir.path()};
+    std::unique_ptr<Store> store;
+    QuietUi ui;
+    FixedClock clock{QDateTime(kToday, QTime(9, 0))};
+    Windows windows;
+    std::unique_ptr<WorkbenchController> controller;
+    QString clientFile;
+
+    explicit Batch(int rows) {
+        IniFile config;
+        config.SetValue(ini::kBranchSection, ini::kBranchName, QStringLiteral("가람지점"));
+        config.SetValue(ini::kBranchSection, ini::kTransferPassword, QStringLiteral("4821"));
+        config.SetValue(ini::kBranchSection, ini::kCorvanGubun, QStringLiteral("1"));
+        config.Save(paths.ConfigFile());
+        if (ServerUrl().isEmpty()) {
+            store = Store::CreateSqlite(paths.StoreFile());
+        } else {
+            // A schema of its own on the server, dropped with the run's database.
+            const QString schema = QStringLiteral("scale_%1").arg(rows);
+            {
+                std::unique_ptr<Store> admin = Store::Open(StoreTarget::Parse(ServerUrl()));
+                admin->Exec(QStringLiteral("drop schema if exists %1 cascade").arg(schema));
+                admin->Exec(QStringLiteral("create schema %1").arg(schema));
+            }
+            const QString url = ServerUrl() + (ServerUrl().contains(u'?') ? u'&' : u'?') +
+                                QStringLiteral("options=") +
+                                QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("-c search_path=") + schema));
+            store = Store::Create(StoreTarget::Parse(url));
+        }
+        Fill(rows);
+        controller = std::make_unique<WorkbenchController>(Profile::Deposit(), ui, clock, store.get(), paths);
+        windows.controller = controller.get();
+        controller->SetWindows(&windows);
+        controller->ShowSequence();
+        controller->SelectedLayout = QStringLiteral("01");
+        controller->ImportPayKind = QStringLiteral("01");
+        WriteClientFile();
+    }
+
+    void Fill(int rows) {
+        Transaction tx(*store);
+        for (int c = 1; c <= kCompanies; ++c) {
+            const QString code = QStringLiteral("%1").arg(c, 3, 10, QChar(u'0'));
+            store->Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), code},
+                                                       {QStringLiteral("Company_name"), QStringLiteral("업체") + code}});
+        }
+        store->Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                                   {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
+        store->Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
+                                                {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                                                {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                                {QStringLiteral("Trade_name"), QStringLiteral("급여이체")}});
+        store->Append(QStringLiteral("ctextread"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                                    {QStringLiteral("Company_name"), QStringLiteral("업체001")},
+                                                    {QStringLiteral("Company_select"), QStringLiteral("01")},
+                                                    {QStringLiteral("Special_flag"), QStringLiteral("1")},
+                                                    {QStringLiteral("Name_start"), 0.0},
+                                                    {QStringLiteral("Amount_start"), 1.0},
+                                                    {QStringLiteral("Bank_start"), 2.0},
+                                                    {QStringLiteral("Acc_start"), 3.0}});
+        // The batch in one statement, each row with the account form a run would write; the
+        // account digits need not pass a bank's rule here.
+        const bool server = store->engine() == Engine::PostgreSQL;
+        const QString columns = QStringLiteral(
+            "insert into belnorin (company_code, trade_dt, trade_code, gikwan_code, bank_code, account_no, "
+            "temp_account, name, amount, rcnt, result_gubun, result_code, send_recv) ");
+        const QString values =
+            server ? QStringLiteral("select lpad((1 + (i - 1) * 10 / ?)::text, 3, '0'), ?, '91', '1234567', '11', "
+                                    "'301' || lpad(i::text, 8, '0'), '00301-' || substr(lpad(i::text, 8, '0'), 1, 2) || '-' || "
+                                    "substr(lpad(i::text, 8, '0'), 3, 6) || ' ', '홍길동', "
+                                    "1000 + i, '0000', '9', case when i % 10 = 0 then '11' else '98' end, '0' "
+                                    "from generate_series(1, ?) as i")
+                   : QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
+                                    "select printf('%03d', 1 + (i - 1) * 10 / ?), ?, '91', '1234567', '11', "
+                                    "'301' || printf('%08d', i), '00301-' || substr(printf('%08d', i), 1, 2) || '-' || "
+                                    "substr(printf('%08d', i), 3, 6) || ' ', '홍길동', 1000 + i, "
+                                    "'0000', '9', case when i % 10 = 0 then '11' else '98' end, '0' from n");
+        store->Exec(columns + values, server ? Params{rows, kDate, rows} : Params{rows, rows, kDate});
+        store->Append(QStringLiteral("hinhistory"), {{QStringLiteral("Trade_dt"), kDate},
+                                                     {QStringLiteral("Trade_gubun"), QStringLiteral("91")},
+                                                     {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                                     {QStringLiteral("Status"), QStringLiteral("1")},
+                                                     {QStringLiteral("Req_cnt"), double(rows)}});
+        tx.Commit();
+        if (server)
+            store->Exec(QStringLiteral("analyze"));
+    }
+
+    void WriteClientFile() {
+        QByteArray text;
+        int written = 0;
+        for (qint64 n = 30200000000; written < kImportLines; ++n) {
+            const QString account = QString::number(n);
+            if (!CheckAccount(account, QStringLiteral("11")))
+                continue;
+            text += cp949::Encode(QStringLiteral("임꺽정\t%1\t11\t").arg(5000 + written) + account +
+                                  QStringLiteral("\r\n"));
+            ++written;
+        }
+        QDir().mkpath(paths.DataFolder());
+        clientFile = paths.DataFolder() + QStringLiteral("/client.txt");
+        QFile f(clientFile);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+            std::abort();
+    }
+
+    // Back to the batch as built: what a run added is taken out again.
+    void Restore() {
+        store->Exec(QStringLiteral("delete from belnorin where rcnt <> '0000'"));
+    }
+};
+
+std::map<int, std::unique_ptr<Batch>> g_batches;
+
+Batch& BatchOf(int rows) {
+    if (!g_batches.count(rows)) {
+        g_batches.clear(); // one size at a time: a million rows are enough to hold
+        g_batches[rows] = std::make_unique<Batch>(rows);
+    }
+    return *g_batches[rows];
+}
+
+void TouchScreenful(const RowsModel& m) {
+    const int rows = std::min(m.rowCount(), 40);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < m.columnCount(); ++c)
+            benchmark::DoNotOptimize(m.data(m.index(r, c)));
+}
+
+void BM_Baseline_PlainSelect(benchmark::State& state) {
+    Batch& b = BatchOf(int(state.range(0)));
+    for (auto _ : state) {
+        Cursor rows = b.store->Stream(
+            QStringLiteral("select * from belnorin where trade_dt = ? and trade_code = ? and gikwan_code = ?"),
+            {kDate, QStringLiteral("91"), QStringLiteral("1234567")});
+        int n = 0;
+        while (rows.Next()) {
+            benchmark::DoNotOptimize(rows.Value(0));
+            ++n;
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void BM_OpenList(benchmark::State& state) {
+    Batch& b = BatchOf(int(state.range(0)));
+    for (auto _ : state) {
+        b.controller->ShowBatchRows(WorkbenchController::BatchOrder::Company);
+        TouchScreenful(b.controller->Requests);
+    }
+}
+
+void BM_SaveOneRequest(benchmark::State& state) {
+    Batch& b = BatchOf(int(state.range(0)));
+    WorkbenchController& c = *b.controller;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.Entry = {QStringLiteral("11"), QStringLiteral("30101234561"), QStringLiteral("임꺽정"), {}, {},
+                   QStringLiteral("5000")};
+        state.ResumeTiming();
+        c.SaveEntry(QString());
+        state.PauseTiming();
+        b.Restore();
+        state.ResumeTiming();
+    }
+}
+
+void BM_Import1000Lines(benchmark::State& state) {
+    Batch& b = BatchOf(int(state.range(0)));
+    WorkbenchController& c = *b.controller;
+    for (auto _ : state) {
+        if (!c.ConvertTextFile(b.clientFile, c.NextRcnt()) || c.ConvertedCount != kImportLines)
+            state.SkipWithError("the import did not store every line");
+        state.PauseTiming();
+        b.Restore();
+        state.ResumeTiming();
+    }
+}
+
+void BM_TransmissionFile(benchmark::State& state) {
+    Batch& b = BatchOf(int(state.range(0)));
+    for (auto _ : state)
+        if (!b.controller->MakeTransmissionFile())
+            state.SkipWithError("the run refused");
+}
+
+void BM_ErrorDataFile(benchmark::State& state) {
+    Batch& b = BatchOf(int(state.range(0)));
+    for (auto _ : state)
+        if (!b.controller->BitBtn1Click())
+            state.SkipWithError("no error rows");
+}
+
+class PageCounter final : public report::PageSink {
+public:
+    void TakePage(const report::Page&) override { ++pages; }
+    int pages = 0;
+};
+
+void BM_ReportPagination(benchmark::State& state) {
+    Batch& b = BatchOf(int(state.range(0)));
+    RequestReportSpec spec;
+    spec.tradeCode = QStringLiteral("91");
+    spec.gikwanCode = QStringLiteral("1234567");
+    spec.transferDate = kDate;
+    spec.companyChoice = QStringLiteral("전체");
+    spec.result = PrintResult::All;
+    spec.order = PrintOrder::ByCompany;
+    spec.printedOn = kToday;
+    const PrintQuery q = RequestPrintQuery(spec);
+    for (auto _ : state) {
+        PageCounter counter;
+        Cursor rows = b.store->Stream(q.sql, q.params);
+        GenerateRequestReport(spec, ReportNames::Read(*b.store, spec.tradeCode), rows, counter);
+        benchmark::DoNotOptimize(counter.pages);
+    }
+}
+
+// Every step at one size before the next size is built.
+void Register() {
+    const std::pair<const char*, void (*)(benchmark::State&)> steps[] = {
+        {"BM_Baseline_PlainSelect", BM_Baseline_PlainSelect}, {"BM_OpenList", BM_OpenList},
+        {"BM_SaveOneRequest", BM_SaveOneRequest},             {"BM_Import1000Lines", BM_Import1000Lines},
+        {"BM_TransmissionFile", BM_TransmissionFile},         {"BM_ErrorDataFile", BM_ErrorDataFile},
+        {"BM_ReportPagination", BM_ReportPagination}};
+    for (int rows : {10000, 100000, 1000000})
+        for (const auto& [name, fn] : steps) {
+            auto* b = benchmark::RegisterBenchmark(name, fn)->Arg(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
+            if (rows >= 1000000)
+                b->Iterations(1);
+        }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    Register();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_batches.clear();
+    return 0;
+}
