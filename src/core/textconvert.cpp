@@ -3,6 +3,11 @@
 #include "core/account.h"
 #include "core/codec.h"
 #include "core/store.h"
+#include "core/ui.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <limits>
 
@@ -206,6 +211,42 @@ CheckedLine CheckLine(const QByteArray& line, const ImportLayout& layout, Import
         r.tags += Tag(u",(출금액 초과)");
     r.rejected = !r.tags.isEmpty();
     return r;
+}
+
+ConversionLines::ConversionLines(QIODevice& input, QIODevice& errors, ProgressScope& progress, qint64 progressMax)
+    : m_reader(input), m_errors(errors), m_progress(progress), m_max(progressMax) {}
+
+bool ConversionLines::Next() {
+    static const QByteArray tooLongTag = cp949::Encode(QStringLiteral(",(길이초과)"));
+    qint64 bytes = 0;
+    bool tooLong = false;
+    while (m_reader.Next(&m_line, &bytes, &tooLong)) {
+        m_done += bytes;
+        // The bar moves in steps of a percent at most, however long the file.
+        if (m_done - m_shown >= m_max / 100 + 1) {
+            m_progress.Set(m_done);
+            m_shown = m_done;
+        }
+        if (tooLong) {
+            Reject(tooLongTag);
+            continue;
+        }
+        if (!m_line.isEmpty())
+            return true; // an empty line is neither converted nor an error
+    }
+    return false;
+}
+
+void ConversionLines::Reject(const QByteArray& tags) {
+    m_errors.write(m_line + tags + "\r\n");
+    ++m_rejected;
+}
+
+void OpenErrorFile(QFile& file) {
+    QDir().mkpath(QFileInfo(file.fileName()).absolutePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write " + QDir::toNativeSeparators(file.fileName()).toStdString() + ": " +
+                                 file.errorString().toStdString());
 }
 
 } // namespace belnorfb

@@ -4,6 +4,7 @@
 // functions over code page 949 bytes; storing the accepted lines is the workbench's part.
 
 #include <QByteArray>
+#include <QFile>
 #include <QIODevice>
 #include <QString>
 
@@ -48,6 +49,35 @@ private:
     qsizetype m_pos = 0;
     bool m_eof = false;
 };
+
+class ProgressScope;
+
+// The frame of a run that converts a client's file line by line: the lines to check (empty
+// lines skipped, lines over LineReader::kMaxLine bytes rejected whole with ",(길이초과)"), the
+// bar moved in steps of a percent at most, and each rejected line written to the error file
+// with its tags and CR LF.
+class ConversionLines {
+public:
+    ConversionLines(QIODevice& input, QIODevice& errors, ProgressScope& progress, qint64 progressMax);
+    // Moves to the next line to check; false at the end of the file.
+    bool Next();
+    const QByteArray& Line() const { return m_line; }
+    // Writes the current line with its tags to the error file.
+    void Reject(const QByteArray& tags);
+    int Rejected() const { return m_rejected; }
+
+private:
+    LineReader m_reader;
+    QIODevice& m_errors;
+    ProgressScope& m_progress;
+    qint64 m_max, m_done = 0, m_shown = 0;
+    QByteArray m_line;
+    int m_rejected = 0;
+};
+
+// Opens the error file of a run for writing, emptied; a StoreError-like runtime_error naming
+// the file when it cannot.
+void OpenErrorFile(QFile& file);
 
 // Removes every ",", tab, CR, LF and NUL, and with `hyphens` every "-" too.
 QByteArray CleanField(const QByteArray& text, bool hyphens);

@@ -627,13 +627,9 @@ bool GroupManagerController::ConvertGroupFile(const QString& path) {
 
     // One name for every company and run: a later run replaces the file of an earlier one.
     ErrorFilePath = m_paths.DataFolder() + QStringLiteral("/이체오류자료-.txt");
-    QDir().mkpath(m_paths.DataFolder());
     QFile errors(ErrorFilePath);
-    if (!errors.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("cannot write " + QDir::toNativeSeparators(ErrorFilePath).toStdString() + ": " +
-                                 errors.errorString().toStdString());
+    OpenErrorFile(errors);
 
-    const QByteArray crlf("\r\n");
     const QString company = SelectedCompanyCode();
     const QString group = SelectedGroupCode();
     const QString trade = SelectedTradeCode();
@@ -641,34 +637,15 @@ bool GroupManagerController::ConvertGroupFile(const QString& path) {
     const QByteArray duplicateInGroup = cp949::Encode(QStringLiteral(",( 계좌,금액 중복 ) "));
     const QByteArray duplicateItem = cp949::Encode(QStringLiteral(",(데이타 중복) "));
     const QByteArray lookupFailed = cp949::Encode(QStringLiteral(",(금액오류) "));
-    const QByteArray tooLongTag = cp949::Encode(QStringLiteral(",(길이초과)"));
     bool failed = false;
     {
         ProgressScope progress(m_ui, msg::kImportCaption, size, true);
         Transaction tx(store());
-        qint64 done = 0, shown = 0;
-        LineReader reader(input);
-        QByteArray line;
-        qint64 bytes = 0;
-        bool tooLong = false;
-        const auto reject = [&](const QByteArray& tags) {
-            errors.write(line + tags + crlf);
-            ++ErrorCount;
-        };
+        ConversionLines lines(input, errors, progress, size);
+        const auto reject = [&](const QByteArray& tags) { lines.Reject(tags); };
         try {
-            while (reader.Next(&line, &bytes, &tooLong)) {
-                done += bytes;
-                if (done - shown >= size / 100 + 1) {
-                    progress.Set(done);
-                    shown = done;
-                }
-                if (line.isEmpty() && !tooLong)
-                    continue; // an empty line is neither an item nor an error
-                if (tooLong) {
-                    reject(tooLongTag);
-                    continue;
-                }
-                const CheckedLine checked = CheckLine(line, layout, ImportSide::Group);
+            while (lines.Next()) {
+                const CheckedLine checked = CheckLine(lines.Line(), layout, ImportSide::Group);
                 if (checked.cutFailed) {
                     reject(checked.tags);
                     continue;
@@ -713,6 +690,8 @@ bool GroupManagerController::ConvertGroupFile(const QString& path) {
                                             {QStringLiteral("Napbu_no"), checked.payer},
                                             {QStringLiteral("Bigo"), QStringLiteral("A")}});
                 } catch (const std::exception&) {
+                    if (store().TransactionBroken())
+                        throw; // the store gave up the run: nothing of it stays
                     reject(lookupFailed);
                     continue;
                 }
@@ -727,9 +706,12 @@ bool GroupManagerController::ConvertGroupFile(const QString& path) {
                 RecountHistoryRow(group, company);
             }
         } catch (const std::exception&) {
+            if (store().TransactionBroken())
+                throw;
             // What was stored so far stays, with its mark, as an interrupted run leaves it.
             failed = true;
         }
+        ErrorCount = lines.Rejected();
         tx.Commit();
     }
     errors.close();

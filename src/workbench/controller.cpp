@@ -1371,15 +1371,11 @@ bool WorkbenchController::ConvertTextFile(const QString& path, int startRcnt) {
     ErrorFilePath = m_paths.DataFolder() + u'/' +
                     SafeFileName(Companies.items.value(Companies.index) + QStringLiteral("-이체오류자료-") +
                                  TransferDate + QStringLiteral(".txt"));
-    QDir().mkpath(m_paths.DataFolder());
     QFile errors(ErrorFilePath);
-    if (!errors.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("cannot write " + QDir::toNativeSeparators(ErrorFilePath).toStdString() + ": " +
-                                 errors.errorString().toStdString());
+    OpenErrorFile(errors);
 
     const ImportSide side = m_profile.IsDeposit() ? ImportSide::Deposit : ImportSide::Withdrawal;
     const qint64 progressMax = m_profile.IsDeposit() ? size + 30 : size;
-    const QByteArray crlf("\r\n");
     const QString company = SelectedCompanyCode();
     const QString gikwan = GikwanCodes.value(TradeKinds.index);
     bool failed = false;
@@ -1397,39 +1393,20 @@ bool WorkbenchController::ConvertTextFile(const QString& path, int startRcnt) {
         BatchFigures();
         // Numbers follow whatever another clerk added since the run was asked for.
         int rcnt = std::max(startRcnt, BatchNumbering(store(), Table(), Batch()).Highest());
-        qint64 done = 0, shown = 0;
         QSet<QString> seen; // account digits, amount and name of the lines stored in this run
-        LineReader reader(input);
-        QByteArray line;
-        qint64 bytes = 0;
-        bool tooLong = false;
-        const auto reject = [&](const QByteArray& text, const QByteArray& tags) {
-            errors.write(text + tags + crlf);
-            ++ErrorCount;
-        };
+        ConversionLines lines(input, errors, progress, progressMax);
+        const auto reject = [&](const QByteArray& tags) { lines.Reject(tags); };
         try {
-            while (reader.Next(&line, &bytes, &tooLong)) {
-                done += bytes;
-                // The bar moves in steps of a percent at most, however long the file.
-                if (done - shown >= progressMax / 100 + 1) {
-                    progress.Set(done);
-                    shown = done;
-                }
-                if (line.isEmpty() && !tooLong)
-                    continue; // an empty line is neither a request nor an error
-                if (tooLong) {
-                    reject(line, cp949::Encode(QStringLiteral(",(길이초과)")));
-                    continue;
-                }
-                const CheckedLine checked = CheckLine(line, layout, side);
+            while (lines.Next()) {
+                const CheckedLine checked = CheckLine(lines.Line(), layout, side);
                 if (checked.rejected) {
-                    reject(line, checked.tags);
+                    reject(checked.tags);
                     continue;
                 }
                 const QString account = DigitsOnly(checked.account);
                 const QString key = account + u'|' + QString::number(checked.amount) + u'|' + checked.name;
                 if (seen.contains(key)) {
-                    reject(line, cp949::Encode(QStringLiteral(",(데이타 중복) ")));
+                    reject(cp949::Encode(QStringLiteral(",(데이타 중복) ")));
                     continue;
                 }
                 if (rcnt >= 9999) {
@@ -1460,7 +1437,7 @@ bool WorkbenchController::ConvertTextFile(const QString& path, int startRcnt) {
                 } catch (const std::exception&) {
                     if (store().TransactionBroken())
                         throw; // the store gave up the run: nothing of it stays
-                    reject(line, cp949::Encode(QStringLiteral(",(Append Error) ")));
+                    reject(cp949::Encode(QStringLiteral(",(Append Error) ")));
                     continue;
                 }
                 seen.insert(key);
@@ -1482,6 +1459,7 @@ bool WorkbenchController::ConvertTextFile(const QString& path, int startRcnt) {
             // What was stored so far stays, with its mark, as an interrupted run leaves it.
             failed = true;
         }
+        ErrorCount = lines.Rejected();
         tx.Commit();
     }
     errors.close();
