@@ -9,7 +9,7 @@
 #include "core/codec.h"
 #include "core/settings.h"
 #include "core/store.h"
-#include "quiet_ui.h"
+#include "bench_support.h"
 #include "workbench/controller.h"
 
 #include <QDir>
@@ -67,11 +67,7 @@ struct ImportHome {
     QString clientFile, csvFile, shellStore;
 
     ImportHome(int lines, bool good) {
-        IniFile config;
-        config.SetValue(ini::kBranchSection, ini::kBranchName, QStringLiteral("가람지점"));
-        config.SetValue(ini::kBranchSection, ini::kTransferPassword, QStringLiteral("4821"));
-        config.SetValue(ini::kBranchSection, ini::kCorvanGubun, QStringLiteral("1"));
-        config.Save(paths.ConfigFile());
+        WriteBranchConfig(paths);
         store = Store::CreateSqlite(paths.StoreFile());
         store->Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
                                                    {QStringLiteral("Company_name"), QStringLiteral("한빛상사")}});
@@ -81,14 +77,7 @@ struct ImportHome {
                                                 {QStringLiteral("Trade_code"), QStringLiteral("91")},
                                                 {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
                                                 {QStringLiteral("Trade_name"), QStringLiteral("급여이체")}});
-        store->Append(QStringLiteral("ctextread"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
-                                                    {QStringLiteral("Company_name"), QStringLiteral("한빛상사")},
-                                                    {QStringLiteral("Company_select"), QStringLiteral("01")},
-                                                    {QStringLiteral("Special_flag"), QStringLiteral("1")},
-                                                    {QStringLiteral("Name_start"), 0.0},
-                                                    {QStringLiteral("Amount_start"), 1.0},
-                                                    {QStringLiteral("Bank_start"), 2.0},
-                                                    {QStringLiteral("Acc_start"), 3.0}});
+        AddTabLayout(*store, QStringLiteral("001"), QStringLiteral("한빛상사"));
         controller = std::make_unique<WorkbenchController>(Profile::Deposit(), ui, clock, store.get(), paths);
         controller->ShowSequence();
         controller->SelectedLayout = QStringLiteral("01");

@@ -8,7 +8,7 @@
 #include "core/requestreport.h"
 #include "core/settings.h"
 #include "core/store.h"
-#include "quiet_ui.h"
+#include "bench_support.h"
 #include "workbench/controller.h"
 
 #include <QCoreApplication>
@@ -59,11 +59,7 @@ struct Batch {
     QString clientFile;
 
     explicit Batch(int rows) {
-        IniFile config;
-        config.SetValue(ini::kBranchSection, ini::kBranchName, QStringLiteral("가람지점"));
-        config.SetValue(ini::kBranchSection, ini::kTransferPassword, QStringLiteral("4821"));
-        config.SetValue(ini::kBranchSection, ini::kCorvanGubun, QStringLiteral("1"));
-        config.Save(paths.ConfigFile());
+        WriteBranchConfig(paths);
         if (ServerUrl().isEmpty()) {
             store = Store::CreateSqlite(paths.StoreFile());
         } else {
@@ -102,14 +98,7 @@ struct Batch {
                                                 {QStringLiteral("Trade_code"), QStringLiteral("91")},
                                                 {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
                                                 {QStringLiteral("Trade_name"), QStringLiteral("급여이체")}});
-        store->Append(QStringLiteral("ctextread"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
-                                                    {QStringLiteral("Company_name"), QStringLiteral("업체001")},
-                                                    {QStringLiteral("Company_select"), QStringLiteral("01")},
-                                                    {QStringLiteral("Special_flag"), QStringLiteral("1")},
-                                                    {QStringLiteral("Name_start"), 0.0},
-                                                    {QStringLiteral("Amount_start"), 1.0},
-                                                    {QStringLiteral("Bank_start"), 2.0},
-                                                    {QStringLiteral("Acc_start"), 3.0}});
+        AddTabLayout(*store, QStringLiteral("001"), QStringLiteral("업체001"));
         // The batch in one statement, each row with the account form a run would write; the
         // account digits need not pass a bank's rule here.
         const bool server = store->engine() == Engine::PostgreSQL;
@@ -243,29 +232,10 @@ void BM_ErrorDataFile(benchmark::State& state) {
             state.SkipWithError("no error rows");
 }
 
-class PageCounter final : public report::PageSink {
-public:
-    void TakePage(const report::Page&) override { ++pages; }
-    int pages = 0;
-};
 
 void BM_ReportPagination(benchmark::State& state) {
     Batch& b = BatchOf(int(state.range(0)));
-    RequestReportSpec spec;
-    spec.tradeCode = QStringLiteral("91");
-    spec.gikwanCode = QStringLiteral("1234567");
-    spec.transferDate = kDate;
-    spec.companyChoice = QStringLiteral("전체");
-    spec.result = PrintResult::All;
-    spec.order = PrintOrder::ByCompany;
-    spec.printedOn = kToday;
-    const PrintQuery q = RequestPrintQuery(spec);
-    for (auto _ : state) {
-        PageCounter counter;
-        Cursor rows = b.store->Stream(q.sql, q.params);
-        GenerateRequestReport(spec, ReportNames::Read(*b.store, spec.tradeCode), rows, counter);
-        benchmark::DoNotOptimize(counter.pages);
-    }
+    LayOutBatchReport(state, *b.store, kDate, kToday);
 }
 
 // Every step at one size before the next size is built.

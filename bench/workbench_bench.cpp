@@ -7,7 +7,7 @@
 #include "core/transmission.h"
 #include "core/ui.h"
 #include "workbench/controller.h"
-#include "quiet_ui.h"
+#include "bench_support.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -35,11 +35,7 @@ struct Batch {
 
     explicit Batch(int rows) {
         const Paths paths{dir.path()};
-        IniFile config;
-        config.SetValue(ini::kBranchSection, ini::kBranchName, QStringLiteral("가람지점"));
-        config.SetValue(ini::kBranchSection, ini::kTransferPassword, QStringLiteral("4821"));
-        config.SetValue(ini::kBranchSection, ini::kCorvanGubun, QStringLiteral("1"));
-        config.Save(paths.ConfigFile());
+        WriteBranchConfig(paths);
         store = Store::CreateSqlite(paths.StoreFile());
         Transaction tx(*store);
         store->Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
@@ -172,33 +168,11 @@ void BM_TransmissionFile(benchmark::State& state) {
             state.SkipWithError("the run refused");
 }
 
-// Counts the pages and lets them go.
-class PageCounter final : public report::PageSink {
-public:
-    void TakePage(const report::Page&) override { ++pages; }
-    int pages = 0;
-};
 
 // The printed list of the whole batch laid out into pages (not painted), names read once.
 void BM_ReportPagination(benchmark::State& state) {
     Batch& b = BatchOf(int(state.range(0)));
-    RequestReportSpec spec;
-    spec.tradeCode = QStringLiteral("91");
-    spec.gikwanCode = QStringLiteral("1234567");
-    spec.transferDate = kDate;
-    spec.companyChoice = QStringLiteral("전체");
-    spec.result = PrintResult::All;
-    spec.order = PrintOrder::ByCompany;
-    spec.printedOn = kToday;
-    const PrintQuery q = RequestPrintQuery(spec);
-    int pages = 0;
-    for (auto _ : state) {
-        PageCounter counter;
-        Cursor rows = b.store->Stream(q.sql, q.params);
-        GenerateRequestReport(spec, ReportNames::Read(*b.store, spec.tradeCode), rows, counter);
-        pages = counter.pages;
-    }
-    state.counters["pages"] = pages;
+    LayOutBatchReport(state, *b.store, kDate, kToday);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

@@ -1,0 +1,77 @@
+#pragma once
+// What the benchmarks share: a UI that answers Yes and shows nothing, the branch they run
+// in, the client layout they import with, and the report they lay out.
+
+#include "core/paths.h"
+#include "core/report.h"
+#include "core/requestreport.h"
+#include "core/settings.h"
+#include "core/store.h"
+#include "core/ui.h"
+
+#include <benchmark/benchmark.h>
+
+namespace belnorfb {
+
+class QuietUi final : public Ui {
+public:
+    void Warning(const QString&) override {}
+    bool Question(const QString&, MessageKind) override { return true; }
+    void Information(const QString&) override {}
+    void Plain(const QString&) override {}
+    void Error(const QString&) override {}
+    QString OpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    int RunModal(QObject*) override { return 0; }
+};
+
+// config.ini of a "1" branch with its name and transfer password.
+inline void WriteBranchConfig(const Paths& paths) {
+    IniFile config;
+    config.SetValue(ini::kBranchSection, ini::kBranchName, QStringLiteral("가람지점"));
+    config.SetValue(ini::kBranchSection, ini::kTransferPassword, QStringLiteral("4821"));
+    config.SetValue(ini::kBranchSection, ini::kCorvanGubun, QStringLiteral("1"));
+    config.Save(paths.ConfigFile());
+}
+
+// Layout 01 of a company: tab-separated name, amount, bank code, account.
+inline void AddTabLayout(Store& store, const QString& company, const QString& name) {
+    store.Append(QStringLiteral("ctextread"), {{QStringLiteral("Company_code"), company},
+                                               {QStringLiteral("Company_name"), name},
+                                               {QStringLiteral("Company_select"), QStringLiteral("01")},
+                                               {QStringLiteral("Special_flag"), QStringLiteral("1")},
+                                               {QStringLiteral("Name_start"), 0.0},
+                                               {QStringLiteral("Amount_start"), 1.0},
+                                               {QStringLiteral("Bank_start"), 2.0},
+                                               {QStringLiteral("Acc_start"), 3.0}});
+}
+
+// Counts the pages and lets them go.
+class PageCounter final : public report::PageSink {
+public:
+    void TakePage(const report::Page&) override { ++pages; }
+    int pages = 0;
+};
+
+// The printed list of a whole deposit batch (every result, by company) laid out into pages,
+// not painted, as often as the benchmark asks.
+inline void LayOutBatchReport(benchmark::State& state, Store& store, const QString& date, const QDate& today) {
+    RequestReportSpec spec;
+    spec.tradeCode = QStringLiteral("91");
+    spec.gikwanCode = QStringLiteral("1234567");
+    spec.transferDate = date;
+    spec.companyChoice = QStringLiteral("전체");
+    spec.result = PrintResult::All;
+    spec.order = PrintOrder::ByCompany;
+    spec.printedOn = today;
+    const PrintQuery q = RequestPrintQuery(spec);
+    int pages = 0;
+    for (auto _ : state) {
+        PageCounter counter;
+        Cursor rows = store.Stream(q.sql, q.params);
+        GenerateRequestReport(spec, ReportNames::Read(store, spec.tradeCode), rows, counter);
+        pages = counter.pages;
+    }
+    state.counters["pages"] = pages;
+}
+
+} // namespace belnorfb
