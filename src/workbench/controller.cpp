@@ -1570,7 +1570,7 @@ bool WorkbenchController::BitBtn8Click() {
     if (!CheckGikwanCodeLength())
         return false;
     if (Companies.IsEmpty()) {
-        m_ui.Warning(msg::kCompanyNotRegistered);
+        m_ui.Warning(msg::kNoCompanies);
         return false;
     }
     if (store().Select(QStringLiteral("select 1 from %1 limit 1").arg(m_profile.groupDetailTable)).IsEmpty()) {

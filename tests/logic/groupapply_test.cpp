@@ -173,6 +173,10 @@ TEST_F(GroupApply, TheWindowOpensOnlyWithCompaniesAndGroupItems) {
     home.store().Exec(QStringLiteral("delete from hingdetail"));
     EXPECT_FALSE(c.BitBtn8Click());
     EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("Group 세부항목을 먼저 등록해 주십시요")});
+    c.Companies.Clear(); // a branch without companies
+    ui.Clear();
+    EXPECT_FALSE(c.BitBtn8Click());
+    EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("업체를 먼저 등록해 주십시요.")});
 }
 
 TEST_F(GroupApply, TheWithdrawalSideUsesItsOwnTables) {
