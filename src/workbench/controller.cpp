@@ -608,6 +608,10 @@ void WorkbenchController::AppendHistory(double count, double sum) {
 void WorkbenchController::RefreshHistory() {
     const QString& where = kHistoryOfBatch;
     const Params batch = Batch();
+    // Under the batch's numbering lock: two clerks saving the first rows of a batch at once
+    // make one history row between them, not two.
+    Transaction tx(store());
+    BatchNumbering lock(store(), Table(), batch);
     const bool exists = HistoryExists();
     const Figures total = TotalFigures();
     const double count = total.count;
@@ -630,6 +634,7 @@ void WorkbenchController::RefreshHistory() {
         AppendHistory(count, sum);
         ShowTotals(kAll());
     }
+    tx.Commit();
     ShowHistory();
     Changed();
 }

@@ -4,6 +4,7 @@
 #include "logic/workbench_fixture.h"
 
 #include <QFile>
+#include <barrier>
 #include <thread>
 
 using namespace belnorfb;
@@ -77,6 +78,47 @@ TEST_F(SharedStore, TwoClerksAddingToOneBatchAtOnceNeverShareANumber) {
     const Result all = home.store().Select(QStringLiteral("select count(*) as n, max(rcnt) as last from belnorin"));
     EXPECT_EQ(all.Number(0, u"n"), kImported + kTyped);
     EXPECT_EQ(all.Text(0, u"last"), QStringLiteral("%1").arg(kImported + kTyped, 4, 10, QChar(u'0')));
+}
+
+// Two clerks whose saves into a batch without a history row end at the same moment: the
+// history row is made once between them, round after round.
+TEST_F(SharedStore, TwoClerksRecordingANewBatchAtOnceMakeOneHistoryRow) {
+    constexpr int kRounds = 30;
+    Type(QStringLiteral("11"), kAccount11, QStringLiteral("홍길동"), QStringLiteral("1000"));
+    home.store().Exec(QStringLiteral("delete from hinhistory"));
+    std::barrier together(2);
+    int rowsAfterRound[kRounds] = {};
+    QString problems[2];
+    const auto clerk = [&](int who) {
+        try {
+            std::unique_ptr<Store> own = Store::Open(home.target());
+            ScriptedUi clerkUi;
+            FixedClock clerkClock{QDateTime(kFriday, QTime(9, 31))};
+            WorkbenchController w(Profile::Deposit(), clerkUi, clerkClock, own.get(), home.paths());
+            w.ShowSequence();
+            for (int round = 0; round < kRounds; ++round) {
+                together.arrive_and_wait(); // the batch has no history row
+                w.RefreshHistory();
+                together.arrive_and_wait(); // both have recorded the batch
+                if (who == 0) {
+                    rowsAfterRound[round] =
+                        int(own->Select(QStringLiteral("select count(*) as n from hinhistory")).Number(0, u"n"));
+                    own->Exec(QStringLiteral("delete from hinhistory"));
+                }
+            }
+        } catch (const std::exception& e) {
+            problems[who] = QString::fromUtf8(e.what());
+            together.arrive_and_drop();
+        }
+    };
+    std::thread a(clerk, 0);
+    std::thread b(clerk, 1);
+    a.join();
+    b.join();
+    ASSERT_TRUE(problems[0].isEmpty()) << problems[0].toStdString();
+    ASSERT_TRUE(problems[1].isEmpty()) << problems[1].toStdString();
+    for (int round = 0; round < kRounds; ++round)
+        EXPECT_EQ(rowsAfterRound[round], 1) << "round " << round;
 }
 
 TEST_F(SharedStore, AServerGoingAwayMidImportStopsTheRunWholeAndTheWindowGoesOn) {
