@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace belnorfb;
+using belnorfb::testing::StoresOnServer;
 using belnorfb::testing::TempHome;
 
 namespace {
@@ -184,7 +185,10 @@ TEST_F(RequestReport, ByCompanyNumbersRunOnAcrossGroupsWithSubtotalsAndATotal) {
                                                      {QStringLiteral("Company_name"), QStringLiteral("두리식품")}});
     Add(QStringLiteral("001"), 1, 10000, QStringLiteral("00"));
     Add(QStringLiteral("002"), 2, 2500, QStringLiteral("11"), QStringLiteral("77")); // a bank without a name
-    Add(QStringLiteral("001"), 3, QStringLiteral("abc"), QStringLiteral("99"));      // an amount that cannot be read
+    // An amount that cannot be read: text in the embedded store, nothing on the server (its
+    // column holds numbers only).
+    Add(QStringLiteral("001"), 3, StoresOnServer() ? QVariant() : QVariant(QStringLiteral("abc")),
+        QStringLiteral("99"));
     spec.order = PrintOrder::ByCompany;
     spec.result = PrintResult::All;
     const ReportTotals t = Generate();
