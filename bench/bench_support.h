@@ -55,20 +55,20 @@ public:
 // The printed list of a whole deposit batch (every result, by company) laid out into pages,
 // not painted, as often as the benchmark asks.
 inline void LayOutBatchReport(benchmark::State& state, Store& store, const QString& date, const QDate& today) {
-    RequestReportSpec spec;
-    spec.tradeCode = QStringLiteral("91");
-    spec.gikwanCode = QStringLiteral("1234567");
-    spec.transferDate = date;
-    spec.companyChoice = QStringLiteral("전체");
-    spec.result = PrintResult::All;
-    spec.order = PrintOrder::ByCompany;
-    spec.printedOn = today;
-    const PrintQuery q = RequestPrintQuery(spec);
+    RequestReportOptions options;
+    options.tradeCode = QStringLiteral("91");
+    options.gikwanCode = QStringLiteral("1234567");
+    options.transferDate = date;
+    options.companyChoice = QStringLiteral("전체");
+    options.result = PrintResult::All;
+    options.order = PrintOrder::ByCompany;
+    options.printedOn = today;
+    const PrintQuery q = RequestPrintQuery(options);
     int pages = 0;
     for (auto _ : state) {
         PageCounter counter;
         Cursor rows = store.Stream(q.sql, q.params);
-        GenerateRequestReport(spec, ReportNames::Read(store, spec.tradeCode), rows, counter);
+        GenerateRequestReport(options, ReportNames::Read(store, options.tradeCode), rows, counter);
         pages = counter.pages;
     }
     state.counters["pages"] = pages;

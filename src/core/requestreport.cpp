@@ -62,25 +62,25 @@ QString ResultWords(PrintResult r) {
     return QStringLiteral("(전체 자료)");
 }
 
-Band Header(const RequestReportSpec& spec, const ReportNames& names, int page) {
+Band Header(const RequestReportOptions& options, const ReportNames& names, int page) {
     Band b;
     b.height = kHeader;
-    const QString kind = spec.withdrawal ? names.tradeName + QStringLiteral(" (") + spec.gikwanCode + u')'
-                                         : names.tradeName + u'(' + spec.gikwanCode + u')';
-    const QString choice = spec.withdrawal ? spec.companyChoice.trimmed() : spec.companyChoice;
+    const QString kind = options.withdrawal ? names.tradeName + QStringLiteral(" (") + options.gikwanCode + u')'
+                                         : names.tradeName + u'(' + options.gikwanCode + u')';
+    const QString choice = options.withdrawal ? options.companyChoice.trimmed() : options.companyChoice;
     b.items << Text(0, 0, 70, kind, Align::Left, kTitle, 7)
-            << Text(60, 0, 70, choice + ResultWords(spec.result), Align::Center, kTitle, 7);
-    const QString date = FormatDate(spec.transferDate);
-    b.items << Text(0, 10, 20, QStringLiteral("출력일자 :")) << Text(20, 10, 40, Dashed(spec.printedOn))
+            << Text(60, 0, 70, choice + ResultWords(options.result), Align::Center, kTitle, 7);
+    const QString date = FormatDate(options.transferDate);
+    b.items << Text(0, 10, 20, QStringLiteral("출력일자 :")) << Text(20, 10, 40, Dashed(options.printedOn))
             << Text(140, 10, 20, QStringLiteral("Page no")) << Text(160, 10, 4, QStringLiteral(":"))
             << Text(165, 10, 25, QString::number(page))
             << Text(0, 15, 20, QStringLiteral("이체일자 :"))
-            << Text(20, 15, 60, spec.withdrawal ? date + QStringLiteral(" ~ ") + date : date)
+            << Text(20, 15, 60, options.withdrawal ? date + QStringLiteral(" ~ ") + date : date)
             << Text(140, 15, 20, QStringLiteral("지 점 명")) << Text(160, 15, 4, QStringLiteral(":"))
-            << Text(165, 15, 25, spec.branchName);
+            << Text(165, 15, 25, options.branchName);
     const double y = 24;
     b.items << In(kNumber, y, QStringLiteral("순번"), kBold) << In(kCompany, y, QStringLiteral("거래처명"), kBold)
-            << In(kName, y, spec.withdrawal ? QStringLiteral("성    명") : QStringLiteral("성   명"), kBold)
+            << In(kName, y, options.withdrawal ? QStringLiteral("성    명") : QStringLiteral("성   명"), kBold)
             << In(kAmount, y, QStringLiteral("금액"), kBold) << In(kBank, y, QStringLiteral("은행"), kBold)
             << In(kAccount, y, QStringLiteral("계좌번호"), kBold) << In(kPayer, y, QStringLiteral("납부자 No"), kBold)
             << In(kResult, y, QStringLiteral("처리구분"), kBold);
@@ -153,16 +153,16 @@ QString PrintResultCaption(PrintResult result) {
     return QStringLiteral("전체");
 }
 
-PrintQuery RequestPrintQuery(const RequestReportSpec& spec) {
+PrintQuery RequestPrintQuery(const RequestReportOptions& options) {
     PrintQuery q;
     q.sql = QStringLiteral("select * from %1 where (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?)")
-                .arg(spec.withdrawal ? QStringLiteral("belnorout") : QStringLiteral("belnorin"));
-    q.params = {spec.transferDate, spec.tradeCode, spec.gikwanCode};
-    if (!spec.companyCode.isEmpty()) {
+                .arg(options.withdrawal ? QStringLiteral("belnorout") : QStringLiteral("belnorin"));
+    q.params = {options.transferDate, options.tradeCode, options.gikwanCode};
+    if (!options.companyCode.isEmpty()) {
         q.sql += QStringLiteral(" and (company_code = ?)");
-        q.params << spec.companyCode;
+        q.params << options.companyCode;
     }
-    switch (spec.result) {
+    switch (options.result) {
     case PrintResult::Unprocessed:
         q.sql += QStringLiteral(" and ((result_code <> '00') and (result_code <> '98') and (result_code <> '97'))");
         break;
@@ -172,7 +172,7 @@ PrintQuery RequestPrintQuery(const RequestReportSpec& spec) {
     case PrintResult::All:
         break;
     }
-    q.sql += spec.order == PrintOrder::ByDate
+    q.sql += options.order == PrintOrder::ByDate
                  ? QStringLiteral(" order by trade_dt, rcnt, company_code, grp_code, bank_code, account_no, amount, name")
                  : QStringLiteral(" order by company_code, rcnt, trade_dt, grp_code, bank_code, account_no, amount, name");
     return q;
@@ -187,15 +187,15 @@ ReportNames ReportNames::Read(Store& store, const QString& tradeCode) {
     return n;
 }
 
-ReportTotals GenerateRequestReport(const RequestReportSpec& spec, const ReportNames& names, Cursor& rows,
+ReportTotals GenerateRequestReport(const RequestReportOptions& options, const ReportNames& names, Cursor& rows,
                                    report::PageSink& sink) {
-    report::Paginator pages(sink, [&](int page) { return Header(spec, names, page); });
+    report::Paginator pages(sink, [&](int page) { return Header(options, names, page); });
     const int tradeDt = rows.Column(u"trade_dt"), companyCode = rows.Column(u"company_code"),
               name = rows.Column(u"name"), amount = rows.Column(u"amount"), bankCode = rows.Column(u"bank_code"),
               tempAccount = rows.Column(u"temp_account"), napbu = rows.Column(u"napbu_no"),
               resultCode = rows.Column(u"result_code");
     return WalkGroups(
-        rows, spec.order == PrintOrder::ByDate ? tradeDt : companyCode, amount, pages,
+        rows, options.order == PrintOrder::ByDate ? tradeDt : companyCode, amount, pages,
         [&](int number, double value) {
             const QString company = rows.Text(companyCode), bank = rows.Text(bankCode);
             Band line;
@@ -208,7 +208,7 @@ ReportTotals GenerateRequestReport(const RequestReportSpec& spec, const ReportNa
                        << In(kResult, 0, ResultCodeText(rows.Text(resultCode), ResultTextVariant::Report));
             return line;
         },
-        [&](const QString& caption, double sum, int count) { return Totals(caption, spec.withdrawal, sum, count); });
+        [&](const QString& caption, double sum, int count) { return Totals(caption, options.withdrawal, sum, count); });
 }
 
 // ---------------------------------------------------------------- group items
@@ -223,18 +223,18 @@ constexpr Column kGAccount{126, 34, Align::Left};
 constexpr Column kGAmount{161, 29, Align::Right};
 const Style kBoldItalic{true, true, 9};
 
-Band GroupHeader(const GroupReportSpec& spec, const CodeNames& names, int page) {
+Band GroupHeader(const GroupReportOptions& options, const CodeNames& names, int page) {
     Band b;
     b.height = kHeader;
-    b.items << Text(0, 0, kWidth, spec.tradeListText + QStringLiteral(" 그룹자료"), Align::Center, kTitle, 7);
-    b.items << Text(0, 10, 20, QStringLiteral("출력일자 :")) << Text(20, 10, 40, Dashed(spec.printedOn))
+    b.items << Text(0, 0, kWidth, options.tradeListText + QStringLiteral(" 그룹자료"), Align::Center, kTitle, 7);
+    b.items << Text(0, 10, 20, QStringLiteral("출력일자 :")) << Text(20, 10, 40, Dashed(options.printedOn))
             << Text(140, 10, 20, QStringLiteral("Page no :")) << Text(165, 10, 25, QString::number(page))
             << Text(0, 15, 20, QStringLiteral("그룹 :"))
-            << Text(20, 15, 50, spec.groupCode.isEmpty() ? QStringLiteral("전체") : NameOrCode(names.groups, spec.groupCode))
+            << Text(20, 15, 50, options.groupCode.isEmpty() ? QStringLiteral("전체") : NameOrCode(names.groups, options.groupCode))
             << Text(70, 15, 20, QStringLiteral("거래처 :"))
             << Text(90, 15, 50,
-                    spec.companyCode.isEmpty() ? QStringLiteral("전체") : NameOrCode(names.companies, spec.companyCode))
-            << Text(140, 15, 20, QStringLiteral("지점명 :")) << Text(165, 15, 25, spec.branchName);
+                    options.companyCode.isEmpty() ? QStringLiteral("전체") : NameOrCode(names.companies, options.companyCode))
+            << Text(140, 15, 20, QStringLiteral("지점명 :")) << Text(165, 15, 25, options.branchName);
     const double y = 24;
     b.items << In(kGCompany, y, QStringLiteral("거래처명"), kBold) << In(kGGroup, y, QStringLiteral("그룹명"), kBold)
             << In(kGName, y, QStringLiteral("이  름"), kBold) << In(kGBank, y, QStringLiteral("은행"), kBold)
@@ -255,31 +255,31 @@ Band GroupTotals(const QString& caption, double amount, int count) {
 
 } // namespace
 
-PrintQuery GroupPrintQuery(const GroupReportSpec& spec) {
+PrintQuery GroupPrintQuery(const GroupReportOptions& options) {
     PrintQuery q;
     q.sql = QStringLiteral("select * from houtgdetail");
-    if (!spec.companyCode.isEmpty()) {
+    if (!options.companyCode.isEmpty()) {
         q.sql += QStringLiteral(" where (company_code = ?) and (trade_code = ?) and (gikwan_code = ?)");
-        q.params << spec.companyCode << spec.tradeCode << spec.gikwanCode;
+        q.params << options.companyCode << options.tradeCode << options.gikwanCode;
     }
-    if (!spec.groupCode.isEmpty()) {
-        q.sql += spec.companyCode.isEmpty() ? QStringLiteral(" where (grp_code = ?)") : QStringLiteral(" and (grp_code = ?)");
-        q.params << spec.groupCode;
+    if (!options.groupCode.isEmpty()) {
+        q.sql += options.companyCode.isEmpty() ? QStringLiteral(" where (grp_code = ?)") : QStringLiteral(" and (grp_code = ?)");
+        q.params << options.groupCode;
     }
-    q.sql += spec.order == GroupPrintOrder::ByGroup
+    q.sql += options.order == GroupPrintOrder::ByGroup
                  ? QStringLiteral(" order by grp_code, company_code, bank_code, account_no, amount, name")
                  : QStringLiteral(" order by company_code, grp_code, bank_code, account_no, amount, name");
     return q;
 }
 
-ReportTotals GenerateGroupReport(const GroupReportSpec& spec, const CodeNames& names, Cursor& rows,
+ReportTotals GenerateGroupReport(const GroupReportOptions& options, const CodeNames& names, Cursor& rows,
                                  report::PageSink& sink) {
-    report::Paginator pages(sink, [&](int page) { return GroupHeader(spec, names, page); });
+    report::Paginator pages(sink, [&](int page) { return GroupHeader(options, names, page); });
     const int companyCode = rows.Column(u"company_code"), grpCode = rows.Column(u"grp_code"),
               name = rows.Column(u"name"), amount = rows.Column(u"amount"), bankCode = rows.Column(u"bank_code"),
               account = rows.Column(u"account_no");
     return WalkGroups(
-        rows, spec.order == GroupPrintOrder::ByGroup ? grpCode : companyCode, amount, pages,
+        rows, options.order == GroupPrintOrder::ByGroup ? grpCode : companyCode, amount, pages,
         [&](int, double value) {
             Band line;
             line.height = kLine;

@@ -20,7 +20,7 @@ enum class PrintResult { Unprocessed, Normal, All }; // 미처리, 정상처리,
 enum class PrintOrder { ByDate, ByCompany };         // 이체일자별, 거래처별
 
 // What the print dialog chose, and what the workbench tells the report.
-struct RequestReportSpec {
+struct RequestReportOptions {
     bool withdrawal = false;
     QString tradeCode, gikwanCode;
     QString transferDate;  // yyyymmdd
@@ -37,7 +37,7 @@ struct PrintQuery {
     QString sql;
     QVariantList params;
 };
-PrintQuery RequestPrintQuery(const RequestReportSpec& spec);
+PrintQuery RequestPrintQuery(const RequestReportOptions& options);
 
 // Names read once for a whole report.
 struct ReportNames : CodeNames {
@@ -53,13 +53,13 @@ struct ReportTotals {
 
 // Lays the rows of `rows` (the print query's result) into pages. Every counter starts again
 // at 0, so generating again gives the same pages.
-ReportTotals GenerateRequestReport(const RequestReportSpec& spec, const ReportNames& names, Cursor& rows,
+ReportTotals GenerateRequestReport(const RequestReportOptions& options, const ReportNames& names, Cursor& rows,
                                    report::PageSink& sink);
 
 // The printed list of withdrawal group items.
 enum class GroupPrintOrder { ByGroup, ByCompany }; // 그룹별, 거래처별
 
-struct GroupReportSpec {
+struct GroupReportOptions {
     QString tradeCode, gikwanCode; // the group manager's selected kind
     QString tradeListText;         // the text of its kind list, for the title
     QString companyCode;           // empty: every company (전체)
@@ -71,9 +71,9 @@ struct GroupReportSpec {
 
 // With a company chosen, that company's items of the kind; with a group chosen, that group's
 // items (of every company and kind when no company is chosen); with neither, every item.
-PrintQuery GroupPrintQuery(const GroupReportSpec& spec);
+PrintQuery GroupPrintQuery(const GroupReportOptions& options);
 
-ReportTotals GenerateGroupReport(const GroupReportSpec& spec, const CodeNames& names, Cursor& rows,
+ReportTotals GenerateGroupReport(const GroupReportOptions& options, const CodeNames& names, Cursor& rows,
                                  report::PageSink& sink);
 
 // The captions of the result choices, and the header's words for them.

@@ -58,35 +58,35 @@ void PrintSelection::Open() {
     Orders.index = 0;
 }
 
-RequestReportSpec PrintSelection::Spec() const {
-    RequestReportSpec spec;
-    spec.withdrawal = m_withdrawal;
-    spec.tradeCode = m_tradeCode;
-    spec.gikwanCode = m_gikwanCode;
-    spec.transferDate = PrintDate.toString(QStringLiteral("yyyyMMdd"));
+RequestReportOptions PrintSelection::Options() const {
+    RequestReportOptions options;
+    options.withdrawal = m_withdrawal;
+    options.tradeCode = m_tradeCode;
+    options.gikwanCode = m_gikwanCode;
+    options.transferDate = PrintDate.toString(QStringLiteral("yyyyMMdd"));
     if (Companies.index > 0)
-        spec.companyCode = CompanyCodes.value(Companies.index - 1);
-    spec.companyChoice = Companies.items.value(Companies.index, QStringLiteral("전체"));
-    spec.result = Results.index == 1 ? PrintResult::Normal
+        options.companyCode = CompanyCodes.value(Companies.index - 1);
+    options.companyChoice = Companies.items.value(Companies.index, QStringLiteral("전체"));
+    options.result = Results.index == 1 ? PrintResult::Normal
                   : Results.index == 2 ? PrintResult::All
                                        : PrintResult::Unprocessed;
-    spec.order = Orders.index == 1 ? PrintOrder::ByCompany : PrintOrder::ByDate;
-    spec.printedOn = m_clock.Today();
-    spec.branchName = m_branchName;
-    return spec;
+    options.order = Orders.index == 1 ? PrintOrder::ByCompany : PrintOrder::ByDate;
+    options.printedOn = m_clock.Today();
+    options.branchName = m_branchName;
+    return options;
 }
 
 bool PrintSelection::Print() {
-    m_spec = Spec();
-    Query = RequestPrintQuery(m_spec);
+    m_options = Options();
+    Query = RequestPrintQuery(m_options);
     return SelectsAnyRow(m_ui, m_store, Query);
 }
 
 ReportTotals PrintSelection::Generate(report::PageSink& sink) {
-    m_spec.printedOn = m_clock.Today();
-    const ReportNames names = ReportNames::Read(m_store, m_spec.tradeCode);
+    m_options.printedOn = m_clock.Today();
+    const ReportNames names = ReportNames::Read(m_store, m_options.tradeCode);
     Cursor rows = m_store.Stream(Query.sql, Query.params);
-    return GenerateRequestReport(m_spec, names, rows, sink);
+    return GenerateRequestReport(m_options, names, rows, sink);
 }
 
 GroupPrintSelection::GroupPrintSelection(Ui& ui, Store& store, Clock& clock, QString tradeCode, QString gikwanCode,
@@ -114,31 +114,31 @@ void GroupPrintSelection::Open() {
     Orders.index = 0;
 }
 
-GroupReportSpec GroupPrintSelection::Spec() const {
-    GroupReportSpec spec;
-    spec.tradeCode = m_tradeCode;
-    spec.gikwanCode = m_gikwanCode;
-    spec.tradeListText = m_tradeListText;
+GroupReportOptions GroupPrintSelection::Options() const {
+    GroupReportOptions options;
+    options.tradeCode = m_tradeCode;
+    options.gikwanCode = m_gikwanCode;
+    options.tradeListText = m_tradeListText;
     if (Companies.index > 0)
-        spec.companyCode = CompanyCodes.value(Companies.index - 1);
+        options.companyCode = CompanyCodes.value(Companies.index - 1);
     if (Groups.index > 0)
-        spec.groupCode = GroupCodes.value(Groups.index - 1);
-    spec.order = Orders.index == 1 ? GroupPrintOrder::ByCompany : GroupPrintOrder::ByGroup;
-    spec.printedOn = m_clock.Today();
-    spec.branchName = m_branchName;
-    return spec;
+        options.groupCode = GroupCodes.value(Groups.index - 1);
+    options.order = Orders.index == 1 ? GroupPrintOrder::ByCompany : GroupPrintOrder::ByGroup;
+    options.printedOn = m_clock.Today();
+    options.branchName = m_branchName;
+    return options;
 }
 
 bool GroupPrintSelection::Print() {
-    m_spec = Spec();
-    Query = GroupPrintQuery(m_spec);
+    m_options = Options();
+    Query = GroupPrintQuery(m_options);
     return SelectsAnyRow(m_ui, m_store, Query);
 }
 
 ReportTotals GroupPrintSelection::Generate(report::PageSink& sink) {
-    m_spec.printedOn = m_clock.Today();
+    m_options.printedOn = m_clock.Today();
     Cursor rows = m_store.Stream(Query.sql, Query.params);
-    return GenerateGroupReport(m_spec, CodeNames::Read(m_store), rows, sink);
+    return GenerateGroupReport(m_options, CodeNames::Read(m_store), rows, sink);
 }
 
 } // namespace belnorfb

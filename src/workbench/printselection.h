@@ -46,7 +46,7 @@ public:
     ReportTotals Generate(report::PageSink& sink) override;
     QString Caption() const override; // "대량입금 출력 ", "대량출금 출력 "
     bool HasDate() const override { return true; }
-    RequestReportSpec Spec() const;
+    RequestReportOptions Options() const;
 
 private:
     Ui& m_ui;
@@ -54,7 +54,7 @@ private:
     Clock& m_clock;
     bool m_withdrawal;
     QString m_tradeCode, m_gikwanCode, m_branchName;
-    RequestReportSpec m_spec; // as chosen when "출력" was clicked
+    RequestReportOptions m_options; // as chosen when "출력" was clicked
 };
 
 // The group manager's print dialog: company and group, by group or by company.
@@ -72,14 +72,14 @@ public:
     ReportTotals Generate(report::PageSink& sink) override;
     QString Caption() const override { return QStringLiteral("대량입금 그룹 출력 "); }
     bool HasDate() const override { return false; }
-    GroupReportSpec Spec() const;
+    GroupReportOptions Options() const;
 
 private:
     Ui& m_ui;
     Store& m_store;
     Clock& m_clock;
     QString m_tradeCode, m_gikwanCode, m_tradeListText, m_branchName;
-    GroupReportSpec m_spec;
+    GroupReportOptions m_options;
 };
 
 namespace msg {

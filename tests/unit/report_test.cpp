@@ -127,18 +127,18 @@ protected:
                                            {QStringLiteral("Trade_code"), QStringLiteral("91")},
                                            {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
                                            {QStringLiteral("Trade_name"), QStringLiteral("급여이체")}});
-        spec.tradeCode = QStringLiteral("91");
-        spec.gikwanCode = QStringLiteral("1234567");
-        spec.transferDate = QStringLiteral("20261214");
-        spec.companyChoice = QStringLiteral("전체");
-        spec.printedOn = QDate(2026, 12, 13);
-        spec.branchName = QStringLiteral("가람지점");
+        options.tradeCode = QStringLiteral("91");
+        options.gikwanCode = QStringLiteral("1234567");
+        options.transferDate = QStringLiteral("20261214");
+        options.companyChoice = QStringLiteral("전체");
+        options.printedOn = QDate(2026, 12, 13);
+        options.branchName = QStringLiteral("가람지점");
     }
     void Add(const QString& company, int rcnt, const QVariant& amount, const QString& resultCode,
              const QString& bank = QStringLiteral("11")) {
-        home.store().Append(spec.withdrawal ? QStringLiteral("belnorout") : QStringLiteral("belnorin"),
+        home.store().Append(options.withdrawal ? QStringLiteral("belnorout") : QStringLiteral("belnorin"),
                             {{QStringLiteral("Company_code"), company},
-                             {QStringLiteral("Trade_dt"), spec.transferDate},
+                             {QStringLiteral("Trade_dt"), options.transferDate},
                              {QStringLiteral("Trade_code"), QStringLiteral("91")},
                              {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
                              {QStringLiteral("Bank_code"), bank},
@@ -149,10 +149,10 @@ protected:
                              {QStringLiteral("Result_code"), resultCode}});
     }
     ReportTotals Generate() {
-        const PrintQuery q = RequestPrintQuery(spec);
+        const PrintQuery q = RequestPrintQuery(options);
         Cursor rows = home.store().Stream(q.sql, q.params);
         pages.pages.clear();
-        return GenerateRequestReport(spec, ReportNames::Read(home.store(), spec.tradeCode), rows, pages);
+        return GenerateRequestReport(options, ReportNames::Read(home.store(), options.tradeCode), rows, pages);
     }
     // Every text of the report, page by page, in the order laid out.
     QStringList Texts() const {
@@ -176,7 +176,7 @@ protected:
         return lines;
     }
     TempHome home;
-    RequestReportSpec spec;
+    RequestReportOptions options;
     report::PageList pages;
 };
 
@@ -189,8 +189,8 @@ TEST_F(RequestReport, ByCompanyNumbersRunOnAcrossGroupsWithSubtotalsAndATotal) {
     // column holds numbers only).
     Add(QStringLiteral("001"), 3, StoresOnServer() ? QVariant() : QVariant(QStringLiteral("abc")),
         QStringLiteral("99"));
-    spec.order = PrintOrder::ByCompany;
-    spec.result = PrintResult::All;
+    options.order = PrintOrder::ByCompany;
+    options.result = PrintResult::All;
     const ReportTotals t = Generate();
     EXPECT_EQ(t.lines, 3);
     EXPECT_EQ(t.amount, 12500);
@@ -232,9 +232,9 @@ class ReportHeader : public RequestReport, public ::testing::WithParamInterface<
 
 TEST_P(ReportHeader, NamesTheKindTheChoiceAndTheDates) {
     const HeaderCase& c = GetParam();
-    spec.withdrawal = c.withdrawal;
-    spec.result = c.result;
-    spec.companyChoice = c.company;
+    options.withdrawal = c.withdrawal;
+    options.result = c.result;
+    options.companyChoice = c.company;
     Generate();
     const QStringList texts = Texts();
     for (const QString& e : c.expected)
@@ -263,11 +263,11 @@ TEST_F(RequestReport, TheResultChoiceSelectsTheRows) {
     const std::pair<PrintResult, int> cases[] = {
         {PrintResult::Unprocessed, 400}, {PrintResult::Normal, 100}, {PrintResult::All, 1000}};
     for (const auto& [result, amount] : cases) {
-        spec.result = result;
+        options.result = result;
         EXPECT_EQ(Generate().amount, amount) << PrintResultCaption(result).toStdString();
     }
-    spec.result = PrintResult::All;
-    spec.companyCode = QStringLiteral("002");
+    options.result = PrintResult::All;
+    options.companyCode = QStringLiteral("002");
     EXPECT_EQ(Generate().lines, 0);
     EXPECT_EQ(pages.pages.size(), 1); // generated even without rows
 }
@@ -286,13 +286,13 @@ class GroupQuery : public ::testing::TestWithParam<GroupQueryCase> {};
 
 TEST_P(GroupQuery, NarrowsByCompanyKindAndGroup) {
     const GroupQueryCase& c = GetParam();
-    GroupReportSpec spec;
-    spec.tradeCode = QStringLiteral("92");
-    spec.gikwanCode = QStringLiteral("7654321");
-    spec.companyCode = c.company;
-    spec.groupCode = c.group;
-    spec.order = c.order;
-    const PrintQuery q = GroupPrintQuery(spec);
+    GroupReportOptions options;
+    options.tradeCode = QStringLiteral("92");
+    options.gikwanCode = QStringLiteral("7654321");
+    options.companyCode = c.company;
+    options.groupCode = c.group;
+    options.order = c.order;
+    const PrintQuery q = GroupPrintQuery(options);
     EXPECT_EQ(q.sql.toStdString(), c.sql.toStdString());
     EXPECT_EQ(q.params, c.params);
 }
@@ -331,12 +331,12 @@ TEST_F(RequestReport, GroupItemsAreSubtotalledPerGroupWithTheHeaderChoices) {
                                                  {QStringLiteral("Bank_code"), QStringLiteral("11")},
                                                  {QStringLiteral("Account_no"), QStringLiteral("30101234561")},
                                                  {QStringLiteral("Amount"), amount}});
-    GroupReportSpec g;
+    GroupReportOptions g;
     g.tradeListText = QStringLiteral("보험료 (7654321)");
     g.groupCode = QStringLiteral("0009"); // a group without a name shows its code
     g.printedOn = QDate(2026, 12, 13);
     g.branchName = QStringLiteral("가람지점");
-    const PrintQuery all = GroupPrintQuery(GroupReportSpec{});
+    const PrintQuery all = GroupPrintQuery(GroupReportOptions{});
     Cursor rows = s.Stream(all.sql, all.params);
     const ReportTotals t = GenerateGroupReport(g, CodeNames::Read(s), rows, pages);
     EXPECT_EQ(t.groups, 2);
