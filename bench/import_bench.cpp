@@ -4,12 +4,12 @@
 // One batch numbers its requests 0001 to 9999, so one run stores at most 9,999 lines. The
 // 100,000-line file is a file of lines the run checks and rejects: it shows the reading,
 // checking and error-file path at scale, and that memory stays flat in the file's size.
+#include "bench_support.h"
 #include "core/account.h"
 #include "core/clock.h"
 #include "core/codec.h"
 #include "core/settings.h"
 #include "core/store.h"
-#include "bench_support.h"
 #include "workbench/controller.h"
 
 #include <QDir>
@@ -133,7 +133,8 @@ int Shell(const QString& command) {
 
 void BM_Baseline_Sqlite3Import(benchmark::State& state) {
     ImportHome& h = HomeOf(int(state.range(0)), state.range(0) < 10000);
-    const QString import = QStringLiteral("sqlite3 -batch '%1' \".import --csv '%2' belnorin\"").arg(h.shellStore, h.csvFile);
+    const QString import =
+        QStringLiteral("sqlite3 -batch '%1' \".import --csv '%2' belnorin\"").arg(h.shellStore, h.csvFile);
     const QString empty = QStringLiteral("sqlite3 -batch '%1' 'delete from belnorin'").arg(h.shellStore);
     for (auto _ : state) {
         if (Shell(import) != 0)

@@ -2,13 +2,13 @@
 // store or, when BELNORFB_SCALE_PG names a PostgreSQL database, on the server. Every step a
 // clerk takes on a batch is timed against a plain select of the same batch in the same run;
 // bench/scale prints the growth per tenfold.
+#include "bench_support.h"
 #include "core/account.h"
 #include "core/clock.h"
 #include "core/codec.h"
 #include "core/requestreport.h"
 #include "core/settings.h"
 #include "core/store.h"
-#include "bench_support.h"
 #include "workbench/controller.h"
 
 #include <QCoreApplication>
@@ -46,8 +46,8 @@ public:
 };
 
 // A home holding one batch of `rows` requests of ten companies, stored company after company
-// as imports and typing leave a batch, one in ten answered with a failure, numbered "0000" so that what the runs add is numbered from 0001; and a client file
-// of 1,000 lines with the first company's layout.
+// as imports and typing leave a batch, one in ten answered with a failure, numbered "0000" so that what the runs add is
+// numbered from 0001; and a client file of 1,000 lines with the first company's layout.
 struct Batch {
     QTemporaryDir dir;
     Paths paths{dir.path()};
@@ -70,9 +70,9 @@ struct Batch {
                 admin->Exec(QStringLiteral("drop schema if exists %1 cascade").arg(schema));
                 admin->Exec(QStringLiteral("create schema %1").arg(schema));
             }
-            const QString url = ServerUrl() + (ServerUrl().contains(u'?') ? u'&' : u'?') +
-                                QStringLiteral("options=") +
-                                QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("-c search_path=") + schema));
+            const QString url =
+                ServerUrl() + (ServerUrl().contains(u'?') ? u'&' : u'?') + QStringLiteral("options=") +
+                QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("-c search_path=") + schema));
             store = Store::Create(StoreTarget::Parse(url));
         }
         Fill(rows);
@@ -89,8 +89,9 @@ struct Batch {
         Transaction tx(*store);
         for (int c = 1; c <= kCompanies; ++c) {
             const QString code = QStringLiteral("%1").arg(c, 3, 10, QChar(u'0'));
-            store->Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), code},
-                                                       {QStringLiteral("Company_name"), QStringLiteral("업체") + code}});
+            store->Append(QStringLiteral("customer"),
+                          {{QStringLiteral("Company_code"), code},
+                           {QStringLiteral("Company_name"), QStringLiteral("업체") + code}});
         }
         store->Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
                                                    {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
@@ -106,11 +107,12 @@ struct Batch {
             "insert into belnorin (company_code, trade_dt, trade_code, gikwan_code, bank_code, account_no, "
             "temp_account, name, amount, rcnt, result_gubun, result_code, send_recv) ");
         const QString values =
-            server ? QStringLiteral("select lpad((1 + (i - 1) * 10 / ?)::text, 3, '0'), ?, '91', '1234567', '11', "
-                                    "'301' || lpad(i::text, 8, '0'), '00301-' || substr(lpad(i::text, 8, '0'), 1, 2) || '-' || "
-                                    "substr(lpad(i::text, 8, '0'), 3, 6) || ' ', '홍길동', "
-                                    "1000 + i, '0000', '9', case when i % 10 = 0 then '11' else '98' end, '0' "
-                                    "from generate_series(1, ?) as i")
+            server ? QStringLiteral(
+                         "select lpad((1 + (i - 1) * 10 / ?)::text, 3, '0'), ?, '91', '1234567', '11', "
+                         "'301' || lpad(i::text, 8, '0'), '00301-' || substr(lpad(i::text, 8, '0'), 1, 2) || '-' || "
+                         "substr(lpad(i::text, 8, '0'), 3, 6) || ' ', '홍길동', "
+                         "1000 + i, '0000', '9', case when i % 10 = 0 then '11' else '98' end, '0' "
+                         "from generate_series(1, ?) as i")
                    : QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
                                     "select printf('%03d', 1 + (i - 1) * 10 / ?), ?, '91', '1234567', '11', "
                                     "'301' || printf('%08d', i), '00301-' || substr(printf('%08d', i), 1, 2) || '-' || "
@@ -146,9 +148,7 @@ struct Batch {
     }
 
     // Back to the batch as built: what a run added is taken out again.
-    void Restore() {
-        store->Exec(QStringLiteral("delete from belnorin where rcnt <> '0000'"));
-    }
+    void Restore() { store->Exec(QStringLiteral("delete from belnorin where rcnt <> '0000'")); }
 };
 
 std::map<int, std::unique_ptr<Batch>> g_batches;
@@ -196,7 +196,7 @@ void BM_SaveOneRequest(benchmark::State& state) {
     WorkbenchController& c = *b.controller;
     for (auto _ : state) {
         state.PauseTiming();
-        c.Entry = {QStringLiteral("11"), QStringLiteral("30101234561"), QStringLiteral("임꺽정"), {}, {},
+        c.Entry = {QStringLiteral("11"),  QStringLiteral("30101234561"), QStringLiteral("임꺽정"), {}, {},
                    QStringLiteral("5000")};
         state.ResumeTiming();
         c.SaveEntry(QString());
@@ -232,7 +232,6 @@ void BM_ErrorDataFile(benchmark::State& state) {
             state.SkipWithError("no error rows");
 }
 
-
 void BM_ReportPagination(benchmark::State& state) {
     Batch& b = BatchOf(int(state.range(0)));
     LayOutBatchReport(state, *b.store, kDate, kToday);
@@ -241,9 +240,12 @@ void BM_ReportPagination(benchmark::State& state) {
 // Every step at one size before the next size is built.
 void Register() {
     const std::pair<const char*, void (*)(benchmark::State&)> steps[] = {
-        {"BM_Baseline_PlainSelect", BM_Baseline_PlainSelect}, {"BM_OpenList", BM_OpenList},
-        {"BM_SaveOneRequest", BM_SaveOneRequest},             {"BM_Import1000Lines", BM_Import1000Lines},
-        {"BM_TransmissionFile", BM_TransmissionFile},         {"BM_ErrorDataFile", BM_ErrorDataFile},
+        {"BM_Baseline_PlainSelect", BM_Baseline_PlainSelect},
+        {"BM_OpenList", BM_OpenList},
+        {"BM_SaveOneRequest", BM_SaveOneRequest},
+        {"BM_Import1000Lines", BM_Import1000Lines},
+        {"BM_TransmissionFile", BM_TransmissionFile},
+        {"BM_ErrorDataFile", BM_ErrorDataFile},
         {"BM_ReportPagination", BM_ReportPagination}};
     for (int rows : {10000, 100000, 1000000})
         for (const auto& [name, fn] : steps) {

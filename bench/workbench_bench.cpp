@@ -1,13 +1,13 @@
 // A batch of many requests in the deposit workbench: opening the list and saving one more
 // request, against a plain select of the same rows in the same run.
+#include "bench_support.h"
 #include "core/clock.h"
+#include "core/requestreport.h"
 #include "core/settings.h"
 #include "core/store.h"
-#include "core/requestreport.h"
 #include "core/transmission.h"
 #include "core/ui.h"
 #include "workbench/controller.h"
-#include "bench_support.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -167,7 +167,6 @@ void BM_TransmissionFile(benchmark::State& state) {
         if (!c.MakeTransmissionFile())
             state.SkipWithError("the run refused");
 }
-
 
 // The printed list of the whole batch laid out into pages (not painted), names read once.
 void BM_ReportPagination(benchmark::State& state) {

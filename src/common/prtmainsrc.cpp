@@ -8,8 +8,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QLabel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -47,8 +47,8 @@ TPrtmainfrm::TPrtmainfrm(Ui& ui, PrintChoices& selection, QWidget* parent)
         grid->addWidget(CaptionPanel(QString::fromUtf16(caption), this, 140), r, 0);
         grid->addWidget(control, r++, 1);
     }
-    for (QWidget* unused : {static_cast<QWidget*>(m_date), static_cast<QWidget*>(m_groups),
-                            static_cast<QWidget*>(m_results)})
+    for (QWidget* unused :
+         {static_cast<QWidget*>(m_date), static_cast<QWidget*>(m_groups), static_cast<QWidget*>(m_results)})
         if (!unused->parentWidget() || grid->indexOf(unused) < 0)
             unused->hide();
     root->addLayout(grid);

@@ -66,9 +66,9 @@ void ReportPainter::TakePage(const report::Page& page) {
         QString before;
         for (const QString& word : words) {
             if (!word.isEmpty())
-                m_painter.drawText(QRectF(x + metrics.horizontalAdvance(before), box.top(), width + box.width(),
-                                          box.height()),
-                                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, word);
+                m_painter.drawText(
+                    QRectF(x + metrics.horizontalAdvance(before), box.top(), width + box.width(), box.height()),
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, word);
             before += word + u' ';
         }
         m_painter.restore();

@@ -33,13 +33,13 @@ constexpr Column kAccount{115, 30, Align::Left};
 constexpr Column kPayer{146, 22, Align::Left};
 constexpr Column kResult{169, 21, Align::Left};
 
-constexpr double kLine = 5;      // a detail line
-constexpr double kFooter = 7;    // a subtotal or the total
-constexpr double kHeader = 31;   // the page header down to the rule under the captions
+constexpr double kLine = 5;    // a detail line
+constexpr double kFooter = 7;  // a subtotal or the total
+constexpr double kHeader = 31; // the page header down to the rule under the captions
 constexpr double kWidth = 190;
 
-Item Text(double x, double y, double width, const QString& text, Align align = Align::Left,
-          Style style = kText, double height = kLine) {
+Item Text(double x, double y, double width, const QString& text, Align align = Align::Left, Style style = kText,
+          double height = kLine) {
     return Item{x, y, width, height, text, align, style};
 }
 Item In(const Column& c, double y, const QString& text, Style style = kText) {
@@ -66,15 +66,14 @@ Band Header(const RequestReportOptions& options, const ReportNames& names, int p
     Band b;
     b.height = kHeader;
     const QString kind = options.withdrawal ? names.tradeName + QStringLiteral(" (") + options.gikwanCode + u')'
-                                         : names.tradeName + u'(' + options.gikwanCode + u')';
+                                            : names.tradeName + u'(' + options.gikwanCode + u')';
     const QString choice = options.withdrawal ? options.companyChoice.trimmed() : options.companyChoice;
     b.items << Text(0, 0, 70, kind, Align::Left, kTitle, 7)
             << Text(60, 0, 70, choice + ResultWords(options.result), Align::Center, kTitle, 7);
     const QString date = FormatDate(options.transferDate);
     b.items << Text(0, 10, 20, QStringLiteral("출력일자 :")) << Text(20, 10, 40, Dashed(options.printedOn))
             << Text(140, 10, 20, QStringLiteral("Page no")) << Text(160, 10, 4, QStringLiteral(":"))
-            << Text(165, 10, 25, QString::number(page))
-            << Text(0, 15, 20, QStringLiteral("이체일자 :"))
+            << Text(165, 10, 25, QString::number(page)) << Text(0, 15, 20, QStringLiteral("이체일자 :"))
             << Text(20, 15, 60, options.withdrawal ? date + QStringLiteral(" ~ ") + date : date)
             << Text(140, 15, 20, QStringLiteral("지 점 명")) << Text(160, 15, 4, QStringLiteral(":"))
             << Text(165, 15, 25, options.branchName);
@@ -172,9 +171,10 @@ PrintQuery RequestPrintQuery(const RequestReportOptions& options) {
     case PrintResult::All:
         break;
     }
-    q.sql += options.order == PrintOrder::ByDate
-                 ? QStringLiteral(" order by trade_dt, rcnt, company_code, grp_code, bank_code, account_no, amount, name")
-                 : QStringLiteral(" order by company_code, rcnt, trade_dt, grp_code, bank_code, account_no, amount, name");
+    q.sql +=
+        options.order == PrintOrder::ByDate
+            ? QStringLiteral(" order by trade_dt, rcnt, company_code, grp_code, bank_code, account_no, amount, name")
+            : QStringLiteral(" order by company_code, rcnt, trade_dt, grp_code, bank_code, account_no, amount, name");
     return q;
 }
 
@@ -201,9 +201,8 @@ ReportTotals GenerateRequestReport(const RequestReportOptions& options, const Re
             Band line;
             line.height = kLine;
             line.items << In(kNumber, 0, QStringLiteral("%1").arg(number, 2, 10, QChar(u'0')))
-                       << In(kCompany, 0, NameOrCode(names.companies, company))
-                       << In(kName, 0, rows.Text(name)) << In(kAmount, 0, FormatAmount(value))
-                       << In(kBank, 0, NameOrCode(names.banks, bank))
+                       << In(kCompany, 0, NameOrCode(names.companies, company)) << In(kName, 0, rows.Text(name))
+                       << In(kAmount, 0, FormatAmount(value)) << In(kBank, 0, NameOrCode(names.banks, bank))
                        << In(kAccount, 0, rows.Text(tempAccount)) << In(kPayer, 0, rows.Text(napbu))
                        << In(kResult, 0, ResultCodeText(rows.Text(resultCode), ResultTextVariant::Report));
             return line;
@@ -230,10 +229,12 @@ Band GroupHeader(const GroupReportOptions& options, const CodeNames& names, int 
     b.items << Text(0, 10, 20, QStringLiteral("출력일자 :")) << Text(20, 10, 40, Dashed(options.printedOn))
             << Text(140, 10, 20, QStringLiteral("Page no :")) << Text(165, 10, 25, QString::number(page))
             << Text(0, 15, 20, QStringLiteral("그룹 :"))
-            << Text(20, 15, 50, options.groupCode.isEmpty() ? QStringLiteral("전체") : NameOrCode(names.groups, options.groupCode))
+            << Text(20, 15, 50,
+                    options.groupCode.isEmpty() ? QStringLiteral("전체") : NameOrCode(names.groups, options.groupCode))
             << Text(70, 15, 20, QStringLiteral("거래처 :"))
             << Text(90, 15, 50,
-                    options.companyCode.isEmpty() ? QStringLiteral("전체") : NameOrCode(names.companies, options.companyCode))
+                    options.companyCode.isEmpty() ? QStringLiteral("전체")
+                                                  : NameOrCode(names.companies, options.companyCode))
             << Text(140, 15, 20, QStringLiteral("지점명 :")) << Text(165, 15, 25, options.branchName);
     const double y = 24;
     b.items << In(kGCompany, y, QStringLiteral("거래처명"), kBold) << In(kGGroup, y, QStringLiteral("그룹명"), kBold)
@@ -263,7 +264,8 @@ PrintQuery GroupPrintQuery(const GroupReportOptions& options) {
         q.params << options.companyCode << options.tradeCode << options.gikwanCode;
     }
     if (!options.groupCode.isEmpty()) {
-        q.sql += options.companyCode.isEmpty() ? QStringLiteral(" where (grp_code = ?)") : QStringLiteral(" and (grp_code = ?)");
+        q.sql += options.companyCode.isEmpty() ? QStringLiteral(" where (grp_code = ?)")
+                                               : QStringLiteral(" and (grp_code = ?)");
         q.params << options.groupCode;
     }
     q.sql += options.order == GroupPrintOrder::ByGroup

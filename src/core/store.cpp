@@ -197,9 +197,8 @@ StoreTarget StoreTarget::Parse(const QString& text) {
         throw StoreError("the store address names no database: " + t.Display().toStdString());
     const QUrlQuery query(url);
     for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
-        const bool plain = !key.isEmpty() && std::all_of(key.begin(), key.end(), [](QChar c) {
-            return (c >= u'a' && c <= u'z') || c == u'_';
-        });
+        const bool plain = !key.isEmpty() && std::all_of(key.begin(), key.end(),
+                                                         [](QChar c) { return (c >= u'a' && c <= u'z') || c == u'_'; });
         if (!plain || key == QStringLiteral("password"))
             throw StoreError("the store address has a setting the store does not take: " + key.toStdString());
         t.settings.append({key, value});

@@ -190,7 +190,7 @@ private:
     QString m_password; // never shown; kept out of every message
     int m_depth = 0;
     bool m_rollbackOnly = false;
-    bool m_broken = false;     // a statement of the open transaction failed (PostgreSQL)
+    bool m_broken = false;    // a statement of the open transaction failed (PostgreSQL)
     bool m_checkLink = false; // a statement failed on the server: see that it is still there
     std::unique_ptr<QHash<QString, QSqlQuery>> m_prepared;
     std::unique_ptr<QSqlQuery> m_unprepared; // the last statement the server does not prepare

@@ -160,7 +160,7 @@ private:
     std::unique_ptr<Store> m_ownStore;
     Paths m_paths;
     GroupManagerWindows* m_windows = nullptr;
-    CodeNames m_names; // read by ReadLookups
+    CodeNames m_names;   // read by ReadLookups
     QString m_tradeName; // Trade_name of the selected transfer kind, for the history rows
     bool m_tradeNameFound = false;
 };

@@ -8,14 +8,14 @@
 namespace belnorfb {
 
 struct BranchForm {
-    QString branchName;       // 지점명
-    QString transferPassword; // 이체암호 as typed; empty keeps the stored one
-    QString passwordConfirm;  // typed a second time
-    QString tolvaCode;        // TOLVA_CODE
-    QString tolvaPass;        // TOLVA_PASS
-    QString corvanGubun;      // Corvan구분: "0" or "1"
-    QString os;               // 기타Setting / OS: "0" or "1"
-    bool passwordStored = false; // the file holds a transfer password already
+    QString branchName;               // 지점명
+    QString transferPassword;         // 이체암호 as typed; empty keeps the stored one
+    QString passwordConfirm;          // typed a second time
+    QString tolvaCode;                // TOLVA_CODE
+    QString tolvaPass;                // TOLVA_PASS
+    QString corvanGubun;              // Corvan구분: "0" or "1"
+    QString os;                       // 기타Setting / OS: "0" or "1"
+    bool passwordStored = false;      // the file holds a transfer password already
     bool storedPasswordFitsA = false; // ... and it is four digits, as Corvan구분 "1" needs
 };
 

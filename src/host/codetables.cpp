@@ -199,15 +199,15 @@ QString CodeTableEditor::Problem(QStringList& values, const QStringList& old) co
             continue;
         }
         if (!f.choices.isEmpty() && !f.choices.contains(v))
-            return f.caption + QStringLiteral("은(는) ") + f.choices.filter(QRegularExpression(QStringLiteral(".")))
-                                                            .join(QStringLiteral(" 또는 ")) +
+            return f.caption + QStringLiteral("은(는) ") +
+                   f.choices.filter(QRegularExpression(QStringLiteral("."))).join(QStringLiteral(" 또는 ")) +
                    QStringLiteral("만 입력할 수 있습니다.");
         if (f.maxDigits > 0 && (!Digits(v) || v.size() < f.minDigits || v.size() > f.maxDigits))
-            return f.caption + (f.minDigits == f.maxDigits
-                                    ? QStringLiteral("은(는) 숫자 %1자리로 입력하세요.").arg(f.maxDigits)
-                                : f.minDigits > 0
-                                    ? QStringLiteral("은(는) 숫자 %1~%2자리로 입력하세요.").arg(f.minDigits).arg(f.maxDigits)
-                                    : QStringLiteral("은(는) 숫자 %1자리까지 입력하세요.").arg(f.maxDigits));
+            return f.caption +
+                   (f.minDigits == f.maxDigits ? QStringLiteral("은(는) 숫자 %1자리로 입력하세요.").arg(f.maxDigits)
+                    : f.minDigits > 0
+                        ? QStringLiteral("은(는) 숫자 %1~%2자리로 입력하세요.").arg(f.minDigits).arg(f.maxDigits)
+                        : QStringLiteral("은(는) 숫자 %1자리까지 입력하세요.").arg(f.maxDigits));
         if (f.date && !QDate::fromString(v, QStringLiteral("yyyyMMdd")).isValid())
             return f.caption + QStringLiteral("이(가) 올바른 날짜가 아닙니다.");
         const FieldDef* def = table ? table->Field(f.name) : nullptr;
@@ -283,7 +283,8 @@ bool CodeTableEditor::Add(QStringList values) {
     for (int i = 0; i < m_def.fields.size(); ++i) {
         const CodeField& f = m_def.fields[i];
         if (!f.refTable.isEmpty() && !values[i].isEmpty() && !m_store.Exists(f.refTable, {{f.name, values[i]}})) {
-            m_ui.Warning(f.caption + QStringLiteral("(") + values[i] + QStringLiteral(")이(가) 등록되어 있지 않습니다."));
+            m_ui.Warning(f.caption + QStringLiteral("(") + values[i] +
+                         QStringLiteral(")이(가) 등록되어 있지 않습니다."));
             return false;
         }
     }
@@ -311,7 +312,8 @@ bool CodeTableEditor::Change(const QStringList& old, QStringList values) {
     for (int i = 0; i < m_def.fields.size(); ++i) {
         const CodeField& f = m_def.fields[i];
         if (!f.refTable.isEmpty() && !values[i].isEmpty() && !m_store.Exists(f.refTable, {{f.name, values[i]}})) {
-            m_ui.Warning(f.caption + QStringLiteral("(") + values[i] + QStringLiteral(")이(가) 등록되어 있지 않습니다."));
+            m_ui.Warning(f.caption + QStringLiteral("(") + values[i] +
+                         QStringLiteral(")이(가) 등록되어 있지 않습니다."));
             return false;
         }
     }
@@ -370,13 +372,15 @@ Result DepositGroupEditor::Groups() {
 }
 
 QString DepositGroupEditor::KeyProblem(const DepositGroupKey& k) {
-    if (k.company.isEmpty() || !m_store.Exists(QStringLiteral("customer"), {{QStringLiteral("Company_code"), k.company}}))
+    if (k.company.isEmpty() ||
+        !m_store.Exists(QStringLiteral("customer"), {{QStringLiteral("Company_code"), k.company}}))
         return QStringLiteral("업체를 선택하세요.");
     if (k.group.isEmpty() || !m_store.Exists(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), k.group}}))
         return QStringLiteral("그룹을 선택하세요. 그룹은 코드관리의 그룹에서 먼저 등록합니다.");
-    if (k.kind.isEmpty() || !m_store.Exists(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
-                                                                      {QStringLiteral("Trade_code"), k.kind},
-                                                                      {QStringLiteral("Gikwan_code"), k.gikwan}}))
+    if (k.kind.isEmpty() ||
+        !m_store.Exists(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
+                                                  {QStringLiteral("Trade_code"), k.kind},
+                                                  {QStringLiteral("Gikwan_code"), k.gikwan}}))
         return QStringLiteral("입금 이체구분을 선택하세요.");
     return {};
 }
@@ -408,7 +412,10 @@ QString DepositGroupEditor::ItemProblem(DepositGroupItem& it) {
         const char16_t* caption;
         const QString& value;
         int width;
-    } texts[] = {{u"이름", it.name, 8}, {u"통장인자내역", it.payment, 12}, {u"비고", it.bigo, 30}, {u"납부자번호", it.napbu, 13}};
+    } texts[] = {{u"이름", it.name, 8},
+                 {u"통장인자내역", it.payment, 12},
+                 {u"비고", it.bigo, 30},
+                 {u"납부자번호", it.napbu, 13}};
     for (const auto& t : texts) {
         if (cp949::Decode(cp949::Encode(t.value)) != t.value)
             return S(t.caption) + QStringLiteral("에 KS완성형(CP949)에 없는 문자가 있습니다.");
@@ -424,21 +431,20 @@ QString DepositGroupEditor::ItemProblem(DepositGroupItem& it) {
 }
 
 bool DepositGroupEditor::ItemExists(const DepositGroupKey& k, const QString& bank, const QString& account) {
-    return m_store.Exists(QStringLiteral("hingdetail"),
-                          {{QStringLiteral("Company_code"), k.company},
-                           {QStringLiteral("Grp_code"), k.group},
-                           {QStringLiteral("Trade_code"), k.kind},
-                           {QStringLiteral("Gikwan_code"), k.gikwan},
-                           {QStringLiteral("Bank_code"), bank},
-                           {QStringLiteral("Account_no"), account}});
+    return m_store.Exists(QStringLiteral("hingdetail"), {{QStringLiteral("Company_code"), k.company},
+                                                         {QStringLiteral("Grp_code"), k.group},
+                                                         {QStringLiteral("Trade_code"), k.kind},
+                                                         {QStringLiteral("Gikwan_code"), k.gikwan},
+                                                         {QStringLiteral("Bank_code"), bank},
+                                                         {QStringLiteral("Account_no"), account}});
 }
 
 namespace {
 Fields ItemFields(const DepositGroupItem& it) {
-    return {{QStringLiteral("Bank_code"), it.bank},      {QStringLiteral("Account_no"), it.account},
+    return {{QStringLiteral("Bank_code"), it.bank},           {QStringLiteral("Account_no"), it.account},
             {QStringLiteral("Amount"), it.amount.toDouble()}, {QStringLiteral("Name"), it.name},
-            {QStringLiteral("Payment_no"), it.payment},  {QStringLiteral("Bigo"), it.bigo},
-            {QStringLiteral("Money_gubun"), it.money},   {QStringLiteral("Napbu_no"), it.napbu}};
+            {QStringLiteral("Payment_no"), it.payment},       {QStringLiteral("Bigo"), it.bigo},
+            {QStringLiteral("Money_gubun"), it.money},        {QStringLiteral("Napbu_no"), it.napbu}};
 }
 } // namespace
 
@@ -504,8 +510,8 @@ bool DepositGroupEditor::DeleteItem(const DepositGroupKey& key, const QString& b
 }
 
 bool DepositGroupEditor::DeleteGroup(const DepositGroupKey& key) {
-    const Result n = m_store.Select(QStringLiteral("select count(*) nCnt from hingdetail where ") + kGroupItems,
-                                    GroupParams(key));
+    const Result n =
+        m_store.Select(QStringLiteral("select count(*) nCnt from hingdetail where ") + kGroupItems, GroupParams(key));
     if (n.Number(0, u"nCnt") <= 0) {
         m_ui.Warning(QStringLiteral("삭제할 그룹자료가 없습니다."));
         return false;

@@ -108,7 +108,7 @@ public:
     bool AddItem(const DepositGroupKey& key, DepositGroupItem item);
     bool ChangeItem(const DepositGroupKey& key, const QString& bank, const QString& account, DepositGroupItem item);
     bool DeleteItem(const DepositGroupKey& key, const QString& bank, const QString& account); // asks first
-    bool DeleteGroup(const DepositGroupKey& key);                                              // asks first
+    bool DeleteGroup(const DepositGroupKey& key);                                             // asks first
 
     // Makes the group's hinghis row agree with its items (count and sum over every
     // institution code of the kind); removes it when no item is left.

@@ -1,18 +1,18 @@
 #include "host/commands.h"
 
+#include "common/reportpaint.h"
 #include "core/account.h"
 #include "core/clock.h"
 #include "core/decode.h"
 #include "core/paths.h"
-#include "core/store.h"
 #include "core/requestreport.h"
+#include "core/store.h"
 #include "core/textconvert.h"
 #include "core/ui.h"
+#include "groupmanager/groupcontroller.h"
 #include "host/demo.h"
 #include "host/results.h"
-#include "common/reportpaint.h"
 #include "workbench/controller.h"
-#include "groupmanager/groupcontroller.h"
 #include "workbench/printselection.h"
 
 #include <QDir>
@@ -143,8 +143,8 @@ int InitHome(std::FILE* out, std::FILE* err) {
         } else {
             const bool existed = QFileInfo::exists(target.path);
             Store::Create(target);
-            Print(out, (existed ? QStringLiteral("store kept: ") : QStringLiteral("store created: ")) +
-                           target.Display());
+            Print(out,
+                  (existed ? QStringLiteral("store kept: ") : QStringLiteral("store created: ")) + target.Display());
         }
     } catch (const StoreError& e) {
         Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
@@ -460,8 +460,8 @@ struct GroupArgs {
 GroupArgs ParseGroupArgs(const QStringList& args, const QStringList& allowed) {
     GroupArgs a;
     const std::pair<const char*, QString GroupArgs::*> options[] = {
-        {"--kind", &GroupArgs::kind},     {"--gikwan", &GroupArgs::gikwan}, {"--company", &GroupArgs::company},
-        {"--group", &GroupArgs::group},   {"--layout", &GroupArgs::layout}, {"--order", &GroupArgs::order},
+        {"--kind", &GroupArgs::kind},   {"--gikwan", &GroupArgs::gikwan}, {"--company", &GroupArgs::company},
+        {"--group", &GroupArgs::group}, {"--layout", &GroupArgs::layout}, {"--order", &GroupArgs::order},
         {"--pdf", &GroupArgs::pdf}};
     for (int i = 0; i < args.size() && a.error.isEmpty(); ++i) {
         const QString& s = args[i];
@@ -539,9 +539,9 @@ int OnGroups(const GroupArgs& a, std::FILE* err, const std::function<int(GroupMa
 } // namespace
 
 int GroupImportCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
-    GroupArgs a = ParseGroupArgs(args, {QStringLiteral("--kind"), QStringLiteral("--gikwan"),
-                                        QStringLiteral("--company"), QStringLiteral("--group"),
-                                        QStringLiteral("--layout")});
+    GroupArgs a =
+        ParseGroupArgs(args, {QStringLiteral("--kind"), QStringLiteral("--gikwan"), QStringLiteral("--company"),
+                              QStringLiteral("--group"), QStringLiteral("--layout")});
     if (a.error.isEmpty() && (a.company.isEmpty() || a.group.isEmpty() || a.layout.isEmpty() || a.files.size() != 1))
         a.error = QStringLiteral("--company, --group, --layout and one FILE are needed");
     if (!a.error.isEmpty())
@@ -579,7 +579,8 @@ int WritePdfReport(PrintChoices& selection, const QString& pdf, std::FILE* out, 
         },
         &problem);
     if (!written) {
-        Print(err, QStringLiteral("error: cannot write ") + QDir::toNativeSeparators(pdf) + QStringLiteral(": ") + problem);
+        Print(err,
+              QStringLiteral("error: cannot write ") + QDir::toNativeSeparators(pdf) + QStringLiteral(": ") + problem);
         return 1;
     }
     Print(out, QStringLiteral("lines %1").arg(totals.lines));
@@ -590,9 +591,9 @@ int WritePdfReport(PrintChoices& selection, const QString& pdf, std::FILE* out, 
 }
 
 int GroupPrintCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
-    GroupArgs a = ParseGroupArgs(args, {QStringLiteral("--kind"), QStringLiteral("--gikwan"),
-                                        QStringLiteral("--company"), QStringLiteral("--group"),
-                                        QStringLiteral("--order"), QStringLiteral("--pdf")});
+    GroupArgs a =
+        ParseGroupArgs(args, {QStringLiteral("--kind"), QStringLiteral("--gikwan"), QStringLiteral("--company"),
+                              QStringLiteral("--group"), QStringLiteral("--order"), QStringLiteral("--pdf")});
     const QStringList orders{QStringLiteral("group"), QStringLiteral("company")};
     if (a.order.isEmpty())
         a.order = orders.first();
@@ -641,13 +642,13 @@ int GroupPrintCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
 
 int ResultsCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     if (args.size() != 1 || args.first().startsWith(QStringLiteral("--")))
-        return BadArguments(err, args.isEmpty() ? QStringLiteral("results needs a FILE")
-                                                : QStringLiteral("results takes one FILE"),
-                            QStringLiteral("results FILE"));
+        return BadArguments(
+            err, args.isEmpty() ? QStringLiteral("results needs a FILE") : QStringLiteral("results takes one FILE"),
+            QStringLiteral("results FILE"));
     QFile file(args.first());
     if (!file.open(QIODevice::ReadOnly)) {
-        Print(err, QStringLiteral("error: cannot read ") + QDir::toNativeSeparators(args.first()) + QStringLiteral(": ") +
-                       file.errorString());
+        Print(err, QStringLiteral("error: cannot read ") + QDir::toNativeSeparators(args.first()) +
+                       QStringLiteral(": ") + file.errorString());
         return 1;
     }
     try {

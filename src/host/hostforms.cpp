@@ -161,7 +161,8 @@ CodeTablePage::CodeTablePage(Store& store, Ui& ui, const CodeTableDef& def, QWid
             e->setPlaceholderText(QStringLiteral("yyyymmdd"));
         m_fields << e;
         const int row = i / 3, col = (i % 3) * 2;
-        fields->addWidget(CaptionPanel(f.caption + (f.required ? QStringLiteral(" *") : QString()), this, 90), row, col);
+        fields->addWidget(CaptionPanel(f.caption + (f.required ? QStringLiteral(" *") : QString()), this, 90), row,
+                          col);
         fields->addWidget(e, row, col + 1);
     }
     auto* buttons = new QHBoxLayout;
@@ -273,10 +274,10 @@ DepositGroupPage::DepositGroupPage(Store& store, Ui& ui, const QString& corvanGu
     for (QComboBox* c : {m_company, m_group, m_kind})
         connect(c, &QComboBox::currentIndexChanged, this, [this, &ui] { Guard(ui, [this] { ReloadItems(); }); });
 
-    m_items = MakeGrid({QStringLiteral("은행"), QStringLiteral("계좌번호"), QStringLiteral("금액"), QStringLiteral("이름"),
-                    QStringLiteral("통장인자내역"), QStringLiteral("비고"), QStringLiteral("급여구분"),
-                    QStringLiteral("납부자번호")},
-                   this);
+    m_items = MakeGrid({QStringLiteral("은행"), QStringLiteral("계좌번호"), QStringLiteral("금액"),
+                        QStringLiteral("이름"), QStringLiteral("통장인자내역"), QStringLiteral("비고"),
+                        QStringLiteral("급여구분"), QStringLiteral("납부자번호")},
+                       this);
     connect(m_items, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (row < 0)
             return;
@@ -289,8 +290,8 @@ DepositGroupPage::DepositGroupPage(Store& store, Ui& ui, const QString& corvanGu
     });
 
     auto* fields = new QGridLayout;
-    const QStringList captions{QStringLiteral("은행코드"),     QStringLiteral("계좌번호"), QStringLiteral("금액"),
-                               QStringLiteral("이름"),         QStringLiteral("통장인자내역"), QStringLiteral("비고"),
+    const QStringList captions{QStringLiteral("은행코드"),  QStringLiteral("계좌번호"),     QStringLiteral("금액"),
+                               QStringLiteral("이름"),      QStringLiteral("통장인자내역"), QStringLiteral("비고"),
                                QStringLiteral("납부자번호")};
     for (int i = 0; i < captions.size(); ++i) {
         auto* e = new QLineEdit(this);
@@ -312,9 +313,9 @@ DepositGroupPage::DepositGroupPage(Store& store, Ui& ui, const QString& corvanGu
     buttons->addWidget(Button(QStringLiteral("변경"), this, ui, [this] { ChangeClick(); }));
     buttons->addWidget(Button(QStringLiteral("삭제"), this, ui, [this] { DeleteClick(); }));
 
-    m_groups = MakeGrid({QStringLiteral("업체"), QStringLiteral("그룹"), QStringLiteral("이체구분"), QStringLiteral("건수"),
-                     QStringLiteral("금액")},
-                    this);
+    m_groups = MakeGrid({QStringLiteral("업체"), QStringLiteral("그룹"), QStringLiteral("이체구분"),
+                         QStringLiteral("건수"), QStringLiteral("금액")},
+                        this);
     m_groups->setMaximumHeight(150);
 
     auto* layout = new QVBoxLayout(this);
@@ -335,7 +336,8 @@ void DepositGroupPage::ReloadLists() {
             combo->addItem(rows.Text(r, 0) + u' ' + rows.Text(r, 1), rows.Text(r, 0));
         combo->setCurrentIndex(qMax(0, combo->findData(was)));
     };
-    fill(m_company, m_store.Select(QStringLiteral("select company_code, company_name from customer order by company_code")));
+    fill(m_company,
+         m_store.Select(QStringLiteral("select company_code, company_name from customer order by company_code")));
     fill(m_group, m_store.Select(QStringLiteral("select grp_code, grp_name from grpcode order by grp_code")));
     const Result kinds = m_editor.DepositKinds();
     const QString was = m_kind->currentText();
@@ -355,15 +357,19 @@ DepositGroupKey DepositGroupPage::Key() const {
 }
 
 DepositGroupItem DepositGroupPage::EnteredItem() const {
-    return {m_fields[0]->text(), m_fields[1]->text(), m_fields[2]->text(), m_fields[3]->text(),
-            m_fields[4]->text(), m_fields[5]->text(), DepositPayKindCode(m_money->currentIndex(), m_corvan),
+    return {m_fields[0]->text(),
+            m_fields[1]->text(),
+            m_fields[2]->text(),
+            m_fields[3]->text(),
+            m_fields[4]->text(),
+            m_fields[5]->text(),
+            DepositPayKindCode(m_money->currentIndex(), m_corvan),
             m_fields[6]->text()};
 }
 
 void DepositGroupPage::ReloadItems() {
     const Result items = m_editor.Items(Key());
-    const QHash<QString, QString> banks =
-        m_store.Map(QStringLiteral("select bank_code, bank_name from bankcode"));
+    const QHash<QString, QString> banks = m_store.Map(QStringLiteral("select bank_code, bank_name from bankcode"));
     m_items->setRowCount(items.Count());
     m_itemKeys.clear();
     for (int r = 0; r < items.Count(); ++r) {
@@ -461,7 +467,6 @@ TCodeFrm::TCodeFrm(Store& store, Ui& ui, const QString& corvanGubun, QWidget* pa
         p->Reload();
     resize(980, 640);
 }
-
 
 CodeTablePage* TCodeFrm::Page(const QString& table) const {
     for (CodeTablePage* p : m_pages)

@@ -1,8 +1,8 @@
 #include "host/launcher.h"
 
 #include "common/qtui.h"
-#include "core/paths.h"
 #include "core/clock.h"
+#include "core/paths.h"
 #include "core/settings.h"
 #include "core/store.h"
 #include "host/hostforms.h"

@@ -129,12 +129,13 @@ ResultReport ApplyResults(Store& store, const QByteArray& fileBytes, const QDate
         bool done = false;
         for (bool withdrawal : candidates(r)) {
             const QString table = withdrawal ? QStringLiteral("belnorout") : QStringLiteral("belnorin");
-            const int n = store.Update(table,
-                                       {{QStringLiteral("Result_gubun"), r.resultClass},
-                                        {QStringLiteral("Result_code"), r.resultCode},
-                                        {QStringLiteral("Send_recv"), QStringLiteral("2")}},
-                                       QStringLiteral("trade_dt = ? and trade_code = ? and gikwan_code = ? and rcnt = ?"),
-                                       {r.date, r.kind, r.gikwan, r.rcnt});
+            const int n =
+                store.Update(table,
+                             {{QStringLiteral("Result_gubun"), r.resultClass},
+                              {QStringLiteral("Result_code"), r.resultCode},
+                              {QStringLiteral("Send_recv"), QStringLiteral("2")}},
+                             QStringLiteral("trade_dt = ? and trade_code = ? and gikwan_code = ? and rcnt = ?"),
+                             {r.date, r.kind, r.gikwan, r.rcnt});
             if (n > 0) {
                 answered.insert({withdrawal, r.date, r.kind, r.gikwan});
                 done = true;
@@ -144,8 +145,9 @@ ResultReport ApplyResults(Store& store, const QByteArray& fileBytes, const QDate
         if (done)
             ++report.applied;
         else
-            report.problems << LineText(i + 1, QStringLiteral("해당 의뢰 없음 (이체일자 %1, 이체구분 %2, 기관코드 %3, 순번 %4)")
-                                                   .arg(r.date, r.kind, r.gikwan, r.rcnt));
+            report.problems << LineText(
+                i + 1, QStringLiteral("해당 의뢰 없음 (이체일자 %1, 이체구분 %2, 기관코드 %3, 순번 %4)")
+                           .arg(r.date, r.kind, r.gikwan, r.rcnt));
     }
 
     for (const BatchKey& b : answered) {
@@ -153,16 +155,17 @@ ResultReport ApplyResults(Store& store, const QByteArray& fileBytes, const QDate
         const QString where = QStringLiteral("trade_dt = ? and trade_gubun = ? and gikwan_code = ?");
         const Params key{b.date, b.kind, b.gikwan};
         // A send date the run never set: the results could not have come before it.
-        store.Update(history, {{QStringLiteral("Send_dt"), todayText}}, where + QStringLiteral(" and send_dt = ''"), key);
-        const int n = store.Update(history, {{QStringLiteral("Status"), QStringLiteral("3")},
-                                             {QStringLiteral("Recv_dt"), todayText}},
-                                   where, key);
+        store.Update(history, {{QStringLiteral("Send_dt"), todayText}}, where + QStringLiteral(" and send_dt = ''"),
+                     key);
+        const int n = store.Update(
+            history, {{QStringLiteral("Status"), QStringLiteral("3")}, {QStringLiteral("Recv_dt"), todayText}}, where,
+            key);
         if (n > 0)
             ++report.batches;
         else
-            report.missingHistory << QStringLiteral("%1 %2 %3 (%4)").arg(b.date, b.kind, b.gikwan,
-                                                                          b.withdrawal ? QStringLiteral("출금")
-                                                                                       : QStringLiteral("입금"));
+            report.missingHistory << QStringLiteral("%1 %2 %3 (%4)")
+                                         .arg(b.date, b.kind, b.gikwan,
+                                              b.withdrawal ? QStringLiteral("출금") : QStringLiteral("입금"));
     }
     transaction.Commit();
     return report;

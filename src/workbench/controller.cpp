@@ -14,10 +14,10 @@
 #include "core/ui.h"
 
 #include <QDir>
-#include <QScopeGuard>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <cmath>
 
@@ -1542,7 +1542,7 @@ bool WorkbenchController::WriteErrorData(const QList<int>& selectedRows) {
         fail();
     const QDate today = m_clock.Today();
     const auto write = [&](const auto& row) {
-        const ErrorDataRow data{row.Text(u"name"),      row.Number(u"amount"),      row.Text(u"bank_code"),
+        const ErrorDataRow data{row.Text(u"name"),       row.Number(u"amount"),    row.Text(u"bank_code"),
                                 row.Text(u"account_no"), row.Text(u"money_gubun"), row.Text(u"payment_no")};
         if (file.write(ErrorDataRecord(data, today)) < 0)
             fail();
@@ -1627,10 +1627,11 @@ bool WorkbenchController::ApplyGroup(int row) {
         // it there.
         int rcnt = BatchNumbering(store(), Table(), Batch()).Highest();
         if (!store()
-                 .Select(QStringLiteral("select 1 from %1 where (company_code = ?) and (grp_code = ?) and (trade_dt = ?) "
-                                        "and (trade_code = ?) and (gikwan_code = ?) limit 1")
-                             .arg(Table()),
-                         {company, group, TransferDate, SelectedTradeCode, Edit2()})
+                 .Select(
+                     QStringLiteral("select 1 from %1 where (company_code = ?) and (grp_code = ?) and (trade_dt = ?) "
+                                    "and (trade_code = ?) and (gikwan_code = ?) limit 1")
+                         .arg(Table()),
+                     {company, group, TransferDate, SelectedTradeCode, Edit2()})
                  .IsEmpty()) {
             m_ui.Warning(msg::kGroupAlreadyThere);
             return false;

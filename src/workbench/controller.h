@@ -305,7 +305,7 @@ private:
     std::unique_ptr<Store> m_ownStore;
     Paths m_paths;
     WorkbenchWindows* m_windows = nullptr;
-    CodeNames m_names; // read by ReadLookups
+    CodeNames m_names;    // read by ReadLookups
     QString m_errorQuery; // the error data inquiry of the batch, and its values
     Params m_errorParams;
 };

@@ -67,9 +67,9 @@ RequestReportOptions PrintSelection::Options() const {
     if (Companies.index > 0)
         options.companyCode = CompanyCodes.value(Companies.index - 1);
     options.companyChoice = Companies.items.value(Companies.index, QStringLiteral("전체"));
-    options.result = Results.index == 1 ? PrintResult::Normal
-                  : Results.index == 2 ? PrintResult::All
-                                       : PrintResult::Unprocessed;
+    options.result = Results.index == 1   ? PrintResult::Normal
+                     : Results.index == 2 ? PrintResult::All
+                                          : PrintResult::Unprocessed;
     options.order = Orders.index == 1 ? PrintOrder::ByCompany : PrintOrder::ByDate;
     options.printedOn = m_clock.Today();
     options.branchName = m_branchName;

@@ -80,9 +80,10 @@ TEST(EntryFrame, AServerStoreThatCannotBeOpenedIsNamedWithoutItsPassword) {
                        QStringLiteral("Secr3t-x")}};
     if (!belnorfb::testing::TestServer().isEmpty()) {
         StoreTarget t = StoreTarget::Parse(belnorfb::testing::TestServer());
-        cases.append({"wrong_password",
-                      QStringLiteral("postgresql://%1:Wr0ng-pa55@%2:%3/%4").arg(t.user, t.host).arg(t.port).arg(t.database),
-                      QStringLiteral("Wr0ng-pa55")});
+        cases.append(
+            {"wrong_password",
+             QStringLiteral("postgresql://%1:Wr0ng-pa55@%2:%3/%4").arg(t.user, t.host).arg(t.port).arg(t.database),
+             QStringLiteral("Wr0ng-pa55")});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -47,7 +47,7 @@ TEST(BranchWindow, NeverShowsTheStoredPasswordAndSavesWhatIsTyped) {
     EXPECT_EQ(s.TransferPassword, QStringLiteral("7310"));
     EXPECT_EQ(s.CorvanGubun, QStringLiteral("0"));
     EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Warning, QStringLiteral("이체암호 확인이 일치하지 않습니다.")},
-                                          {MessageKind::Information, QStringLiteral("지점정보를 저장했습니다.")}}));
+                                           {MessageKind::Information, QStringLiteral("지점정보를 저장했습니다.")}}));
 }
 
 TEST(CodeWindow, EditsABankFromItsTabAndKeepsADepositGroup) {
@@ -119,7 +119,8 @@ TEST(ResultsButton, AppliesTheChosenFileAndReports) {
     EXPECT_TRUE(ApplyResultFile(ui));
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_EQ(ui.Messages()[0].kind, MessageKind::Warning); // the batch has no history row: said so
-    EXPECT_TRUE(ui.Messages()[0].text.startsWith(QStringLiteral("결과 1건 중 1건 반영"))) << ui.Messages()[0].text.toStdString();
+    EXPECT_TRUE(ui.Messages()[0].text.startsWith(QStringLiteral("결과 1건 중 1건 반영")))
+        << ui.Messages()[0].text.toStdString();
     EXPECT_EQ(store.Select(QStringLiteral("select result_code from belnorin")).Text(0, 0), QStringLiteral("03"));
     ui.ChooseFile(QString());
     EXPECT_FALSE(ApplyResultFile(ui)); // cancelled: nothing more said

@@ -28,8 +28,8 @@ protected:
             QStringLiteral("select trade_dt, trade_code, gikwan_code, count(*) as n from belnorin where result_code "
                            "not in ('00', '97', '98') group by trade_dt, trade_code, gikwan_code order by n desc"));
         ASSERT_GE(r.Count(), 1);
-        batch = {QStringLiteral("--date"), r.Text(0, u"trade_dt"), QStringLiteral("--kind"), r.Text(0, u"trade_code"),
-                 QStringLiteral("--gikwan"), r.Text(0, u"gikwan_code")};
+        batch = {QStringLiteral("--date"), r.Text(0, u"trade_dt"),     QStringLiteral("--kind"),
+                 r.Text(0, u"trade_code"), QStringLiteral("--gikwan"), r.Text(0, u"gikwan_code")};
         failed = int(r.Number(0, u"n"));
         all = int(s->Select(QStringLiteral("select count(*) as n from belnorin where trade_dt = ? and trade_code = ?"),
                             {r.Text(0, u"trade_dt"), r.Text(0, u"trade_code")})
@@ -74,7 +74,8 @@ TEST_F(DemoCommands, PrintWritesAPdfWhoseKoreanTextReadsBack) {
     const QString content = QString::fromUtf8(text.readAllStandardOutput()).remove(u' ');
     for (const QString& expected : {QStringLiteral("(전체 자료)"), QStringLiteral("지 점 명"), QStringLiteral("소 계"),
                                     QStringLiteral("합 계"), QStringLiteral("정상처리")})
-        EXPECT_TRUE(content.contains(QString(expected).remove(u' '))) << expected.toStdString() << "\n" << content.toStdString();
+        EXPECT_TRUE(content.contains(QString(expected).remove(u' '))) << expected.toStdString() << "\n"
+                                                                      << content.toStdString();
 
     EXPECT_EQ(Run(QStringList{QStringLiteral("print")} + batch +
                   QStringList{QStringLiteral("--result"), QStringLiteral("some"), QStringLiteral("--pdf"), pdf})
@@ -97,11 +98,10 @@ TEST_F(DemoCommands, GroupImportThenGroupPrintOfThatCompany) {
     // The demo's tab-separated client file of company 002, with its layout 01.
     const QString file = target + QStringLiteral("/data/대성정밀_급여_탭구분.txt");
     ASSERT_TRUE(QFile::exists(file));
-    const Outcome imported =
-        Run(QStringList{QStringLiteral("group-import"), QStringLiteral("--company"), QStringLiteral("002"),
-                        QStringLiteral("--group"), QStringLiteral("0002"), QStringLiteral("--layout"),
-                        QStringLiteral("01")} +
-            kindArgs + QStringList{file});
+    const Outcome imported = Run(QStringList{QStringLiteral("group-import"), QStringLiteral("--company"),
+                                             QStringLiteral("002"), QStringLiteral("--group"), QStringLiteral("0002"),
+                                             QStringLiteral("--layout"), QStringLiteral("01")} +
+                                 kindArgs + QStringList{file});
     ASSERT_EQ(imported.code, 0) << imported.err.toStdString();
     const QStringList lines = imported.out.trimmed().split(u'\n');
     ASSERT_GE(lines.size(), 2);
@@ -109,10 +109,10 @@ TEST_F(DemoCommands, GroupImportThenGroupPrintOfThatCompany) {
     EXPECT_GT(converted, 0);
 
     const QString pdf = home.Path() + QStringLiteral("/groups.pdf");
-    const Outcome printed = Run(QStringList{QStringLiteral("group-print"), QStringLiteral("--company"),
-                                            QStringLiteral("002"), QStringLiteral("--order"),
-                                            QStringLiteral("company"), QStringLiteral("--pdf"), pdf} +
-                                kindArgs);
+    const Outcome printed =
+        Run(QStringList{QStringLiteral("group-print"), QStringLiteral("--company"), QStringLiteral("002"),
+                        QStringLiteral("--order"), QStringLiteral("company"), QStringLiteral("--pdf"), pdf} +
+            kindArgs);
     ASSERT_EQ(printed.code, 0) << printed.err.toStdString();
     EXPECT_TRUE(printed.out.startsWith(QStringLiteral("lines %1\n").arg(converted))) << printed.out.toStdString();
     QProcess text;
@@ -128,10 +128,10 @@ TEST_F(DemoCommands, GroupImportThenGroupPrintOfThatCompany) {
                   kindArgs)
                   .code,
               2);
-    EXPECT_EQ(Run(QStringList{QStringLiteral("group-import"), QStringLiteral("--company"), QStringLiteral("002")} +
-                  kindArgs)
-                  .code,
-              2);
+    EXPECT_EQ(
+        Run(QStringList{QStringLiteral("group-import"), QStringLiteral("--company"), QStringLiteral("002")} + kindArgs)
+            .code,
+        2);
 }
 
 } // namespace

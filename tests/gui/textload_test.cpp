@@ -70,9 +70,9 @@ TEST_F(LayoutEditorWindow, FieldsMarkedByMouseAreSavedByTheSaveButton) {
     MarkByMouse(3, 5, 10);  // the amount, after four Hangul syllables
     MarkByMouse(4, 16, 2);  // the bank code
     MarkByMouse(5, 19, 11); // the account
-    EXPECT_EQ((QStringList{Cell(3, 0), Cell(3, 1), Cell(3, 2), Cell(3, 3)}),
-              (QStringList{QStringLiteral("10"), QStringLiteral("19"), QStringLiteral("10"),
-                           QStringLiteral("0000050000")}));
+    EXPECT_EQ(
+        (QStringList{Cell(3, 0), Cell(3, 1), Cell(3, 2), Cell(3, 3)}),
+        (QStringList{QStringLiteral("10"), QStringLiteral("19"), QStringLiteral("10"), QStringLiteral("0000050000")}));
     EXPECT_EQ(Cell(4, 0), QStringLiteral("21"));
     EXPECT_EQ(Cell(5, 3), QStringLiteral("30101234561"));
     EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Texts().join(u'\n').toStdString();

@@ -3,9 +3,9 @@
 #include "common/DataPrtSrc.h"
 #include "common/ErrDspSrc.h"
 #include "common/GrpshowSrc.h"
-#include "common/prtmainsrc.h"
 #include "common/TextLoadSrc.h"
 #include "common/TradeDataDspSrc.h"
+#include "common/prtmainsrc.h"
 #include "core/clock.h"
 #include "core/codec.h"
 #include "core/store.h"
@@ -16,8 +16,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QItemSelectionModel>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -287,7 +287,7 @@ TEST_F(AnsweredBatch, TheInquiryWindowWritesTheSelectedRow) {
         date = window->Panel4()->text();
         listed = window->DBGrid1()->model()->rowCount();
         window->DBGrid1()->selectionModel()->select(window->DBGrid1()->model()->index(1, 0),
-                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
         ui.Answer(true); // 선택한 자료를 파일로 생성 하시겠습니까?
         QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("Button2")), Qt::LeftButton);
         return 1;

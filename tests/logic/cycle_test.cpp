@@ -74,8 +74,8 @@ TEST(BranchCycle, ANewBranchSetUpFromTheHostScreensSendsAndFollowsUpABatch) {
         CodeTableEditor editor(*store, ui, Def(table));
         ASSERT_TRUE(editor.Add(Values(Def(table), named))) << ui.Texts().join(u'\n').toStdString();
     };
-    add(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
-                                     {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
+    add(QStringLiteral("bankcode"),
+        {{QStringLiteral("Bank_code"), QStringLiteral("11")}, {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
     add(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
                                      {QStringLiteral("Company_name"), QStringLiteral("한빛상사")}});
     add(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
@@ -83,13 +83,19 @@ TEST(BranchCycle, ANewBranchSetUpFromTheHostScreensSendsAndFollowsUpABatch) {
                                   {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
                                   {QStringLiteral("Trade_name"), QStringLiteral("급여이체")},
                                   {QStringLiteral("MoAccount"), QStringLiteral("35120012345675")}});
-    add(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0001")},
-                                    {QStringLiteral("Grp_name"), QStringLiteral("정규직")}});
+    add(QStringLiteral("grpcode"),
+        {{QStringLiteral("Grp_code"), QStringLiteral("0001")}, {QStringLiteral("Grp_name"), QStringLiteral("정규직")}});
     DepositGroupEditor groups(*store, ui, QStringLiteral("1"));
     const DepositGroupKey key{QStringLiteral("001"), QStringLiteral("0001"), QStringLiteral("91"),
                               QStringLiteral("1234567")};
-    ASSERT_TRUE(groups.AddItem(key, {QStringLiteral("11"), QStringLiteral("30200000011"), QStringLiteral("70000"),
-                                     QStringLiteral("김철수"), {}, {}, QStringLiteral("01"), {}}))
+    ASSERT_TRUE(groups.AddItem(key, {QStringLiteral("11"),
+                                     QStringLiteral("30200000011"),
+                                     QStringLiteral("70000"),
+                                     QStringLiteral("김철수"),
+                                     {},
+                                     {},
+                                     QStringLiteral("01"),
+                                     {}}))
         << ui.Texts().join(u'\n').toStdString();
     ui.Clear();
 
@@ -102,7 +108,7 @@ TEST(BranchCycle, ANewBranchSetUpFromTheHostScreensSendsAndFollowsUpABatch) {
     c.SetWindows(&windows);
     c.ShowSequence();
     ASSERT_TRUE(ui.Messages().isEmpty()) << ui.Texts().join(u'\n').toStdString();
-    c.Entry = {QStringLiteral("11"), QStringLiteral("30101234561"), QStringLiteral("홍길동"), {}, {},
+    c.Entry = {QStringLiteral("11"),   QStringLiteral("30101234561"), QStringLiteral("홍길동"), {}, {},
                QStringLiteral("50000")};
     ui.Answer(true);
     ASSERT_TRUE(c.SaveEntry(QString()));

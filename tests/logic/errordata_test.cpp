@@ -85,20 +85,21 @@ TEST_F(ErrorInquiry, WritesTheSelectedRowsOrAllAndReplacesTheFile) {
     ASSERT_TRUE(c.WriteErrorData({0, 2}));
     const QByteArray two = File();
     ASSERT_EQ(two.count("\r\n"), 2);
-    EXPECT_EQ(cp949::Decode(two.left(74)).toStdString(), cp949::Decode(written + cp949::Encode(QStringLiteral("홍길동    ")) + "1500000    " + "11" +
-                                "30101234561     " + "00" + QByteArray(12, ' ') + "\r\n").toStdString()); // 비급여 typed: "00"
+    EXPECT_EQ(cp949::Decode(two.left(74)).toStdString(),
+              cp949::Decode(written + cp949::Encode(QStringLiteral("홍길동    ")) + "1500000    " + "11" +
+                            "30101234561     " + "00" + QByteArray(12, ' ') + "\r\n")
+                  .toStdString()); // 비급여 typed: "00"
     // The name as the store keeps it (8 bytes), filled to its 10.
     EXPECT_EQ(two.mid(74 + 19, 10), cp949::Encode(QStringLiteral("아주긴이  ")));
 
     ui.Answer(true);
     ASSERT_TRUE(c.WriteErrorData({}));
     EXPECT_EQ(File().count("\r\n"), 4); // all rows, the earlier file replaced
-    EXPECT_EQ(ui.Messages(),
-              (QList<Shown>{{MessageKind::Question, msg::kWriteSelected},
-                            {MessageKind::Question, msg::kWriteSelected},
-                            {MessageKind::Information, msg::ErrorDataWritten(c.ErrorDataPath())},
-                            {MessageKind::Question, msg::kWriteAll},
-                            {MessageKind::Information, msg::ErrorDataWritten(c.ErrorDataPath())}}));
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Question, msg::kWriteSelected},
+                                           {MessageKind::Question, msg::kWriteSelected},
+                                           {MessageKind::Information, msg::ErrorDataWritten(c.ErrorDataPath())},
+                                           {MessageKind::Question, msg::kWriteAll},
+                                           {MessageKind::Information, msg::ErrorDataWritten(c.ErrorDataPath())}}));
 }
 
 TEST_F(ErrorInquiry, AFileThatCannotBeWrittenIsAFailureWithoutTheCompletionMessage) {
@@ -123,8 +124,8 @@ TEST_F(PrintChoice, OpensOnTodayWithEveryCompanyByNameAndRefusesAnEmptySelection
     PrintSelection s = Selection();
     s.Open();
     EXPECT_EQ(s.PrintDate, kFriday);
-    EXPECT_EQ(s.Companies.items, (QStringList{QStringLiteral("전체"), QStringLiteral("두리식품"),
-                                              QStringLiteral("한빛상사")}));
+    EXPECT_EQ(s.Companies.items,
+              (QStringList{QStringLiteral("전체"), QStringLiteral("두리식품"), QStringLiteral("한빛상사")}));
     EXPECT_EQ(s.CompanyCodes, (QStringList{QStringLiteral("002"), QStringLiteral("001")}));
     EXPECT_EQ(s.Results.items.value(s.Results.index), QStringLiteral("미처리"));
     EXPECT_EQ(s.Orders.items.value(s.Orders.index), QStringLiteral("이체일자별"));

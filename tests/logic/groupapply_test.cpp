@@ -36,11 +36,11 @@ protected:
         Add(s, QStringLiteral("hinghis"), {{u"Company_code", u"002"}, {u"Grp_code", u"0001"}, {u"Trade_gubun", u"91"}});
         Item(s, QStringLiteral("houtgdetail"), QStringLiteral("001"), QStringLiteral("92"), QStringLiteral("7654321"),
              QStringLiteral("이영희"), QStringLiteral("20"), kAccount20, 20000);
-        Add(s, QStringLiteral("houtghis"), {{u"Company_code", u"001"}, {u"Grp_code", u"0001"}, {u"Trade_gubun", u"92"}});
+        Add(s, QStringLiteral("houtghis"),
+            {{u"Company_code", u"001"}, {u"Grp_code", u"0001"}, {u"Trade_gubun", u"92"}});
     }
-    static void Item(Store& s, const QString& table, const QString& company, const QString& kind,
-                     const QString& gikwan, const QString& name, const QString& bank, const QString& account,
-                     double amount) {
+    static void Item(Store& s, const QString& table, const QString& company, const QString& kind, const QString& gikwan,
+                     const QString& name, const QString& bank, const QString& account, double amount) {
         s.Append(table, {{QStringLiteral("Company_code"), company},
                          {QStringLiteral("Grp_code"), QStringLiteral("0001")},
                          {QStringLiteral("Trade_code"), kind},
@@ -71,8 +71,9 @@ protected:
 TEST_F(GroupApply, AnEmptyBatchGetsTheGroupsItemsOfItsKindNumberedFromOne) {
     WorkbenchController& c = Open();
     ASSERT_TRUE(ApplyFirstGroup());
-    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Question, QStringLiteral("선택한 자료를 대량입금에 추가 하시겠습니까?")},
-                                           {MessageKind::Information, QStringLiteral("그룹자료 추가 완료 되었습니다.")}}));
+    EXPECT_EQ(ui.Messages(),
+              (QList<Shown>{{MessageKind::Question, QStringLiteral("선택한 자료를 대량입금에 추가 하시겠습니까?")},
+                            {MessageKind::Information, QStringLiteral("그룹자료 추가 완료 되었습니다.")}}));
     const Result r = Rows();
     ASSERT_EQ(r.Count(), 2);
     EXPECT_EQ(r.Text(0, u"rcnt"), QStringLiteral("0001"));
@@ -146,8 +147,9 @@ TEST_F(GroupApply, AStoreFailureMidwayLeavesNothingOfTheGroup) {
     WorkbenchController& c = Open();
     // The store refuses the second item.
     if (StoresOnServer()) {
-        home.store().Exec(QStringLiteral("create function refuse() returns trigger as $$ begin if new.name = '임꺽정' "
-                                         "then raise exception 'refused'; end if; return new; end $$ language plpgsql"));
+        home.store().Exec(
+            QStringLiteral("create function refuse() returns trigger as $$ begin if new.name = '임꺽정' "
+                           "then raise exception 'refused'; end if; return new; end $$ language plpgsql"));
         home.store().Exec(
             QStringLiteral("create trigger refuse before insert on belnorin for each row execute function refuse()"));
     } else {
@@ -226,13 +228,14 @@ TEST_P(AmountLimits, HoldOnTheirSideOfTheBoundary) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AmountLimits,
-    ::testing::Values(LimitCase{"withdrawal_at_limit_own_bank", true, QStringLiteral("11"), QStringLiteral("10000000"), true},
-                      LimitCase{"withdrawal_over_limit_own_bank", true, QStringLiteral("11"), QStringLiteral("10000001"), false},
-                      LimitCase{"withdrawal_over_limit_bank_12", true, QStringLiteral("12"), QStringLiteral("15000000"), false},
-                      LimitCase{"withdrawal_other_bank_no_limit", true, QStringLiteral("20"), QStringLiteral("15000000"), true},
-                      LimitCase{"deposit_own_bank_no_limit", false, QStringLiteral("11"), QStringLiteral("150000000"), true},
-                      LimitCase{"deposit_other_bank_at_limit", false, QStringLiteral("20"), QStringLiteral("100000000"), true},
-                      LimitCase{"deposit_other_bank_over_limit", false, QStringLiteral("20"), QStringLiteral("100000001"), false}),
+    ::testing::Values(
+        LimitCase{"withdrawal_at_limit_own_bank", true, QStringLiteral("11"), QStringLiteral("10000000"), true},
+        LimitCase{"withdrawal_over_limit_own_bank", true, QStringLiteral("11"), QStringLiteral("10000001"), false},
+        LimitCase{"withdrawal_over_limit_bank_12", true, QStringLiteral("12"), QStringLiteral("15000000"), false},
+        LimitCase{"withdrawal_other_bank_no_limit", true, QStringLiteral("20"), QStringLiteral("15000000"), true},
+        LimitCase{"deposit_own_bank_no_limit", false, QStringLiteral("11"), QStringLiteral("150000000"), true},
+        LimitCase{"deposit_other_bank_at_limit", false, QStringLiteral("20"), QStringLiteral("100000000"), true},
+        LimitCase{"deposit_other_bank_over_limit", false, QStringLiteral("20"), QStringLiteral("100000001"), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkbenchTest, WithdrawalFundKindsRoundTripOnACorvan0Branch) {

@@ -58,7 +58,7 @@ protected:
 struct LineCase {
     const char* name;
     QString line;
-    QString tags; // empty: the line is stored
+    QString tags;      // empty: the line is stored
     QString bank = {}; // the stored bank code
 };
 

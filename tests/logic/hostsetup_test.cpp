@@ -39,43 +39,59 @@ class HostStore : public ::testing::Test {
 protected:
     void SetUp() override {
         Store& s = home.CreateStore();
-        Add(s, QStringLiteral("customer"), {{u"Company_code", QStringLiteral("001")}, {u"Company_name", QStringLiteral("한빛상사")}});
-        Add(s, QStringLiteral("bankcode"), {{u"Bank_code", QStringLiteral("11")}, {u"Bank_name", QStringLiteral("농협")}});
-        Add(s, QStringLiteral("bankcode"), {{u"Bank_code", QStringLiteral("20")}, {u"Bank_name", QStringLiteral("우리")}});
-        Add(s, QStringLiteral("grpcode"), {{u"Grp_code", QStringLiteral("0001")}, {u"Grp_name", QStringLiteral("정규직")}});
+        Add(s, QStringLiteral("customer"),
+            {{u"Company_code", QStringLiteral("001")}, {u"Company_name", QStringLiteral("한빛상사")}});
+        Add(s, QStringLiteral("bankcode"),
+            {{u"Bank_code", QStringLiteral("11")}, {u"Bank_name", QStringLiteral("농협")}});
+        Add(s, QStringLiteral("bankcode"),
+            {{u"Bank_code", QStringLiteral("20")}, {u"Bank_name", QStringLiteral("우리")}});
+        Add(s, QStringLiteral("grpcode"),
+            {{u"Grp_code", QStringLiteral("0001")}, {u"Grp_name", QStringLiteral("정규직")}});
         Kind(s, u"0", u"91", u"1234567");
         Kind(s, u"1", u"92", u"7654321");
         Kind(s, u"0", u"95", u"5555555");
         Kind(s, u"1", u"95", u"5555555");
     }
     static void Kind(Store& s, const char16_t* inout, const char16_t* code, const char16_t* gikwan) {
-        Add(s, QStringLiteral("trade"), {{u"Inout_gubun", QString::fromUtf16(inout)},
-                                         {u"Trade_code", QString::fromUtf16(code)},
-                                         {u"Gikwan_code", QString::fromUtf16(gikwan)},
-                                         {u"Trade_name", QStringLiteral("이체")}});
+        Add(s, QStringLiteral("trade"),
+            {{u"Inout_gubun", QString::fromUtf16(inout)},
+             {u"Trade_code", QString::fromUtf16(code)},
+             {u"Gikwan_code", QString::fromUtf16(gikwan)},
+             {u"Trade_name", QStringLiteral("이체")}});
     }
     // A request as typed: not sent, result 98.
     void Request(const QString& table, const QString& kind, const QString& gikwan, const QString& rcnt,
                  const QString& date = QStringLiteral("20261211")) {
-        Add(home.store(), table, {{u"Company_code", QStringLiteral("001")}, {u"Trade_dt", date},
-                                  {u"Trade_code", kind}, {u"Gikwan_code", gikwan}, {u"Rcnt", rcnt},
-                                  {u"Bank_code", QStringLiteral("11")}, {u"Account_no", kAccount11},
-                                  {u"Name", QStringLiteral("김민준")}, {u"Amount", 1000.0},
-                                  {u"Result_gubun", QStringLiteral("9")}, {u"Result_code", QStringLiteral("98")},
-                                  {u"Send_recv", QStringLiteral("0")}});
+        Add(home.store(), table,
+            {{u"Company_code", QStringLiteral("001")},
+             {u"Trade_dt", date},
+             {u"Trade_code", kind},
+             {u"Gikwan_code", gikwan},
+             {u"Rcnt", rcnt},
+             {u"Bank_code", QStringLiteral("11")},
+             {u"Account_no", kAccount11},
+             {u"Name", QStringLiteral("김민준")},
+             {u"Amount", 1000.0},
+             {u"Result_gubun", QStringLiteral("9")},
+             {u"Result_code", QStringLiteral("98")},
+             {u"Send_recv", QStringLiteral("0")}});
     }
     void History(const QString& table, const QString& kind, const QString& gikwan, const QString& sendDt = {}) {
-        Add(home.store(), table, {{u"Trade_gubun", kind}, {u"Trade_dt", QStringLiteral("20261211")},
-                                  {u"Send_dt", sendDt}, {u"Req_cnt", 1.0}, {u"Req_amt", 1000.0},
-                                  {u"Status", QStringLiteral("1")}, {u"Gikwan_code", gikwan}});
+        Add(home.store(), table,
+            {{u"Trade_gubun", kind},
+             {u"Trade_dt", QStringLiteral("20261211")},
+             {u"Send_dt", sendDt},
+             {u"Req_cnt", 1.0},
+             {u"Req_amt", 1000.0},
+             {u"Status", QStringLiteral("1")},
+             {u"Gikwan_code", gikwan}});
     }
     QString Row(const QString& table, const QString& kind, const QString& rcnt) {
         const Result r = home.store().Select(
             QStringLiteral("select result_gubun, result_code, send_recv from %1 where trade_code = ? and rcnt = ?")
                 .arg(table),
             {kind, rcnt});
-        return r.IsEmpty() ? QStringLiteral("<none>")
-                           : r.Text(0, 0) + u'/' + r.Text(0, 1) + u'/' + r.Text(0, 2);
+        return r.IsEmpty() ? QStringLiteral("<none>") : r.Text(0, 0) + u'/' + r.Text(0, 1) + u'/' + r.Text(0, 2);
     }
     ResultReport Apply(const QString& text) {
         return ApplyResults(home.store(), cp949::Encode(text), QDate(2026, 12, 14));
@@ -164,18 +180,26 @@ TEST_P(ResultLines, AreReadOrRefusedWithTheirReason) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ResultLines,
     ::testing::Values(
-        LineCase{"quoted_and_padded", QStringLiteral(" \"20261211\" , 91 ,1234567, 7 ,0, 0"), true, QStringLiteral("0007")},
-        LineCase{"eight_digit_institution", QStringLiteral("20261211,91,12345678,0001,0,00"), true, QStringLiteral("0001")},
+        LineCase{"quoted_and_padded", QStringLiteral(" \"20261211\" , 91 ,1234567, 7 ,0, 0"), true,
+                 QStringLiteral("0007")},
+        LineCase{"eight_digit_institution", QStringLiteral("20261211,91,12345678,0001,0,00"), true,
+                 QStringLiteral("0001")},
         LineCase{"no_such_day", QStringLiteral("20261232,91,1234567,0001,0,00"), false, QStringLiteral("이체일자")},
         LineCase{"one_digit_kind", QStringLiteral("20261211,9,1234567,0001,0,00"), false, QStringLiteral("이체구분")},
-        LineCase{"letters_in_institution", QStringLiteral("20261211,91,12A4567,0001,0,00"), false, QStringLiteral("기관코드")},
-        LineCase{"five_digit_sequence", QStringLiteral("20261211,91,1234567,00001,0,00"), false, QStringLiteral("순번")},
+        LineCase{"letters_in_institution", QStringLiteral("20261211,91,12A4567,0001,0,00"), false,
+                 QStringLiteral("기관코드")},
+        LineCase{"five_digit_sequence", QStringLiteral("20261211,91,1234567,00001,0,00"), false,
+                 QStringLiteral("순번")},
         LineCase{"empty_class", QStringLiteral("20261211,91,1234567,0001,,00"), false, QStringLiteral("결과구분")},
         LineCase{"hangul_class", QStringLiteral("20261211,91,1234567,0001,정,00"), false, QStringLiteral("결과구분")},
-        LineCase{"three_digit_code", QStringLiteral("20261211,91,1234567,0001,0,100"), false, QStringLiteral("처리결과")},
-        LineCase{"not_sent_is_no_answer", QStringLiteral("20261211,91,1234567,0001,9,98"), false, QStringLiteral("처리결과 코드 98")},
-        LineCase{"sent_is_no_answer", QStringLiteral("20261211,91,1234567,0001,9,97"), false, QStringLiteral("처리결과 코드 97")},
-        LineCase{"seven_fields", QStringLiteral("20261211,91,1234567,0001,0,00,x"), false, QStringLiteral("항목이 6개")}),
+        LineCase{"three_digit_code", QStringLiteral("20261211,91,1234567,0001,0,100"), false,
+                 QStringLiteral("처리결과")},
+        LineCase{"not_sent_is_no_answer", QStringLiteral("20261211,91,1234567,0001,9,98"), false,
+                 QStringLiteral("처리결과 코드 98")},
+        LineCase{"sent_is_no_answer", QStringLiteral("20261211,91,1234567,0001,9,97"), false,
+                 QStringLiteral("처리결과 코드 97")},
+        LineCase{"seven_fields", QStringLiteral("20261211,91,1234567,0001,0,00,x"), false,
+                 QStringLiteral("항목이 6개")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostStore, ResultsCommandReportsUnmatchedLinesAndExitsOne) {
@@ -187,8 +211,8 @@ TEST_F(HostStore, ResultsCommandReportsUnmatchedLinesAndExitsOne) {
     f.close();
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    const int code = RunCommand(ParseCommandLine({QStringLiteral("--home"), home.Path(), QStringLiteral("results"), file}),
-                                out, err);
+    const int code = RunCommand(
+        ParseCommandLine({QStringLiteral("--home"), home.Path(), QStringLiteral("results"), file}), out, err);
     std::rewind(out);
     char buffer[4096] = {};
     const size_t n = std::fread(buffer, 1, sizeof buffer - 1, out);
@@ -261,21 +285,25 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, BranchForms,
     ::testing::Values(
         FormCase{"complete", [](BranchForm&) {}, {}},
-        FormCase{"no_branch_name", [](BranchForm& f) { f.branchName = QStringLiteral("  "); }, QStringLiteral("지점명")},
+        FormCase{"no_branch_name", [](BranchForm& f) { f.branchName = QStringLiteral("  "); },
+                 QStringLiteral("지점명")},
         FormCase{"branch_name_of_sixteen_syllables", [](BranchForm& f) { f.branchName = QString(16, QChar(u'가')); },
                  QStringLiteral("지점명은(는) 30자리")},
         FormCase{"line_break_in_name", [](BranchForm& f) { f.branchName = QStringLiteral("가람\n[지점]"); },
                  QStringLiteral("지점명에 제어문자")},
         FormCase{"character_outside_cp949", [](BranchForm& f) { f.tolvaCode = QStringLiteral("GR😀"); },
                  QStringLiteral("TOLVA_CODE에 KS완성형")},
-        FormCase{"corvan_two", [](BranchForm& f) { f.corvanGubun = QStringLiteral("2"); }, QStringLiteral("Corvan구분")},
+        FormCase{"corvan_two", [](BranchForm& f) { f.corvanGubun = QStringLiteral("2"); },
+                 QStringLiteral("Corvan구분")},
         FormCase{"corvan_empty", [](BranchForm& f) { f.corvanGubun.clear(); }, QStringLiteral("Corvan구분")},
         FormCase{"os_empty", [](BranchForm& f) { f.os.clear(); }, QStringLiteral("OS는")},
         FormCase{"confirm_differs", [](BranchForm& f) { f.passwordConfirm = QStringLiteral("4822"); },
                  QStringLiteral("이체암호 확인")},
-        FormCase{"password_letters", [](BranchForm& f) { f.transferPassword = f.passwordConfirm = QStringLiteral("48a1"); },
+        FormCase{"password_letters",
+                 [](BranchForm& f) { f.transferPassword = f.passwordConfirm = QStringLiteral("48a1"); },
                  QStringLiteral("이체암호는 숫자 4자리")},
-        FormCase{"password_zeros", [](BranchForm& f) { f.transferPassword = f.passwordConfirm = QStringLiteral("0000"); },
+        FormCase{"password_zeros",
+                 [](BranchForm& f) { f.transferPassword = f.passwordConfirm = QStringLiteral("0000"); },
                  QStringLiteral("이체암호는")},
         FormCase{"six_digits_for_layout_a",
                  [](BranchForm& f) { f.transferPassword = f.passwordConfirm = QStringLiteral("482173"); },
@@ -333,50 +361,101 @@ INSTANTIATE_TEST_SUITE_P(
     Adds, CodeAdds,
     ::testing::Values(
         AddCase{"bank", QStringLiteral("bankcode"), {QStringLiteral(" 23 "), QStringLiteral("SC제일은행")}, {}},
-        AddCase{"bank_named_with_a_quote", QStringLiteral("bankcode"), {QStringLiteral("27"), QStringLiteral("O'Neil's")}, {}},
-        AddCase{"bank_of_one_digit", QStringLiteral("bankcode"), {QStringLiteral("3"), QStringLiteral("기업")},
+        AddCase{"bank_named_with_a_quote",
+                QStringLiteral("bankcode"),
+                {QStringLiteral("27"), QStringLiteral("O'Neil's")},
+                {}},
+        AddCase{"bank_of_one_digit",
+                QStringLiteral("bankcode"),
+                {QStringLiteral("3"), QStringLiteral("기업")},
                 QStringLiteral("은행코드은(는) 숫자 2자리")},
-        AddCase{"bank_twice", QStringLiteral("bankcode"), {QStringLiteral("11"), QStringLiteral("농협")},
+        AddCase{"bank_twice",
+                QStringLiteral("bankcode"),
+                {QStringLiteral("11"), QStringLiteral("농협")},
                 QStringLiteral("이미 등록된")},
-        AddCase{"bank_without_name", QStringLiteral("bankcode"), {QStringLiteral("23"), QString()},
+        AddCase{"bank_without_name",
+                QStringLiteral("bankcode"),
+                {QStringLiteral("23"), QString()},
                 QStringLiteral("은행명을(를) 입력")},
-        AddCase{"bank_name_of_eleven_syllables", QStringLiteral("bankcode"), {QStringLiteral("23"), QString(11, QChar(u'은'))},
+        AddCase{"bank_name_of_eleven_syllables",
+                QStringLiteral("bankcode"),
+                {QStringLiteral("23"), QString(11, QChar(u'은'))},
                 QStringLiteral("은행명은(는) 20자리")},
-        AddCase{"company_code_of_four_digits", QStringLiteral("customer"),
+        AddCase{"company_code_of_four_digits",
+                QStringLiteral("customer"),
                 {QStringLiteral("0002"), QStringLiteral("두리식품"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}},
                 QStringLiteral("업체코드은(는) 숫자 3자리")},
-        AddCase{"company_with_unknown_bank", QStringLiteral("customer"),
-                {QStringLiteral("002"), QStringLiteral("두리식품"), {}, {}, {}, {}, {}, QStringLiteral("300"), {},
-                 QStringLiteral("45"), {}, {}, {}, {}},
+        AddCase{"company_with_unknown_bank",
+                QStringLiteral("customer"),
+                {QStringLiteral("002"),
+                 QStringLiteral("두리식품"),
+                 {},
+                 {},
+                 {},
+                 {},
+                 {},
+                 QStringLiteral("300"),
+                 {},
+                 QStringLiteral("45"),
+                 {},
+                 {},
+                 {},
+                 {}},
                 QStringLiteral("모계좌은행(45)")},
-        AddCase{"company_charge_not_a_number", QStringLiteral("customer"),
-                {QStringLiteral("002"), QStringLiteral("두리식품"), {}, {}, {}, {}, {}, QStringLiteral("-300"), {}, {}, {}, {}, {}, {}},
+        AddCase{"company_charge_not_a_number",
+                QStringLiteral("customer"),
+                {QStringLiteral("002"),
+                 QStringLiteral("두리식품"),
+                 {},
+                 {},
+                 {},
+                 {},
+                 {},
+                 QStringLiteral("-300"),
+                 {},
+                 {},
+                 {},
+                 {},
+                 {},
+                 {}},
                 QStringLiteral("수수료")},
-        AddCase{"transfer_kind_direction_two", QStringLiteral("trade"),
+        AddCase{"transfer_kind_direction_two",
+                QStringLiteral("trade"),
                 {QStringLiteral("2"), QStringLiteral("93"), QStringLiteral("1234567"), QStringLiteral("급여"), {}, {}},
                 QStringLiteral("입출구분은(는) 0 또는 1만")},
-        AddCase{"institution_code_of_six_digits", QStringLiteral("trade"),
+        AddCase{"institution_code_of_six_digits",
+                QStringLiteral("trade"),
                 {QStringLiteral("0"), QStringLiteral("93"), QStringLiteral("123456"), QStringLiteral("급여"), {}, {}},
                 QStringLiteral("기관코드은(는) 숫자 7~8자리")},
-        AddCase{"same_kind_other_direction", QStringLiteral("trade"),
-                {QStringLiteral("1"), QStringLiteral("91"), QStringLiteral("1234567"), QStringLiteral("급여"), {}, {}}, {}},
-        AddCase{"holiday_of_no_such_day", QStringLiteral("holyday"), {QStringLiteral("20260230"), QStringLiteral("없는날")},
+        AddCase{"same_kind_other_direction",
+                QStringLiteral("trade"),
+                {QStringLiteral("1"), QStringLiteral("91"), QStringLiteral("1234567"), QStringLiteral("급여"), {}, {}},
+                {}},
+        AddCase{"holiday_of_no_such_day",
+                QStringLiteral("holyday"),
+                {QStringLiteral("20260230"), QStringLiteral("없는날")},
                 QStringLiteral("휴일(yyyymmdd)이(가) 올바른 날짜")},
-        AddCase{"group_of_three_digits", QStringLiteral("grpcode"), {QStringLiteral("001"), QStringLiteral("계약직")},
+        AddCase{"group_of_three_digits",
+                QStringLiteral("grpcode"),
+                {QStringLiteral("001"), QStringLiteral("계약직")},
                 QStringLiteral("그룹코드은(는) 숫자 4자리")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostStore, ACodeInUseIsNeitherDeletedNorRenamed) {
     Request(QStringLiteral("belnorin"), QStringLiteral("91"), QStringLiteral("1234567"), QStringLiteral("0001"));
-    Add(home.store(), QStringLiteral("houtghis"), {{u"Grp_code", QStringLiteral("0001")}, {u"Company_code", QStringLiteral("001")}});
+    Add(home.store(), QStringLiteral("houtghis"),
+        {{u"Grp_code", QStringLiteral("0001")}, {u"Company_code", QStringLiteral("001")}});
 
     CodeTableEditor banks(home.store(), ui, Def(QStringLiteral("bankcode")));
     EXPECT_FALSE(banks.Delete({QStringLiteral("11"), QStringLiteral("농협")}));
-    EXPECT_FALSE(banks.Change({QStringLiteral("11"), QStringLiteral("농협")}, {QStringLiteral("10"), QStringLiteral("농협")}));
+    EXPECT_FALSE(
+        banks.Change({QStringLiteral("11"), QStringLiteral("농협")}, {QStringLiteral("10"), QStringLiteral("농협")}));
     // The name of a code in use may change.
-    EXPECT_TRUE(banks.Change({QStringLiteral("11"), QStringLiteral("농협")}, {QStringLiteral("11"), QStringLiteral("NH농협")}));
-    EXPECT_EQ(One(home.store(), QStringLiteral("select bank_name from bankcode where bank_code = ?"), {QStringLiteral("11")}),
-              QStringLiteral("NH농협"));
+    EXPECT_TRUE(
+        banks.Change({QStringLiteral("11"), QStringLiteral("농협")}, {QStringLiteral("11"), QStringLiteral("NH농협")}));
+    EXPECT_EQ(
+        One(home.store(), QStringLiteral("select bank_name from bankcode where bank_code = ?"), {QStringLiteral("11")}),
+        QStringLiteral("NH농협"));
     ui.Answer(true);
     EXPECT_TRUE(banks.Delete({QStringLiteral("20"), QStringLiteral("우리")}));
 
@@ -385,27 +464,44 @@ TEST_F(HostStore, ACodeInUseIsNeitherDeletedNorRenamed) {
 
     // A transfer kind is in use by the requests of its own direction only.
     CodeTableEditor kinds(home.store(), ui, Def(QStringLiteral("trade")));
-    const QStringList deposit91{QStringLiteral("0"), QStringLiteral("91"), QStringLiteral("1234567"), QStringLiteral("이체"), {}, {}};
+    const QStringList deposit91{
+        QStringLiteral("0"), QStringLiteral("91"), QStringLiteral("1234567"), QStringLiteral("이체"), {}, {}};
     EXPECT_FALSE(kinds.Delete(deposit91));
-    EXPECT_TRUE(kinds.Add({QStringLiteral("1"), QStringLiteral("91"), QStringLiteral("1234567"), QStringLiteral("이체"), {}, {}}));
+    EXPECT_TRUE(kinds.Add(
+        {QStringLiteral("1"), QStringLiteral("91"), QStringLiteral("1234567"), QStringLiteral("이체"), {}, {}}));
     ui.Answer(true);
-    EXPECT_TRUE(kinds.Delete({QStringLiteral("1"), QStringLiteral("91"), QStringLiteral("1234567"), QStringLiteral("이체"), {}, {}}));
-    EXPECT_EQ(One(home.store(), QStringLiteral("select count(*) from trade where trade_code = ?"), {QStringLiteral("91")}),
-              QStringLiteral("1"));
+    EXPECT_TRUE(kinds.Delete(
+        {QStringLiteral("1"), QStringLiteral("91"), QStringLiteral("1234567"), QStringLiteral("이체"), {}, {}}));
+    EXPECT_EQ(
+        One(home.store(), QStringLiteral("select count(*) from trade where trade_code = ?"), {QStringLiteral("91")}),
+        QStringLiteral("1"));
 
     CodeTableEditor companies(home.store(), ui, Def(QStringLiteral("customer")));
     const Result rows = companies.List();
     EXPECT_FALSE(companies.Delete(CodeTableEditor::RowValues(rows, 0, companies.def())));
 
     QStringList texts = ui.Texts();
-    EXPECT_EQ(texts.filter(QStringLiteral("사용 중인 코드입니다. (belnorin)")).size(), 4) << texts.join(u'\n').toStdString();
+    EXPECT_EQ(texts.filter(QStringLiteral("사용 중인 코드입니다. (belnorin)")).size(), 4)
+        << texts.join(u'\n').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("사용 중인 코드입니다. (houtghis) 삭제할 수 없습니다.")));
 }
 
 TEST_F(HostStore, ACompanyPasswordIsListedMaskedAndKeptWhenLeftEmpty) {
     CodeTableEditor companies(home.store(), ui, Def(QStringLiteral("customer")));
-    QStringList values{QStringLiteral("002"), QStringLiteral("두리식품"), {}, {}, {}, {}, {}, QStringLiteral("1,500"),
-                       QStringLiteral("7730"), QStringLiteral("11"), {}, {}, {}, QStringLiteral("1")};
+    QStringList values{QStringLiteral("002"),
+                       QStringLiteral("두리식품"),
+                       {},
+                       {},
+                       {},
+                       {},
+                       {},
+                       QStringLiteral("1,500"),
+                       QStringLiteral("7730"),
+                       QStringLiteral("11"),
+                       {},
+                       {},
+                       {},
+                       QStringLiteral("1")};
     ASSERT_TRUE(companies.Add(values)) << ui.Texts().join(u'\n').toStdString();
     const Result rows = companies.List();
     const QStringList stored = CodeTableEditor::RowValues(rows, 1, companies.def());
@@ -415,7 +511,8 @@ TEST_F(HostStore, ACompanyPasswordIsListedMaskedAndKeptWhenLeftEmpty) {
     changed[1] = QStringLiteral("두리식품(주)");
     changed[8].clear();
     ASSERT_TRUE(companies.Change(stored, changed));
-    EXPECT_EQ(One(home.store(), QStringLiteral("select trade_password || company_name from customer where company_code = ?"),
+    EXPECT_EQ(One(home.store(),
+                  QStringLiteral("select trade_password || company_name from customer where company_code = ?"),
                   {QStringLiteral("002")}),
               QStringLiteral("7730두리식품(주)"));
 }
@@ -425,17 +522,21 @@ TEST_F(HostStore, ACompanyPasswordIsListedMaskedAndKeptWhenLeftEmpty) {
 
 TEST_F(HostStore, DepositGroupHistoryFollowsItsItems) {
     DepositGroupEditor groups(home.store(), ui, QStringLiteral("1"));
-    const DepositGroupKey key{QStringLiteral("001"), QStringLiteral("0001"), QStringLiteral("91"), QStringLiteral("1234567")};
+    const DepositGroupKey key{QStringLiteral("001"), QStringLiteral("0001"), QStringLiteral("91"),
+                              QStringLiteral("1234567")};
     auto item = [](const QString& account, const QString& amount) {
-        return DepositGroupItem{QStringLiteral("11"), account, amount, QStringLiteral("김민준"), QStringLiteral("급여"),
-                                {}, QStringLiteral("01"), {}};
+        return DepositGroupItem{
+            QStringLiteral("11"), account, amount, QStringLiteral("김민준"), QStringLiteral("급여"), {},
+            QStringLiteral("01"), {}};
     };
     auto history = [&] {
-        return One(home.store(), QStringLiteral("select req_cnt || '/' || req_amt from hinghis where company_code = ? and "
-                                                "grp_code = ? and trade_gubun = ?"),
+        return One(home.store(),
+                   QStringLiteral("select req_cnt || '/' || req_amt from hinghis where company_code = ? and "
+                                  "grp_code = ? and trade_gubun = ?"),
                    {key.company, key.group, key.kind});
     };
-    ASSERT_TRUE(groups.AddItem(key, item(kAccount11, QStringLiteral("1,000,000")))) << ui.Texts().join(u'\n').toStdString();
+    ASSERT_TRUE(groups.AddItem(key, item(kAccount11, QStringLiteral("1,000,000"))))
+        << ui.Texts().join(u'\n').toStdString();
     ASSERT_TRUE(groups.AddItem(key, item(kAccount11b, QStringLiteral("250000"))));
     EXPECT_EQ(history(), QStringLiteral("2.0/1250000.0"));
     // An account stands once in a group.
@@ -468,8 +569,10 @@ TEST_P(DepositGroupItems, AreRefusedWithTheReason) {
     EXPECT_EQ(One(home.store(), QStringLiteral("select count(*) from hingdetail")), QStringLiteral("0"));
 }
 
-const DepositGroupKey kKey{QStringLiteral("001"), QStringLiteral("0001"), QStringLiteral("91"), QStringLiteral("1234567")};
-DepositGroupItem Item(QString bank, QString account, QString amount, QString name, QString money = QStringLiteral("01")) {
+const DepositGroupKey kKey{QStringLiteral("001"), QStringLiteral("0001"), QStringLiteral("91"),
+                           QStringLiteral("1234567")};
+DepositGroupItem Item(QString bank, QString account, QString amount, QString name,
+                      QString money = QStringLiteral("01")) {
     return {bank, account, amount, name, {}, {}, money, {}};
 }
 
@@ -484,20 +587,23 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral("001"), QStringLiteral("0002"), QStringLiteral("91"), QStringLiteral("1234567")},
                  Item(QStringLiteral("11"), kAccount11, QStringLiteral("1"), QStringLiteral("김")),
                  QStringLiteral("그룹을 선택")},
-        ItemCase{"unknown_bank", kKey, Item(QStringLiteral("45"), kAccount11, QStringLiteral("1"), QStringLiteral("김")),
+        ItemCase{"unknown_bank", kKey,
+                 Item(QStringLiteral("45"), kAccount11, QStringLiteral("1"), QStringLiteral("김")),
                  QStringLiteral("은행코드(45)")},
         ItemCase{"wrong_check_digit", kKey,
                  Item(QStringLiteral("11"), QStringLiteral("30101234562"), QStringLiteral("1"), QStringLiteral("김")),
                  QStringLiteral("계좌번호 오류")},
-        ItemCase{"negative_amount", kKey, Item(QStringLiteral("11"), kAccount11, QStringLiteral("-5"), QStringLiteral("김")),
+        ItemCase{"negative_amount", kKey,
+                 Item(QStringLiteral("11"), kAccount11, QStringLiteral("-5"), QStringLiteral("김")),
                  QStringLiteral("금액은")},
         ItemCase{"name_of_five_syllables", kKey,
                  Item(QStringLiteral("11"), kAccount11, QStringLiteral("5"), QStringLiteral("남궁민수가")),
                  QStringLiteral("이름은(는) 8자리")},
         // A "1" branch writes 00 for 비급여; 02 belongs to the other kind of branch.
-        ItemCase{"pay_kind_of_the_other_branch_kind", kKey,
-                 Item(QStringLiteral("11"), kAccount11, QStringLiteral("5"), QStringLiteral("김"), QStringLiteral("02")),
-                 QStringLiteral("급여구분은")}),
+        ItemCase{
+            "pay_kind_of_the_other_branch_kind", kKey,
+            Item(QStringLiteral("11"), kAccount11, QStringLiteral("5"), QStringLiteral("김"), QStringLiteral("02")),
+            QStringLiteral("급여구분은")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

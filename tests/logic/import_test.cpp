@@ -120,7 +120,7 @@ TEST_F(ImportRun, TheWithdrawalSideStoresInItsOwnTablesWithItsOwnLimit) {
     c.SelectedLayout = QStringLiteral("01");
     c.ImportPayKind = QStringLiteral("01");
     ASSERT_EQ(c.SelectedTradeCode, QStringLiteral("92"));
-    const QString path = Write(QStringLiteral("홍길동\t20000000\t11\t30101234561\n" // over the limit at bank 11
+    const QString path = Write(QStringLiteral("홍길동\t20000000\t11\t30101234561\n"   // over the limit at bank 11
                                               "임꺽정\t20000000\t20\t1234567890123\n" // other banks: no limit
                                               "이영희\t-30000\t11\t30200000011\n"
                                               "박민수\t10000000\t11\t30200000011\n")); // exactly the limit

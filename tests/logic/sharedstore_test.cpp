@@ -55,7 +55,7 @@ TEST_F(SharedStore, TwoClerksAddingToOneBatchAtOnceNeverShareANumber) {
             WorkbenchController other(Profile::Deposit(), otherUi, otherClock, own.get(), home.paths());
             other.ShowSequence();
             for (int i = 0; i < kTyped; ++i) {
-                other.Entry = {QStringLiteral("12"), kAccount12, QStringLiteral("김철수"), QString(), QString(),
+                other.Entry = {QStringLiteral("12"),    kAccount12, QStringLiteral("김철수"), QString(), QString(),
                                QString::number(100 + i)};
                 otherUi.Answer(true);
                 if (!other.SaveEntry(QString()))
@@ -131,13 +131,14 @@ TEST_F(SharedStore, AServerGoingAwayMidImportStopsTheRunWholeAndTheWindowGoesOn)
     home.store().Exec(QStringLiteral(
         "create function drop_link() returns trigger language plpgsql as $$ begin "
         "if new.name = '중단' then perform pg_terminate_backend(pg_backend_pid()); end if; return new; end $$"));
-    home.store().Exec(QStringLiteral(
-        "create trigger drop_link before insert on belnorin for each row execute function drop_link()"));
+    home.store().Exec(
+        QStringLiteral("create trigger drop_link before insert on belnorin for each row execute function drop_link()"));
     ui.Clear();
 
     QString text;
     for (int i = 0; i < 30; ++i)
-        text += QStringLiteral("%1\t%2\t11\t%3\r\n").arg(i == 20 ? QStringLiteral("중단") : QStringLiteral("홍길동"))
+        text += QStringLiteral("%1\t%2\t11\t%3\r\n")
+                    .arg(i == 20 ? QStringLiteral("중단") : QStringLiteral("홍길동"))
                     .arg(1000 + i)
                     .arg(kAccount11);
     const QString path = home.paths().DataFolder() + QStringLiteral("/client.txt");

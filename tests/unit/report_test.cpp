@@ -53,10 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "261213" + QByteArray(13, ' ') + Bytes(QStringLiteral("김")) + "        " + "-30000.5   " + "11" +
                        "1" + QByteArray(15, ' ') + "  " + QByteArray(12, ' ')},
         // A bank code of another length is written as stored and moves what follows.
-        RecordCase{"three_character_bank_code",
-                   {QStringLiteral("이"), 1, QStringLiteral("123"), QStringLiteral("9"), QStringLiteral("66"), QString()},
-                   "261213" + QByteArray(13, ' ') + Bytes(QStringLiteral("이")) + "        " + "1          " + "123" +
-                       "9" + QByteArray(15, ' ') + "66" + QByteArray(12, ' ')}),
+        RecordCase{
+            "three_character_bank_code",
+            {QStringLiteral("이"), 1, QStringLiteral("123"), QStringLiteral("9"), QStringLiteral("66"), QString()},
+            "261213" + QByteArray(13, ' ') + Bytes(QStringLiteral("이")) + "        " + "1          " + "123" + "9" +
+                QByteArray(15, ' ') + "66" + QByteArray(12, ' ')}),
     [](const ::testing::TestParamInfo<RecordCase>& i) { return std::string(i.param.name); });
 
 TEST(ErrorRecordLength, IsSeventyTwoBytesWithATwoCharacterBankCode) {
@@ -195,14 +196,17 @@ TEST_F(RequestReport, ByCompanyNumbersRunOnAcrossGroupsWithSubtotalsAndATotal) {
     EXPECT_EQ(t.lines, 3);
     EXPECT_EQ(t.amount, 12500);
     EXPECT_EQ(t.groups, 2);
-    EXPECT_EQ(Lines().join(u'\n').toStdString(), (QStringList{
-                           QStringLiteral("01|한빛상사|이름1|10,000|농협|00301-01-234561 ||정상처리"),
-                           QStringLiteral("02|한빛상사|이름3|0|농협|00301-01-234561 ||은행확인요망"),
-                           QStringLiteral("소 계|금   액 |10,000|건 수 |2"),
-                           QStringLiteral("03|두리식품|이름2|2,500|77|00301-01-234561 ||일부출금"),
-                           QStringLiteral("소 계|금   액 |2,500|건 수 |1"),
-                           QStringLiteral("합 계|금   액 |12,500|건 수 |3"),
-                       }.join(u'\n').toStdString()));
+    EXPECT_EQ(Lines().join(u'\n').toStdString(),
+              (QStringList{
+                  QStringLiteral("01|한빛상사|이름1|10,000|농협|00301-01-234561 ||정상처리"),
+                  QStringLiteral("02|한빛상사|이름3|0|농협|00301-01-234561 ||은행확인요망"),
+                  QStringLiteral("소 계|금   액 |10,000|건 수 |2"),
+                  QStringLiteral("03|두리식품|이름2|2,500|77|00301-01-234561 ||일부출금"),
+                  QStringLiteral("소 계|금   액 |2,500|건 수 |1"),
+                  QStringLiteral("합 계|금   액 |12,500|건 수 |3"),
+              }
+                   .join(u'\n')
+                   .toStdString()));
 }
 
 TEST_F(RequestReport, TheRunningNumberCarriesOverPagesAndGeneratingAgainStartsAtOne) {
@@ -243,16 +247,25 @@ TEST_P(ReportHeader, NamesTheKindTheChoiceAndTheDates) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportHeader,
-    ::testing::Values(
-        HeaderCase{"deposit_unprocessed", false, PrintResult::Unprocessed, QStringLiteral("전체"),
-                   {QStringLiteral("급여이체(1234567)"), QStringLiteral("전체(미처리 자료)"), QStringLiteral("2026-12-13"),
-                    QStringLiteral("2026-12-14"), QStringLiteral("가람지점"), QStringLiteral("성   명"),
-                    QStringLiteral("금   액 ")}},
-        HeaderCase{"deposit_normal", false, PrintResult::Normal, QStringLiteral("한빛상사"),
-                   {QStringLiteral("한빛상사(정상처리 자료)")}},
-        HeaderCase{"withdrawal_all", true, PrintResult::All, QStringLiteral(" 한빛상사 "),
-                   {QStringLiteral("급여이체 (1234567)"), QStringLiteral("한빛상사(전체 자료)"),
-                    QStringLiteral("2026-12-14 ~ 2026-12-14"), QStringLiteral("성    명"), QStringLiteral("금 액 ")}}),
+    ::testing::Values(HeaderCase{"deposit_unprocessed",
+                                 false,
+                                 PrintResult::Unprocessed,
+                                 QStringLiteral("전체"),
+                                 {QStringLiteral("급여이체(1234567)"), QStringLiteral("전체(미처리 자료)"),
+                                  QStringLiteral("2026-12-13"), QStringLiteral("2026-12-14"),
+                                  QStringLiteral("가람지점"), QStringLiteral("성   명"), QStringLiteral("금   액 ")}},
+                      HeaderCase{"deposit_normal",
+                                 false,
+                                 PrintResult::Normal,
+                                 QStringLiteral("한빛상사"),
+                                 {QStringLiteral("한빛상사(정상처리 자료)")}},
+                      HeaderCase{"withdrawal_all",
+                                 true,
+                                 PrintResult::All,
+                                 QStringLiteral(" 한빛상사 "),
+                                 {QStringLiteral("급여이체 (1234567)"), QStringLiteral("한빛상사(전체 자료)"),
+                                  QStringLiteral("2026-12-14 ~ 2026-12-14"), QStringLiteral("성    명"),
+                                  QStringLiteral("금 액 ")}}),
     [](const ::testing::TestParamInfo<HeaderCase>& i) { return std::string(i.param.name); });
 
 TEST_F(RequestReport, TheResultChoiceSelectsTheRows) {
@@ -302,16 +315,26 @@ const QString kByGroup = QStringLiteral(" order by grp_code, company_code, bank_
 INSTANTIATE_TEST_SUITE_P(
     Cases, GroupQuery,
     ::testing::Values(
-        GroupQueryCase{"company_and_group", QStringLiteral("001"), QStringLiteral("0002"), GroupPrintOrder::ByGroup,
-                       QStringLiteral("select * from houtgdetail where (company_code = ?) and (trade_code = ?) and "
-                                      "(gikwan_code = ?) and (grp_code = ?)") +
-                           kByGroup,
-                       {QStringLiteral("001"), QStringLiteral("92"), QStringLiteral("7654321"), QStringLiteral("0002")}},
+        GroupQueryCase{
+            "company_and_group",
+            QStringLiteral("001"),
+            QStringLiteral("0002"),
+            GroupPrintOrder::ByGroup,
+            QStringLiteral("select * from houtgdetail where (company_code = ?) and (trade_code = ?) and "
+                           "(gikwan_code = ?) and (grp_code = ?)") +
+                kByGroup,
+            {QStringLiteral("001"), QStringLiteral("92"), QStringLiteral("7654321"), QStringLiteral("0002")}},
         // A group alone: that group's items of every company and kind.
-        GroupQueryCase{"group_only", QString(), QStringLiteral("0002"), GroupPrintOrder::ByGroup,
+        GroupQueryCase{"group_only",
+                       QString(),
+                       QStringLiteral("0002"),
+                       GroupPrintOrder::ByGroup,
                        QStringLiteral("select * from houtgdetail where (grp_code = ?)") + kByGroup,
                        {QStringLiteral("0002")}},
-        GroupQueryCase{"everything_by_company", QString(), QString(), GroupPrintOrder::ByCompany,
+        GroupQueryCase{"everything_by_company",
+                       QString(),
+                       QString(),
+                       GroupPrintOrder::ByCompany,
                        QStringLiteral("select * from houtgdetail order by company_code, grp_code, bank_code, "
                                       "account_no, amount, name"),
                        {}}),
@@ -346,8 +369,7 @@ TEST_F(RequestReport, GroupItemsAreSubtotalledPerGroupWithTheHeaderChoices) {
                            QStringLiteral("한빛상사|정규직|을|농협|30101234561|200"),
                            QStringLiteral("소 계|건 수 |2|금 액 |300"),
                            QStringLiteral("한빛상사|0002|병|농협|30101234561|300"),
-                           QStringLiteral("소 계|건 수 |1|금 액 |300"),
-                           QStringLiteral("합 계|건 수 |3|금 액 |600")})
+                           QStringLiteral("소 계|건 수 |1|금 액 |300"), QStringLiteral("합 계|건 수 |3|금 액 |600")})
                   .join(u'\n')
                   .toStdString());
     const QStringList texts = Texts();

@@ -51,20 +51,26 @@ TEST_P(StoreAddress, IsReadIntoItsPartsAndShownWithoutThePassword) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoreAddress,
-    ::testing::Values(
-        TargetCase{"file_path", QStringLiteral("/srv/branch/belnorfb.sqlite"), Engine::SQLite, {}, 0, {}, {}, {},
-                   QDir::toNativeSeparators(QStringLiteral("/srv/branch/belnorfb.sqlite"))},
-        TargetCase{"user_host_port", QStringLiteral("postgresql://clerk@db.branch:5433/belnorfb"), Engine::PostgreSQL,
-                   QStringLiteral("db.branch"), 5433, QStringLiteral("belnorfb"), QStringLiteral("clerk"), QString(),
-                   QStringLiteral("db.branch:5433/belnorfb")},
-        TargetCase{"short_scheme_encoded_password_default_port",
-                   QStringLiteral("postgres://clerk:s%40cret%3Ax@10.0.0.5/belnorfb"), Engine::PostgreSQL,
-                   QStringLiteral("10.0.0.5"), 5432, QStringLiteral("belnorfb"), QStringLiteral("clerk"),
-                   QStringLiteral("s@cret:x"), QStringLiteral("10.0.0.5:5432/belnorfb")},
-        TargetCase{"ipv6_with_settings",
-                   QStringLiteral("postgresql://clerk@[::1]:6000/bank?sslmode=disable&connect_timeout=3"),
-                   Engine::PostgreSQL, QStringLiteral("::1"), 6000, QStringLiteral("bank"), QStringLiteral("clerk"),
-                   QString(), QStringLiteral("[::1]:6000/bank")}),
+    ::testing::Values(TargetCase{"file_path",
+                                 QStringLiteral("/srv/branch/belnorfb.sqlite"),
+                                 Engine::SQLite,
+                                 {},
+                                 0,
+                                 {},
+                                 {},
+                                 {},
+                                 QDir::toNativeSeparators(QStringLiteral("/srv/branch/belnorfb.sqlite"))},
+                      TargetCase{"user_host_port", QStringLiteral("postgresql://clerk@db.branch:5433/belnorfb"),
+                                 Engine::PostgreSQL, QStringLiteral("db.branch"), 5433, QStringLiteral("belnorfb"),
+                                 QStringLiteral("clerk"), QString(), QStringLiteral("db.branch:5433/belnorfb")},
+                      TargetCase{"short_scheme_encoded_password_default_port",
+                                 QStringLiteral("postgres://clerk:s%40cret%3Ax@10.0.0.5/belnorfb"), Engine::PostgreSQL,
+                                 QStringLiteral("10.0.0.5"), 5432, QStringLiteral("belnorfb"), QStringLiteral("clerk"),
+                                 QStringLiteral("s@cret:x"), QStringLiteral("10.0.0.5:5432/belnorfb")},
+                      TargetCase{"ipv6_with_settings",
+                                 QStringLiteral("postgresql://clerk@[::1]:6000/bank?sslmode=disable&connect_timeout=3"),
+                                 Engine::PostgreSQL, QStringLiteral("::1"), 6000, QStringLiteral("bank"),
+                                 QStringLiteral("clerk"), QString(), QStringLiteral("[::1]:6000/bank")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class RefusedAddress : public ::testing::TestWithParam<std::pair<const char*, QString>> {};
@@ -136,29 +142,29 @@ TEST_P(ServerOpenFailure, NamesTheServerAndNeverThePassword) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ServerOpenFailure,
-    ::testing::Values(
-        // Nothing listens on port 1 of the loopback: refused at once.
-        OpenFailureCase{"unreachable_server", false,
-                        [] {
-                            return std::pair{
-                                StoreTarget::Parse(QStringLiteral("postgresql://clerk:Secr3t-x@127.0.0.1:1/belnorfb")),
-                                QStringLiteral("Secr3t-x")};
-                        }},
-        OpenFailureCase{"wrong_password", true,
-                        [] {
-                            StoreTarget t = StoreTarget::Parse(TestServer());
-                            t.password = QStringLiteral("Wr0ng-pa55");
-                            return std::pair{t, t.password};
-                        }},
-        OpenFailureCase{"unknown_database", true,
-                        [] {
-                            StoreTarget t = StoreTarget::Parse(TestServer());
-                            t.database = QStringLiteral("no_such_branch");
-                            return std::pair{t, t.password};
-                        }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ServerOpenFailure,
+                         ::testing::Values(
+                             // Nothing listens on port 1 of the loopback: refused at once.
+                             OpenFailureCase{"unreachable_server", false,
+                                             [] {
+                                                 return std::pair{
+                                                     StoreTarget::Parse(QStringLiteral(
+                                                         "postgresql://clerk:Secr3t-x@127.0.0.1:1/belnorfb")),
+                                                     QStringLiteral("Secr3t-x")};
+                                             }},
+                             OpenFailureCase{"wrong_password", true,
+                                             [] {
+                                                 StoreTarget t = StoreTarget::Parse(TestServer());
+                                                 t.password = QStringLiteral("Wr0ng-pa55");
+                                                 return std::pair{t, t.password};
+                                             }},
+                             OpenFailureCase{"unknown_database", true,
+                                             [] {
+                                                 StoreTarget t = StoreTarget::Parse(TestServer());
+                                                 t.database = QStringLiteral("no_such_branch");
+                                                 return std::pair{t, t.password};
+                                             }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoreServer, ThePasswordMayComeFromTheEnvironment) {
     if (TestServer().isEmpty())
@@ -209,7 +215,8 @@ TEST(StoreStream, AWalkSurvivesOtherStatementsInBetween) {
     {
         Transaction tx(s);
         for (int i = 1; i <= 600; ++i)
-            s.Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("%1").arg(i, 3, 10, QChar(u'0'))}});
+            s.Append(QStringLiteral("customer"),
+                     {{QStringLiteral("Company_code"), QStringLiteral("%1").arg(i, 3, 10, QChar(u'0'))}});
         tx.Commit();
     }
     Cursor walk = s.Stream(QStringLiteral("select company_code from customer order by company_code"));
@@ -226,9 +233,12 @@ TEST(StoreStream, AWalkSurvivesOtherStatementsInBetween) {
 }
 
 Fields Row(const QString& company, const QString& rcnt) {
-    return {{QStringLiteral("Company_code"), company},  {QStringLiteral("Trade_dt"), QStringLiteral("20270105")},
-            {QStringLiteral("Trade_code"), QStringLiteral("91")}, {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
-            {QStringLiteral("Amount"), 1000.0},         {QStringLiteral("Rcnt"), rcnt}};
+    return {{QStringLiteral("Company_code"), company},
+            {QStringLiteral("Trade_dt"), QStringLiteral("20270105")},
+            {QStringLiteral("Trade_code"), QStringLiteral("91")},
+            {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+            {QStringLiteral("Amount"), 1000.0},
+            {QStringLiteral("Rcnt"), rcnt}};
 }
 
 const Params kBatch{QStringLiteral("20270105"), QStringLiteral("91"), QStringLiteral("1234567")};
@@ -298,7 +308,8 @@ TEST(BatchNumbering, TwoClerksNumberingOneBatchAtOnceNeverShareANumber) {
 
     const Result shared = s.Select(QStringLiteral("select rcnt, count(*) as n from belnorin group by rcnt "
                                                   "having count(*) > 1 order by rcnt"));
-    EXPECT_EQ(shared.Count(), 0) << "numbers taken twice, first " << (shared.IsEmpty() ? "" : shared.Text(0, 0).toStdString());
+    EXPECT_EQ(shared.Count(), 0) << "numbers taken twice, first "
+                                 << (shared.IsEmpty() ? "" : shared.Text(0, 0).toStdString());
     const Result all = s.Select(QStringLiteral("select count(*) as n, max(rcnt) as last from belnorin"));
     EXPECT_EQ(all.Number(0, u"n"), 2 * kRounds);
     EXPECT_EQ(all.Text(0, u"last"), BatchNumbering::Format(2 * kRounds));
