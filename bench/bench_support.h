@@ -5,10 +5,12 @@
 #include "core/paths.h"
 #include "core/report.h"
 #include "core/requestreport.h"
+#include "core/rowsmodel.h"
 #include "core/settings.h"
 #include "core/store.h"
 #include "core/ui.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace belnorfb {
@@ -45,12 +47,13 @@ inline void AddTabLayout(Store& store, const QString& company, const QString& na
                                                {QStringLiteral("Acc_start"), 3.0}});
 }
 
-// Counts the pages and lets them go.
-class PageCounter final : public report::PageSink {
-public:
-    void TakePage(const report::Page&) override { ++pages; }
-    int pages = 0;
-};
+// What a view shows of an opened list: its first screenful, every column.
+inline void TouchScreenful(const RowsModel& m) {
+    const int rows = std::min(m.rowCount(), 40);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < m.columnCount(); ++c)
+            benchmark::DoNotOptimize(m.data(m.index(r, c)));
+}
 
 // The printed list of a whole deposit batch (every result, by company) laid out into pages,
 // not painted, as often as the benchmark asks.
@@ -66,7 +69,7 @@ inline void LayOutBatchReport(benchmark::State& state, Store& store, const QStri
     const PrintQuery q = RequestPrintQuery(options);
     int pages = 0;
     for (auto _ : state) {
-        PageCounter counter;
+        report::PageCounter counter;
         Cursor rows = store.Stream(q.sql, q.params);
         GenerateRequestReport(options, ReportNames::Read(store, options.tradeCode), rows, counter);
         pages = counter.pages;

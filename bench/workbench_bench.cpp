@@ -85,14 +85,6 @@ Batch& BatchOf(int rows) {
     return *b;
 }
 
-// What a view shows of an opened list: its first screenful, every column.
-void TouchScreenful(const RowsModel& m) {
-    const int rows = std::min(m.rowCount(), 40);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < m.columnCount(); ++c)
-            benchmark::DoNotOptimize(m.data(m.index(r, c)));
-}
-
 void BM_Baseline_PlainSelect(benchmark::State& state) {
     Batch& b = BatchOf(int(state.range(0)));
     for (auto _ : state) {

@@ -49,7 +49,7 @@ TPrtmainfrm::TPrtmainfrm(Ui& ui, PrintChoices& selection, QWidget* parent)
     }
     for (QWidget* unused :
          {static_cast<QWidget*>(m_date), static_cast<QWidget*>(m_groups), static_cast<QWidget*>(m_results)})
-        if (!unused->parentWidget() || grid->indexOf(unused) < 0)
+        if (grid->indexOf(unused) < 0)
             unused->hide();
     root->addLayout(grid);
     auto* buttons = new QHBoxLayout;

@@ -91,6 +91,21 @@ private:
     bool m_open = false;
 };
 
+// Counts the pages it passes on (to `next`, when there is one).
+class PageCounter final : public PageSink {
+public:
+    explicit PageCounter(PageSink* next = nullptr) : m_next(next) {}
+    void TakePage(const Page& page) override {
+        ++pages;
+        if (m_next)
+            m_next->TakePage(page);
+    }
+    int pages = 0;
+
+private:
+    PageSink* m_next;
+};
+
 // A sink that keeps every page: for tests and small reports.
 class PageList final : public PageSink {
 public:

@@ -49,6 +49,16 @@ int Int(const Result& rows, int row, const char16_t* field) {
 
 } // namespace
 
+bool ImportLayout::Find(Store& store, const QString& companyCode, const QString& number, ImportLayout* layout) {
+    const Result r =
+        store.Select(QStringLiteral("select * from ctextread where (company_code = ?) and (company_select = ?)"),
+                     {companyCode, number});
+    if (r.IsEmpty())
+        return false;
+    *layout = FromRow(r, 0);
+    return true;
+}
+
 ImportLayout ImportLayout::FromRow(const Result& rows, int row) {
     const auto field = [&](const char16_t* start, const char16_t* end, const char16_t* size) {
         return LayoutField{Int(rows, row, start), Int(rows, row, end), Int(rows, row, size)};

@@ -11,6 +11,7 @@
 namespace belnorfb {
 
 class Result;
+class Store;
 
 // One field of an import layout. Fixed mode: `start` is the 1-based byte position and
 // `size` the byte count. Delimited modes: `start` is the 0-based column.
@@ -28,6 +29,8 @@ struct ImportLayout {
     char Delimiter() const { return mode == QStringLiteral("1") ? '\t' : ','; }
     // From a ctextread row.
     static ImportLayout FromRow(const Result& rows, int row);
+    // The company's layout of that number ("01".."15"); false when it has none.
+    static bool Find(Store& store, const QString& companyCode, const QString& number, ImportLayout* layout);
 };
 
 // The lines of a client file, streamed. A carriage return is dropped wherever it stands; a

@@ -601,13 +601,7 @@ bool GroupManagerController::ConfirmExit() {
 namespace belnorfb {
 
 bool GroupManagerController::FindLayout(ImportLayout* layout) {
-    const Result r = store().Select(QStringLiteral("select * from ctextread where (company_code = ?) and "
-                                                   "(company_select = ?)"),
-                                    {SelectedCompanyCode(), SelectedLayout});
-    if (r.IsEmpty())
-        return false;
-    *layout = ImportLayout::FromRow(r, 0);
-    return true;
+    return ImportLayout::Find(store(), SelectedCompanyCode(), SelectedLayout, layout);
 }
 
 bool GroupManagerController::ConvertGroupFile(const QString& path) {
@@ -619,10 +613,8 @@ bool GroupManagerController::ConvertGroupFile(const QString& path) {
         return false;
     }
     QFile input(path);
-    if (!input.open(QIODevice::ReadOnly) || input.size() <= 0) {
-        m_ui.Warning(msg::kNothingToConvert);
+    if (!OpenClientFile(m_ui, input))
         return false;
-    }
     const qint64 size = input.size();
 
     // One name for every company and run: a later run replaces the file of an earlier one.
@@ -725,13 +717,10 @@ bool GroupManagerController::ConvertGroupFile(const QString& path) {
         ClearEntryFields();
         m_ui.Information(msg::Converted(ConvertedCount));
     }
-    if (ErrorCount > 0) {
-        m_ui.Warning(msg::ConvertErrors(ErrorCount, ErrorFilePath));
+    ReportConversionErrors(m_ui, ErrorCount, ErrorFilePath, [this](const QString& file) {
         if (m_windows)
-            m_windows->ShowErrorText(ErrorFilePath);
-    } else {
-        QFile::remove(ErrorFilePath);
-    }
+            m_windows->ShowErrorText(file);
+    });
     Changed();
     return true;
 }

@@ -271,6 +271,18 @@ QString CodeTableEditor::UsedBy(const QStringList& row) {
     return {};
 }
 
+bool CodeTableEditor::ReferencesExist(const QStringList& values) {
+    for (int i = 0; i < m_def.fields.size(); ++i) {
+        const CodeField& f = m_def.fields[i];
+        if (!f.refTable.isEmpty() && !values[i].isEmpty() && !m_store.Exists(f.refTable, {{f.name, values[i]}})) {
+            m_ui.Warning(f.caption + QStringLiteral("(") + values[i] +
+                         QStringLiteral(")이(가) 등록되어 있지 않습니다."));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CodeTableEditor::Add(QStringList values) {
     if (const QString p = Problem(values); !p.isEmpty()) {
         m_ui.Warning(p);
@@ -280,14 +292,8 @@ bool CodeTableEditor::Add(QStringList values) {
         m_ui.Warning(QStringLiteral("이미 등록된 코드입니다."));
         return false;
     }
-    for (int i = 0; i < m_def.fields.size(); ++i) {
-        const CodeField& f = m_def.fields[i];
-        if (!f.refTable.isEmpty() && !values[i].isEmpty() && !m_store.Exists(f.refTable, {{f.name, values[i]}})) {
-            m_ui.Warning(f.caption + QStringLiteral("(") + values[i] +
-                         QStringLiteral(")이(가) 등록되어 있지 않습니다."));
-            return false;
-        }
-    }
+    if (!ReferencesExist(values))
+        return false;
     m_store.Append(m_def.table, AllFields(values));
     return true;
 }
@@ -309,14 +315,8 @@ bool CodeTableEditor::Change(const QStringList& old, QStringList values) {
             return false;
         }
     }
-    for (int i = 0; i < m_def.fields.size(); ++i) {
-        const CodeField& f = m_def.fields[i];
-        if (!f.refTable.isEmpty() && !values[i].isEmpty() && !m_store.Exists(f.refTable, {{f.name, values[i]}})) {
-            m_ui.Warning(f.caption + QStringLiteral("(") + values[i] +
-                         QStringLiteral(")이(가) 등록되어 있지 않습니다."));
-            return false;
-        }
-    }
+    if (!ReferencesExist(values))
+        return false;
     Params params;
     const QString where = KeyWhere(&params, old);
     if (m_store.Update(m_def.table, AllFields(values), where, params) == 0) {

@@ -73,6 +73,8 @@ private:
     Fields AllFields(const QStringList& values) const;
     QString KeyWhere(Params* params, const QStringList& values) const;
     bool KeyTaken(const QStringList& values);
+    // Every value naming another table's code names a registered one; else a warning.
+    bool ReferencesExist(const QStringList& values);
     Store& m_store;
     Ui& m_ui;
     CodeTableDef m_def;

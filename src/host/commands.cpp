@@ -273,14 +273,15 @@ std::unique_ptr<WorkbenchController> OpenBatch(const BatchArgs& a, Ui& ui, std::
     return c;
 }
 
-// Runs `body` on a workbench set on the batch of the arguments, messages on `err`, every
-// question answered Yes. A failure is printed and gives 1.
-int OnBatch(const BatchArgs& a, std::FILE* err, bool checkGikwan,
-            const std::function<int(WorkbenchController&, Ui&)>& body) {
+// Runs `body` on the controller that `open` shows and sets as the arguments say, messages on
+// `err`, every question answered Yes. `open` gives null, with the exit code set, when the
+// arguments name nothing; a failure is printed and gives 1.
+template <typename Controller, typename Open>
+int Headless(std::FILE* err, bool checkGikwan, const Open& open, const std::function<int(Controller&, Ui&)>& body) {
     ConsoleUi ui(err);
     try {
         int code = 0;
-        const std::unique_ptr<WorkbenchController> opened = OpenBatch(a, ui, err, &code);
+        const std::unique_ptr<Controller> opened = open(ui, &code);
         if (!opened)
             return code;
         if (checkGikwan && !opened->CheckGikwanCodeLength())
@@ -290,6 +291,45 @@ int OnBatch(const BatchArgs& a, std::FILE* err, bool checkGikwan,
         Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
         return 1;
     }
+}
+
+// Runs `body` on a workbench set on the batch of the arguments.
+int OnBatch(const BatchArgs& a, std::FILE* err, bool checkGikwan,
+            const std::function<int(WorkbenchController&, Ui&)>& body) {
+    return Headless<WorkbenchController>(
+        err, checkGikwan, [&](Ui& ui, int* code) { return OpenBatch(a, ui, err, code); }, body);
+}
+
+// What an import run did: converted and error counts, and the error file or "-".
+void PrintConversion(std::FILE* out, int converted, int errors, const QString& errorFile) {
+    Print(out, QStringLiteral("converted %1").arg(converted));
+    Print(out, QStringLiteral("errors %1").arg(errors));
+    Print(out, errors > 0 ? QDir::toNativeSeparators(errorFile) : QStringLiteral("-"));
+}
+
+// Writes a report's PDF and prints its figures and path; 0 written, 1 not.
+int WritePdfReport(PrintChoices& selection, const QString& pdf, std::FILE* out, std::FILE* err) {
+    ReportTotals totals;
+    int pages = 0;
+    QString problem;
+    const bool written = WriteReportPdf(
+        pdf,
+        [&](report::PageSink& sink) {
+            report::PageCounter counting(&sink);
+            totals = selection.Generate(counting);
+            pages = counting.pages;
+        },
+        &problem);
+    if (!written) {
+        Print(err,
+              QStringLiteral("error: cannot write ") + QDir::toNativeSeparators(pdf) + QStringLiteral(": ") + problem);
+        return 1;
+    }
+    Print(out, QStringLiteral("lines %1").arg(totals.lines));
+    Print(out, QStringLiteral("amount ") + FormatAmount(totals.amount));
+    Print(out, QStringLiteral("pages %1").arg(pages));
+    Print(out, QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()));
+    return 0;
 }
 
 } // namespace
@@ -359,9 +399,7 @@ int ImportCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
         if (!c.ConvertTextFile(file, c.NextRcnt()))
             return 1;
         c.ClearEntryFields();
-        Print(out, QStringLiteral("converted %1").arg(c.ConvertedCount));
-        Print(out, QStringLiteral("errors %1").arg(c.ErrorCount));
-        Print(out, c.ErrorCount > 0 ? QDir::toNativeSeparators(c.ErrorFilePath) : QStringLiteral("-"));
+        PrintConversion(out, c.ConvertedCount, c.ErrorCount, c.ErrorFilePath);
         return 0;
     });
 }
@@ -397,9 +435,6 @@ int ErrorsCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
         return 0;
     });
 }
-
-// Writes a report's PDF and prints its figures and path; 0 written, 1 not.
-int WritePdfReport(PrintChoices& selection, const QString& pdf, std::FILE* out, std::FILE* err);
 
 int PrintCommand(const QStringList& args, std::FILE* out, std::FILE* err) {
     BatchArgs a = ParseBatchArgs(args);
@@ -518,22 +553,10 @@ std::unique_ptr<GroupManagerController> OpenGroups(const GroupArgs& a, Ui& ui, s
     return c;
 }
 
-// Runs `body` on a group manager set on the kind, company and group of the arguments, as
-// OnBatch does for a workbench.
+// Runs `body` on a group manager set on the kind, company and group of the arguments.
 int OnGroups(const GroupArgs& a, std::FILE* err, const std::function<int(GroupManagerController&, Ui&)>& body) {
-    ConsoleUi ui(err);
-    try {
-        int code = 0;
-        const std::unique_ptr<GroupManagerController> opened = OpenGroups(a, ui, err, &code);
-        if (!opened)
-            return code;
-        if (!opened->CheckGikwanCodeLength())
-            return 1;
-        return body(*opened, ui);
-    } catch (const std::exception& e) {
-        Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
-        return 1;
-    }
+    return Headless<GroupManagerController>(
+        err, true, [&](Ui& ui, int* code) { return OpenGroups(a, ui, err, code); }, body);
 }
 
 } // namespace
@@ -552,42 +575,9 @@ int GroupImportCommand(const QStringList& args, std::FILE* out, std::FILE* err) 
         c.SelectedLayout = a.layout;
         if (!c.ConvertGroupFile(a.files.first()))
             return 1;
-        Print(out, QStringLiteral("converted %1").arg(c.ConvertedCount));
-        Print(out, QStringLiteral("errors %1").arg(c.ErrorCount));
-        Print(out, c.ErrorCount > 0 ? QDir::toNativeSeparators(c.ErrorFilePath) : QStringLiteral("-"));
+        PrintConversion(out, c.ConvertedCount, c.ErrorCount, c.ErrorFilePath);
         return 0;
     });
-}
-
-int WritePdfReport(PrintChoices& selection, const QString& pdf, std::FILE* out, std::FILE* err) {
-    ReportTotals totals;
-    int pages = 0;
-    QString problem;
-    const bool written = WriteReportPdf(
-        pdf,
-        [&](report::PageSink& sink) {
-            struct Counting final : report::PageSink {
-                report::PageSink& next;
-                int& count;
-                Counting(report::PageSink& n, int& c) : next(n), count(c) {}
-                void TakePage(const report::Page& page) override {
-                    ++count;
-                    next.TakePage(page);
-                }
-            } counting(sink, pages);
-            totals = selection.Generate(counting);
-        },
-        &problem);
-    if (!written) {
-        Print(err,
-              QStringLiteral("error: cannot write ") + QDir::toNativeSeparators(pdf) + QStringLiteral(": ") + problem);
-        return 1;
-    }
-    Print(out, QStringLiteral("lines %1").arg(totals.lines));
-    Print(out, QStringLiteral("amount ") + FormatAmount(totals.amount));
-    Print(out, QStringLiteral("pages %1").arg(pages));
-    Print(out, QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()));
-    return 0;
 }
 
 int GroupPrintCommand(const QStringList& args, std::FILE* out, std::FILE* err) {

@@ -99,6 +99,23 @@ QString msg::GroupNotApplied(const QString& reason) {
     return QStringLiteral("그룹자료를 추가하지 못했습니다. 추가하던 자료는 모두 취소되었습니다.\n") + reason;
 }
 
+bool OpenClientFile(Ui& ui, QFile& input) {
+    if (input.open(QIODevice::ReadOnly) && input.size() > 0)
+        return true;
+    ui.Warning(msg::kNothingToConvert);
+    return false;
+}
+
+void ReportConversionErrors(Ui& ui, int errors, const QString& errorFile,
+                            const std::function<void(const QString&)>& showFile) {
+    if (errors == 0) {
+        QFile::remove(errorFile);
+        return;
+    }
+    ui.Warning(msg::ConvertErrors(errors, errorFile));
+    showFile(errorFile);
+}
+
 QString msg::RowsDeleted(int n) {
     return QStringLiteral("총 ") + QString::number(n) + QStringLiteral("건의 자료가 삭제 되었습니다.");
 }
@@ -807,10 +824,6 @@ void WorkbenchController::AddButton() {
     ResetScreen();
 }
 
-bool WorkbenchController::GuardedFeature() {
-    return CheckGikwanCodeLength();
-}
-
 bool WorkbenchController::ConfirmExit() {
     if (!m_ui.Question(msg::kExit))
         return false;
@@ -1348,13 +1361,7 @@ int WorkbenchController::NextRcnt() {
 }
 
 bool WorkbenchController::FindLayout(ImportLayout* layout) {
-    const Result r = store().Select(QStringLiteral("select * from ctextread where (company_code = ?) and "
-                                                   "(company_select = ?)"),
-                                    {SelectedCompanyCode(), SelectedLayout});
-    if (r.IsEmpty())
-        return false;
-    *layout = ImportLayout::FromRow(r, 0);
-    return true;
+    return ImportLayout::Find(store(), SelectedCompanyCode(), SelectedLayout, layout);
 }
 
 bool WorkbenchController::ConvertTextFile(const QString& path, int startRcnt) {
@@ -1366,10 +1373,8 @@ bool WorkbenchController::ConvertTextFile(const QString& path, int startRcnt) {
         return false;
     }
     QFile input(path);
-    if (!input.open(QIODevice::ReadOnly) || input.size() <= 0) {
-        m_ui.Warning(msg::kNothingToConvert);
+    if (!OpenClientFile(m_ui, input))
         return false;
-    }
     const qint64 size = input.size();
 
     // The company name comes from the store: it names a file in data/, nothing else.
@@ -1483,13 +1488,10 @@ bool WorkbenchController::ConvertTextFile(const QString& path, int startRcnt) {
         m_ui.Warning(msg::kNumberingFull);
     if (ConvertedCount > 0)
         m_ui.Information(msg::Converted(ConvertedCount));
-    if (ErrorCount > 0) {
-        m_ui.Warning(msg::ConvertErrors(ErrorCount, ErrorFilePath));
+    ReportConversionErrors(m_ui, ErrorCount, ErrorFilePath, [this](const QString& file) {
         if (m_windows)
-            m_windows->ShowErrorText(ErrorFilePath);
-    } else {
-        QFile::remove(ErrorFilePath);
-    }
+            m_windows->ShowErrorText(file);
+    });
     Changed();
     return true;
 }

@@ -12,9 +12,11 @@
 #include "workbench/profile.h"
 
 #include <QDate>
+#include <QFile>
 #include <QObject>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -150,8 +152,6 @@ public:
     void DeleteButton();
     void DeleteKey(DeleteKeyFocus focus);
     void AddButton(); // "추가"
-    // The buttons of later features run the guard first.
-    bool GuardedFeature();
     bool ConfirmExit();
     void SortChanged(int index);         // ComboBox3Change
     void ResultFilterChanged(int index); // ResultComboboxChange
@@ -309,6 +309,14 @@ private:
     QString m_errorQuery; // the error data inquiry of the batch, and its values
     Params m_errorParams;
 };
+
+// The client file of an import run opened; false after the warning when it is empty or cannot
+// be read.
+bool OpenClientFile(Ui& ui, QFile& input);
+// The end of an import run: the failed lines' count and their file shown, or the error file
+// removed when no line failed.
+void ReportConversionErrors(Ui& ui, int errors, const QString& errorFile,
+                            const std::function<void(const QString&)>& showFile);
 
 // Messages of the workbench, as the clerk sees them.
 namespace msg {

@@ -2,6 +2,7 @@
 #include "common/DataPrtSrc.h"
 #include "common/prtmainsrc.h"
 #include "core/store.h"
+#include "form_keys.h"
 #include "groupmanager/outgrpsrc.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 using namespace belnorfb;
+using belnorfb::testing::ControlOf;
+using belnorfb::testing::Keys;
 using belnorfb::testing::ScriptedUi;
 using belnorfb::testing::Shown;
 using belnorfb::testing::TempHome;
@@ -46,19 +49,7 @@ protected:
         ASSERT_TRUE(ui.Messages().isEmpty()) << ui.Texts().join(u'\n').toStdString();
     }
 
-    template <typename T> T* Get(const char* name) {
-        auto* w = qobject_cast<T*>(form->Control(QString::fromLatin1(name)));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-
-    // Key presses carrying text, Hangul included (QTest's key clicks take ASCII only).
-    static void Keys(QWidget* w, const QString& text) {
-        for (QChar ch : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(w, &press);
-        }
-    }
+    template <typename T> T* Get(const char* name) { return ControlOf<T>(*form, name); }
 
     // Types into the focused field, then Enter.
     void TypeHere(const QString& text) {

@@ -592,7 +592,7 @@ TEST_F(WorkbenchTest, GuardedButtonsNeedASevenCharacterCodeOnThisBranch) {
     controller = std::make_unique<WorkbenchController>(Profile::Deposit(), ui, clock, &home.store(), home.paths());
     controller->ShowSequence();
     ui.Clear();
-    EXPECT_FALSE(controller->GuardedFeature());
+    EXPECT_FALSE(controller->BitBtn1Click()); // the error inquiry runs the guard first
     controller->Entry = {k11, kAccount11, kName, {}, {}, QStringLiteral("1")};
     controller->SaveButton();
     EXPECT_EQ(ui.Messages(),

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace belnorfb;
 
@@ -64,16 +65,39 @@ void WatchFor(const QString& windowClass, const QString& shotPath, Opened* opene
     timer->start(100);
 }
 
-TEST(Smoke, LauncherOpensEachPluginInARealWindow) {
+// A demo branch in a home of its own, and the launcher shown over it.
+struct LauncherOnDemo {
     belnorfb::testing::TempHome home;
-    {
+    std::unique_ptr<Launcher> launcher;
+    LauncherOnDemo() {
         Store& store = home.CreateStore();
         FillDemo(store, home.paths(), CurrentClock().Today());
+        launcher = std::make_unique<Launcher>();
+        launcher->show();
     }
-    Launcher launcher;
-    launcher.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&launcher));
+};
 
+// Clicks the launcher's button and waits until the window of that class has been seen,
+// photographed into build/smoke-<button>.png, and closed.
+Opened OpenFromLauncher(Launcher& launcher, const char* buttonName, const char* windowClass) {
+    Opened opened;
+    auto* button = launcher.findChild<QPushButton*>(QString::fromLatin1(buttonName));
+    EXPECT_NE(button, nullptr);
+    if (!button)
+        return opened;
+    const QString shot =
+        QStringLiteral(BELNORFB_SHOT_DIR "/smoke-") + QString::fromLatin1(buttonName) + QStringLiteral(".png");
+    QFile::remove(shot);
+    WatchFor(QString::fromLatin1(windowClass), shot, &opened);
+    QTest::mouseClick(button, Qt::LeftButton); // returns when the window has closed
+    EXPECT_EQ(opened.shot, shot) << "no screenshot";
+    EXPECT_TRUE(opened.unexpectedBoxes.isEmpty()) << opened.unexpectedBoxes.join(u'\n').toStdString();
+    return opened;
+}
+
+TEST(Smoke, LauncherOpensEachPluginInARealWindow) {
+    LauncherOnDemo demo;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(demo.launcher.get()));
     struct Plugin {
         const char* name;
         const char* windowClass;
@@ -86,30 +110,15 @@ TEST(Smoke, LauncherOpensEachPluginInARealWindow) {
     };
     for (const Plugin& p : plugins) {
         SCOPED_TRACE(p.name);
-        auto* button = launcher.findChild<QPushButton*>(QString::fromLatin1(p.name));
-        ASSERT_NE(button, nullptr);
-        Opened opened;
-        const QString shot =
-            QStringLiteral(BELNORFB_SHOT_DIR "/smoke-") + QString::fromLatin1(p.name) + QStringLiteral(".png");
-        QFile::remove(shot);
-        WatchFor(QString::fromLatin1(p.windowClass), shot, &opened);
-        QTest::mouseClick(button, Qt::LeftButton); // returns when the plug-in's window has closed
+        const Opened opened = OpenFromLauncher(*demo.launcher, p.name, p.windowClass);
         EXPECT_EQ(opened.caption, p.caption);
-        EXPECT_EQ(opened.shot, shot) << "no screenshot";
-        EXPECT_TRUE(QFileInfo(shot).size() > 0);
-        EXPECT_TRUE(opened.unexpectedBoxes.isEmpty()) << opened.unexpectedBoxes.join(u'\n').toStdString();
+        EXPECT_TRUE(QFileInfo(opened.shot).size() > 0);
     }
 }
 
 TEST(Smoke, LauncherOpensTheHostWindows) {
-    belnorfb::testing::TempHome home;
-    {
-        Store& store = home.CreateStore();
-        FillDemo(store, home.paths(), CurrentClock().Today());
-    }
-    Launcher launcher;
-    launcher.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&launcher));
+    LauncherOnDemo demo;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(demo.launcher.get()));
     struct Window {
         const char* button;
         const char* windowClass;
@@ -121,17 +130,7 @@ TEST(Smoke, LauncherOpensTheHostWindows) {
     };
     for (const Window& w : windows) {
         SCOPED_TRACE(w.button);
-        auto* button = launcher.findChild<QPushButton*>(QString::fromLatin1(w.button));
-        ASSERT_NE(button, nullptr);
-        Opened opened;
-        const QString shot =
-            QStringLiteral(BELNORFB_SHOT_DIR "/smoke-") + QString::fromLatin1(w.button) + QStringLiteral(".png");
-        QFile::remove(shot);
-        WatchFor(QString::fromLatin1(w.windowClass), shot, &opened);
-        QTest::mouseClick(button, Qt::LeftButton);
-        EXPECT_EQ(opened.caption, w.caption);
-        EXPECT_EQ(opened.shot, shot) << "no screenshot";
-        EXPECT_TRUE(opened.unexpectedBoxes.isEmpty()) << opened.unexpectedBoxes.join(u'\n').toStdString();
+        EXPECT_EQ(OpenFromLauncher(*demo.launcher, w.button, w.windowClass).caption, w.caption);
     }
 }
 

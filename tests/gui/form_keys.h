@@ -1,0 +1,27 @@
+#pragma once
+// Driving a main window in the window tests: its controls by name, and typed text.
+
+#include "common/mainform.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+namespace belnorfb::testing {
+
+// The control of that name, of that kind; a test failure when there is none.
+template <typename T> T* ControlOf(MainForm& form, const char* name) {
+    auto* w = qobject_cast<T*>(form.Control(QString::fromLatin1(name)));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+// Key presses carrying text, Hangul included (QTest's key clicks take ASCII only).
+inline void Keys(QWidget* w, const QString& text) {
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+} // namespace belnorfb::testing
