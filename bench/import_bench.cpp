@@ -10,7 +10,7 @@
 #include "core/codec.h"
 #include "core/settings.h"
 #include "core/store.h"
-#include "workbench/controller.h"
+#include "workbench/logic/controller.h"
 
 #include <QDir>
 #include <QFile>

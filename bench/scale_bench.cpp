@@ -9,7 +9,7 @@
 #include "core/requestreport.h"
 #include "core/settings.h"
 #include "core/store.h"
-#include "workbench/controller.h"
+#include "workbench/logic/controller.h"
 
 #include <QCoreApplication>
 #include <QDir>

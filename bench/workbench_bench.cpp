@@ -7,7 +7,7 @@
 #include "core/store.h"
 #include "core/transmission.h"
 #include "core/ui.h"
-#include "workbench/controller.h"
+#include "workbench/logic/controller.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

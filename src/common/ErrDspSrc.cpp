@@ -3,7 +3,6 @@
 #include "common/mainform.h"
 #include "core/decode.h"
 #include "core/ui.h"
-#include "workbench/controller.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,30 +15,31 @@
 
 namespace belnorfb {
 
-TErrDspfrm::TErrDspfrm(Ui& ui, WorkbenchController& controller, QWidget* parent)
-    : QDialog(parent), m_ui(ui), m_controller(controller) {
+TErrDspfrm::TErrDspfrm(Ui& ui, QAbstractItemModel& rows, const QString& transferDate, WriteRows write,
+                       QWidget* parent)
+    : QDialog(parent), m_ui(ui), m_write(std::move(write)) {
     setObjectName(QStringLiteral("ErrDspfrm"));
     setWindowTitle(QStringLiteral("오류데이타조회 화면"));
     auto* root = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     top->addWidget(CaptionPanel(QStringLiteral("이체일자"), this));
-    m_date = new QLabel(FormatDate(controller.ErrorDate), this);
+    m_date = new QLabel(FormatDate(transferDate), this);
     m_date->setObjectName(QStringLiteral("Panel4"));
     m_date->setFrameShape(QFrame::StyledPanel);
     m_date->setMinimumWidth(100);
     top->addWidget(m_date);
     top->addStretch();
-    auto* write = new QPushButton(QStringLiteral("파일생성"), this);
-    write->setObjectName(QStringLiteral("Button2"));
+    auto* writeButton = new QPushButton(QStringLiteral("파일생성"), this);
+    writeButton->setObjectName(QStringLiteral("Button2"));
     auto* close = new QPushButton(QStringLiteral("종료"), this);
     close->setObjectName(QStringLiteral("Button1"));
-    top->addWidget(write);
+    top->addWidget(writeButton);
     top->addWidget(close);
     root->addLayout(top);
 
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setModel(&controller.ErrorRows);
+    m_grid->setModel(&rows);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -50,7 +50,7 @@ TErrDspfrm::TErrDspfrm(Ui& ui, WorkbenchController& controller, QWidget* parent)
     root->addWidget(m_grid, 1);
     resize(756, 386);
 
-    connect(write, &QPushButton::clicked, this, &TErrDspfrm::WriteFile);
+    connect(writeButton, &QPushButton::clicked, this, &TErrDspfrm::WriteFile);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -59,7 +59,7 @@ void TErrDspfrm::WriteFile() {
     for (const QModelIndex& index : m_grid->selectionModel()->selectedRows())
         rows << index.row();
     std::sort(rows.begin(), rows.end()); // in the grid's order
-    Guard(m_ui, [&] { m_controller.WriteErrorData(rows); });
+    Guard(m_ui, [&] { m_write(rows); });
 }
 
 } // namespace belnorfb

@@ -3,19 +3,26 @@
 // error data file of the selected rows or of all of them.
 
 #include <QDialog>
+#include <QList>
+#include <functional>
 
+class QAbstractItemModel;
 class QLabel;
 class QTableView;
 
 namespace belnorfb {
 
 class Ui;
-class WorkbenchController;
 
 class TErrDspfrm : public QDialog {
     Q_OBJECT
 public:
-    TErrDspfrm(Ui& ui, WorkbenchController& controller, QWidget* parent = nullptr);
+    // "파일생성" calls `write` with the selected rows in the grid's order (none selected: an
+    // empty list).
+    using WriteRows = std::function<void(const QList<int>& rows)>;
+    // `rows` lists the failed requests of the batch of `transferDate` ("yyyymmdd").
+    TErrDspfrm(Ui& ui, QAbstractItemModel& rows, const QString& transferDate, WriteRows write,
+               QWidget* parent = nullptr);
 
     QTableView* DBGrid1() const { return m_grid; }
     QLabel* Panel4() const { return m_date; }
@@ -24,7 +31,7 @@ public:
 
 private:
     Ui& m_ui;
-    WorkbenchController& m_controller;
+    WriteRows m_write;
     QTableView* m_grid;
     QLabel* m_date;
 };

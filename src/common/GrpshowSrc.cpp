@@ -1,7 +1,6 @@
 #include "common/GrpshowSrc.h"
 
 #include "core/ui.h"
-#include "workbench/controller.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,8 +13,9 @@
 
 namespace belnorfb {
 
-TGrpshowfrm::TGrpshowfrm(Ui& ui, WorkbenchController& controller, QWidget* parent)
-    : QDialog(parent), m_ui(ui), m_controller(controller) {
+TGrpshowfrm::TGrpshowfrm(Ui& ui, QAbstractItemModel& groups, const QString& caption, std::function<void()> load,
+                         std::function<bool(int row)> apply, QWidget* parent)
+    : QDialog(parent), m_ui(ui), m_load(std::move(load)), m_apply(std::move(apply)) {
     setObjectName(QStringLiteral("Grpshowfrm"));
     setWindowTitle(QStringLiteral("그룹 History View"));
     auto* root = new QVBoxLayout(this);
@@ -36,9 +36,9 @@ TGrpshowfrm::TGrpshowfrm(Ui& ui, WorkbenchController& controller, QWidget* paren
     bar->setFixedHeight(25);
     auto* bl = new QHBoxLayout(bar);
     bl->setContentsMargins(0, 0, 0, 0);
-    auto* caption = new QLabel(controller.profile().groupListCaption, bar);
-    caption->setObjectName(QStringLiteral("Panel20"));
-    bl->addWidget(caption, 1);
+    auto* captionPanel = new QLabel(caption, bar);
+    captionPanel->setObjectName(QStringLiteral("Panel20"));
+    bl->addWidget(captionPanel, 1);
     auto* nav = new QWidget(bar);
     nav->setObjectName(QStringLiteral("DBNavigator2"));
     auto* nl = new QHBoxLayout(nav);
@@ -62,7 +62,7 @@ TGrpshowfrm::TGrpshowfrm(Ui& ui, WorkbenchController& controller, QWidget* paren
 
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid2"));
-    m_grid->setModel(&controller.Groups);
+    m_grid->setModel(&groups);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -83,7 +83,7 @@ void TGrpshowfrm::showEvent(QShowEvent* event) {
     if (m_loaded)
         return;
     m_loaded = true;
-    Guard(m_ui, [this] { m_controller.LoadGroupList(); });
+    Guard(m_ui, [this] { m_load(); });
     MoveTo(0);
 }
 
@@ -96,7 +96,7 @@ void TGrpshowfrm::MoveTo(int row) {
 
 void TGrpshowfrm::ApplyCurrent() {
     bool added = false;
-    Guard(m_ui, [&] { added = m_controller.GroupDoubleClicked(m_grid->currentIndex().row()); });
+    Guard(m_ui, [&] { added = m_apply(m_grid->currentIndex().row()); });
     if (added)
         accept();
 }

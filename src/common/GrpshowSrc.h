@@ -3,18 +3,22 @@
 // items to the batch on screen.
 
 #include <QDialog>
+#include <functional>
 
+class QAbstractItemModel;
 class QTableView;
 
 namespace belnorfb {
 
 class Ui;
-class WorkbenchController;
 
 class TGrpshowfrm : public QDialog {
     Q_OBJECT
 public:
-    TGrpshowfrm(Ui& ui, WorkbenchController& controller, QWidget* parent = nullptr);
+    // `load` fills `groups` when the window first shows; `apply` adds the group of a row to
+    // the batch and says whether it did (the window then closes).
+    TGrpshowfrm(Ui& ui, QAbstractItemModel& groups, const QString& caption, std::function<void()> load,
+                std::function<bool(int row)> apply, QWidget* parent = nullptr);
 
     QTableView* DBGrid2() const { return m_grid; }
     // DBGrid2DblClick on the row under the cursor.
@@ -27,7 +31,8 @@ private:
     void MoveTo(int row);
 
     Ui& m_ui;
-    WorkbenchController& m_controller;
+    std::function<void()> m_load;
+    std::function<bool(int)> m_apply;
     QTableView* m_grid;
     bool m_loaded = false;
 };

@@ -2,7 +2,7 @@
 
 #include "common/mainform.h"
 #include "core/ui.h"
-#include "workbench/layouteditor.h"
+#include "common/logic/layouteditor.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "common/DataPrtSrc.h"
 #include "common/mainform.h"
 #include "core/ui.h"
-#include "workbench/printselection.h"
+#include "common/logic/printselection.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -7,8 +7,8 @@
 #include "core/rowsmodel.h"
 #include "core/settings.h"
 #include "core/ui.h"
-#include "workbench/layouteditor.h"
-#include "workbench/printselection.h"
+#include "common/logic/layouteditor.h"
+#include "common/logic/printselection.h"
 
 #include <QApplication>
 #include <QFile>

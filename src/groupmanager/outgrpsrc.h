@@ -2,7 +2,7 @@
 // Toutgrpfrm: the withdrawal group manager, main window of gruvel.
 
 #include "common/mainform.h"
-#include "groupmanager/groupcontroller.h"
+#include "groupmanager/logic/groupcontroller.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 // The host's own windows: 지점등록 (branch registration) and 코드관리 (code tables and
 // deposit groups). Thin: the checks and the writing live in branchsetup and codetables.
 
-#include "host/branchsetup.h"
-#include "host/codetables.h"
+#include "host/logic/branchsetup.h"
+#include "host/logic/codetables.h"
 
 #include <QDialog>
 #include <QList>

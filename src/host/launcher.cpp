@@ -6,7 +6,7 @@
 #include "core/settings.h"
 #include "core/store.h"
 #include "host/hostforms.h"
-#include "host/results.h"
+#include "host/logic/results.h"
 #include "plugins/entry_api.h"
 
 #include <QCoreApplication>

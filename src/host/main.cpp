@@ -1,7 +1,7 @@
 // belnorfb: the launcher and the command-line commands.
 #include "common/entry.h"
 #include "core/paths.h"
-#include "host/commands.h"
+#include "host/cli/commands.h"
 #include "host/launcher.h"
 
 #include <QApplication>

@@ -12,8 +12,8 @@
 #include "core/settings.h"
 #include "core/store.h"
 #include "core/ui.h"
-#include "workbench/layouteditor.h"
-#include "workbench/printselection.h"
+#include "common/logic/layouteditor.h"
+#include "common/logic/printselection.h"
 #include <QFile>
 
 #include <QApplication>
@@ -123,12 +123,16 @@ void WorkbenchForm::ShowErrorText(const QString& errorFilePath) {
 }
 
 void WorkbenchForm::ShowErrorData() {
-    TErrDspfrm window(ui(), *m_controller, this);
+    WorkbenchController& c = *m_controller;
+    TErrDspfrm window(ui(), c.ErrorRows, c.ErrorDate, [&c](const QList<int>& rows) { c.WriteErrorData(rows); }, this);
     ui().RunModal(&window);
 }
 
 void WorkbenchForm::ShowGroups() {
-    TGrpshowfrm window(ui(), *m_controller, this);
+    WorkbenchController& c = *m_controller;
+    TGrpshowfrm window(
+        ui(), c.Groups, c.profile().groupListCaption, [&c] { c.LoadGroupList(); },
+        [&c](int row) { return c.GroupDoubleClicked(row); }, this);
     ui().RunModal(&window);
 }
 

@@ -4,7 +4,7 @@
 // controller does the work.
 
 #include "common/mainform.h"
-#include "workbench/controller.h"
+#include "workbench/logic/controller.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // The headless error and print commands on the demo branch: the files they write, read back.
 #include "core/codec.h"
 #include "core/store.h"
-#include "host/commands.h"
+#include "host/cli/commands.h"
 #include "support/command_run.h"
 #include "support/temp_home.h"
 

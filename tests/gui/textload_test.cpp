@@ -5,7 +5,7 @@
 #include "core/store.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
-#include "workbench/layouteditor.h"
+#include "common/logic/layouteditor.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

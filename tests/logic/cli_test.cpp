@@ -1,5 +1,5 @@
 #include "core/store.h"
-#include "host/commands.h"
+#include "host/cli/commands.h"
 #include "support/command_run.h"
 #include "support/temp_home.h"
 

@@ -5,14 +5,14 @@
 #include "core/codec.h"
 #include "core/paths.h"
 #include "core/store.h"
-#include "host/branchsetup.h"
-#include "host/codetables.h"
-#include "host/results.h"
+#include "host/logic/branchsetup.h"
+#include "host/logic/codetables.h"
+#include "host/logic/results.h"
 #include "support/command_run.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
-#include "workbench/controller.h"
-#include "workbench/printselection.h"
+#include "workbench/logic/controller.h"
+#include "common/logic/printselection.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

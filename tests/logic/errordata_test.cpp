@@ -1,7 +1,7 @@
 // The error data inquiry of the batch on screen, its file, and the print selection.
 #include "core/codec.h"
 #include "logic/workbench_fixture.h"
-#include "workbench/printselection.h"
+#include "common/logic/printselection.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 // Reading a client's text file into the selected withdrawal group.
 #include "core/codec.h"
 #include "logic/groupmanager_fixture.h"
-#include "workbench/controller.h"
+#include "workbench/logic/controller.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // withdrawal transfer kinds with 7-character institution codes, on a "1" branch.
 
 #include "core/store.h"
-#include "groupmanager/groupcontroller.h"
+#include "groupmanager/logic/groupcontroller.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
 

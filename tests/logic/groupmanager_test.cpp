@@ -1,7 +1,7 @@
 // The group manager without its window: start-up lists, saving, changing and deleting group
 // items, and the group history rows kept in step with them.
 #include "logic/groupmanager_fixture.h"
-#include "workbench/controller.h"
+#include "workbench/logic/controller.h"
 
 using namespace belnorfb;
 using namespace belnorfb::testing;

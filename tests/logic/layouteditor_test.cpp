@@ -2,7 +2,7 @@
 #include "core/codec.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
-#include "workbench/layouteditor.h"
+#include "common/logic/layouteditor.h"
 
 #include "core/store.h"
 

@@ -1,9 +1,9 @@
 #include "core/clock.h"
 #include "core/store.h"
-#include "groupmanager/groupcontroller.h"
+#include "groupmanager/logic/groupcontroller.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
-#include "workbench/controller.h"
+#include "workbench/logic/controller.h"
 
 #include <gtest/gtest.h>
 

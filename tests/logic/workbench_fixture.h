@@ -7,7 +7,7 @@
 #include "core/store.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
-#include "workbench/controller.h"
+#include "workbench/logic/controller.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -2,7 +2,7 @@
 // Runs a command of the belnorfb program in the test process, with its output and messages
 // captured.
 
-#include "host/commands.h"
+#include "host/cli/commands.h"
 
 #include <QByteArray>
 #include <QString>

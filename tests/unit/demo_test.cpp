@@ -3,7 +3,7 @@
 #include "core/schema.h"
 #include "core/settings.h"
 #include "core/store.h"
-#include "host/demo.h"
+#include "host/demo/demo.h"
 #include "support/temp_home.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "common/entry.h"
 #include "core/clock.h"
 #include "core/store.h"
-#include "host/demo.h"
+#include "host/demo/demo.h"
 #include "host/launcher.h"
 #include "support/temp_home.h"
 

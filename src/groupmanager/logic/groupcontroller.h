@@ -7,7 +7,7 @@
 #include "core/paths.h"
 #include "core/rowsmodel.h"
 #include "core/settings.h"
-#include "workbench/codelists.h"
+#include "common/logic/codelists.h"
 
 #include <QObject>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "host/branchsetup.h"
+#include "host/logic/branchsetup.h"
 
 #include "core/codec.h"
 #include "core/settings.h"

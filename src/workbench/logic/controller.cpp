@@ -1,4 +1,4 @@
-#include "workbench/controller.h"
+#include "workbench/logic/controller.h"
 
 #include "core/account.h"
 #include "core/clock.h"

@@ -3,7 +3,7 @@
 // of a deposit or withdrawal report, the statement they compose, and the report they make.
 
 #include "core/requestreport.h"
-#include "workbench/codelists.h"
+#include "common/logic/codelists.h"
 
 #include <QDate>
 

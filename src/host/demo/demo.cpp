@@ -1,4 +1,4 @@
-#include "host/demo.h"
+#include "host/demo/demo.h"
 
 #include "core/account.h"
 #include "core/codec.h"

@@ -1,4 +1,4 @@
-#include "host/codetables.h"
+#include "host/logic/codetables.h"
 
 #include "core/account.h"
 #include "core/codec.h"

@@ -1,4 +1,4 @@
-#include "workbench/layouteditor.h"
+#include "common/logic/layouteditor.h"
 
 #include "core/account.h"
 #include "core/codec.h"

@@ -8,8 +8,8 @@
 #include "core/paths.h"
 #include "core/rowsmodel.h"
 #include "core/settings.h"
-#include "workbench/codelists.h"
-#include "workbench/profile.h"
+#include "common/logic/codelists.h"
+#include "workbench/logic/profile.h"
 
 #include <QDate>
 #include <QFile>

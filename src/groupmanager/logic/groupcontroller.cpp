@@ -1,4 +1,4 @@
-#include "groupmanager/groupcontroller.h"
+#include "groupmanager/logic/groupcontroller.h"
 
 #include "core/account.h"
 #include "core/codec.h"
@@ -6,7 +6,7 @@
 #include "core/store.h"
 #include "core/textconvert.h"
 #include "core/ui.h"
-#include "workbench/controller.h"
+#include "workbench/logic/controller.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "workbench/codelists.h"
+#include "common/logic/codelists.h"
 
 #include "core/account.h"
 #include "core/ui.h"

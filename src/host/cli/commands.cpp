@@ -1,4 +1,4 @@
-#include "host/commands.h"
+#include "host/cli/commands.h"
 
 #include "common/reportpaint.h"
 #include "core/account.h"
@@ -9,11 +9,11 @@
 #include "core/store.h"
 #include "core/textconvert.h"
 #include "core/ui.h"
-#include "groupmanager/groupcontroller.h"
-#include "host/demo.h"
-#include "host/results.h"
-#include "workbench/controller.h"
-#include "workbench/printselection.h"
+#include "groupmanager/logic/groupcontroller.h"
+#include "host/demo/demo.h"
+#include "host/logic/results.h"
+#include "workbench/logic/controller.h"
+#include "common/logic/printselection.h"
 
 #include <QDir>
 #include <QFile>

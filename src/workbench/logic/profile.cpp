@@ -1,4 +1,4 @@
-#include "workbench/profile.h"
+#include "workbench/logic/profile.h"
 
 namespace belnorfb {
 

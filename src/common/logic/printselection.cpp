@@ -1,4 +1,4 @@
-#include "workbench/printselection.h"
+#include "common/logic/printselection.h"
 
 #include "core/clock.h"
 #include "core/store.h"

@@ -1,4 +1,4 @@
-#include "host/results.h"
+#include "host/logic/results.h"
 
 #include "core/codec.h"
 #include "core/store.h"
