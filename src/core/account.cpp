@@ -339,3 +339,19 @@ bool IsDigits(const QString& text) {
 }
 
 } // namespace belnorfb
+
+namespace belnorfb {
+
+bool IsOwnBank(QStringView bankCode) {
+    return bankCode == u"10" || bankCode == u"11" || bankCode == u"12";
+}
+
+int CheckDigitFor(const QString& bankCode, const QString& body) {
+    // The rules themselves decide: the first digit they accept after the body.
+    for (int digit = 0; digit <= 9; ++digit)
+        if (CheckAccount(body + QChar(char16_t(u'0' + digit)), bankCode))
+            return digit;
+    return -1;
+}
+
+} // namespace belnorfb

@@ -27,4 +27,12 @@ QString DigitsOnly(const QString& text);
 // True for a non-empty text of ASCII decimal digits only (how a bank code is tested).
 bool IsDigits(const QString& text);
 
+// The cooperative's own banks, "10", "11" and "12": their accounts take forms of their own
+// in a transmission file, and the amount limits of requests and group items turn on them.
+bool IsOwnBank(QStringView bankCode);
+
+// The check digit that completes `body` into an account the bank's rule accepts, or -1 when
+// no digit does (or the rule reads no check digit there).
+int CheckDigitFor(const QString& bankCode, const QString& body);
+
 } // namespace belnorfb

@@ -190,6 +190,14 @@ bool IsFailedResult(const QString& resultCode) {
     return !IsNormalResult(resultCode) && !IsTransmittableResult(resultCode);
 }
 
+QString NormalResultSql() {
+    return QStringLiteral("(result_code = '00')");
+}
+
+QString FailedResultSql() {
+    return QStringLiteral("((result_code <> '00') and (result_code <> '98') and (result_code <> '97'))");
+}
+
 QString SendRecvText(const QString& sendRecv) {
     if (sendRecv == u"0")
         return QStringLiteral("미송신");

@@ -21,6 +21,10 @@ QString ResultCodeText(const QString& resultCode, ResultTextVariant variant);
 bool IsNormalResult(const QString& resultCode);        // "00"
 bool IsTransmittableResult(const QString& resultCode); // "98" or "97"
 bool IsFailedResult(const QString& resultCode);        // none of "00", "98", "97"
+// The same classes as conditions on a request table's result_code, for the statements that
+// list, count and sum them.
+QString NormalResultSql(); // (result_code = '00')
+QString FailedResultSql(); // ((result_code <> '00') and (result_code <> '98') and (result_code <> '97'))
 
 // Send/receive state of a request row (CalcStatus): "0" 미송신, "1" 송신완료, else 수신완료.
 QString SendRecvText(const QString& sendRecv);

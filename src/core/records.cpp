@@ -12,10 +12,6 @@ namespace belnorfb {
 
 namespace {
 
-bool IsOwnBank(const QString& trimmedCode) {
-    return trimmedCode == u"11" || trimmedCode == u"12" || trimmedCode == u"10";
-}
-
 // A text made only of ASCII digits that fits qint64.
 bool ParseDigits(const QString& text, qint64* value) {
     if (text.isEmpty())

@@ -163,10 +163,10 @@ PrintQuery RequestPrintQuery(const RequestReportOptions& options) {
     }
     switch (options.result) {
     case PrintResult::Unprocessed:
-        q.sql += QStringLiteral(" and ((result_code <> '00') and (result_code <> '98') and (result_code <> '97'))");
+        q.sql += QStringLiteral(" and ") + FailedResultSql();
         break;
     case PrintResult::Normal:
-        q.sql += QStringLiteral(" and (result_code = '00')");
+        q.sql += QStringLiteral(" and ") + NormalResultSql();
         break;
     case PrintResult::All:
         break;

@@ -211,8 +211,7 @@ CheckedLine CheckLine(const QByteArray& line, const ImportLayout& layout, Import
     // Stage 2: the tags add up.
     if (!CheckAccount(r.account, r.bankCode))
         r.tags += Tag(u",( 계좌번호 오류 ) ");
-    const bool ownBank =
-        r.bankCode == QStringLiteral("10") || r.bankCode == QStringLiteral("11") || r.bankCode == QStringLiteral("12");
+    const bool ownBank = IsOwnBank(r.bankCode);
     if (deposit && r.amount > 100000000 && !ownBank)
         r.tags += Tag(u",( 입금한도 초과 ) ");
     if (side == ImportSide::Withdrawal && r.amount > 10000000 && ownBank)

@@ -80,41 +80,38 @@ bool IsWeekend(const QDate& d) {
 // ---------------------------------------------------------------------------------------
 // Banks and accounts
 
-enum class Check { None, M11a, M11b, M11c, M11d, M10a, M10b, M10c };
-
 struct BankDef {
     const char16_t* code;
     const char16_t* name;
     int length;             // of the accounts made for it
     const char16_t* prefix; // their leading digits
-    const char* weights;    // over d1.., the check digit last; nullptr when length alone decides
-    Check check;
+    bool checkDigit;        // the last digit is the rule's check digit; else length alone decides
     int share; // how often the branch's customers bank there
 };
 
 // The branch's own bank (12) and the central bank (11) hold most accounts of a rural branch.
 const BankDef kBanks[] = {
-    {u"03", u"IBK기업은행", 14, u"01", "8765432876543", Check::M11a, 5},
-    {u"04", u"KB국민은행", 12, u"", nullptr, Check::None, 9},
-    {u"05", u"하나(구외환)", 12, u"620", nullptr, Check::None, 1},
-    {u"06", u"KB국민(구주택)", 14, u"", nullptr, Check::None, 2},
-    {u"07", u"Sh수협은행", 11, u"10", nullptr, Check::None, 2},
-    {u"11", u"Corvan은행", 11, u"30", "5399357117", Check::M10b, 18},
-    {u"12", u"Corvan회원", 14, u"30", "2345678923456", Check::M11a, 36},
-    {u"20", u"우리은행", 13, u"1002", nullptr, Check::None, 7},
-    {u"21", u"신한(구조흥)", 11, u"56", nullptr, Check::None, 1},
-    {u"23", u"SC제일은행", 11, u"10", "5432765439", Check::M10a, 1},
-    {u"26", u"신한은행", 11, u"110", "5432765432", Check::M11b, 5},
-    {u"27", u"한국씨티은행", 11, u"1", "1212121212", Check::M10c, 1},
-    {u"31", u"iM뱅크(대구)", 12, u"508", nullptr, Check::None, 1},
-    {u"32", u"부산은행", 12, u"101", nullptr, Check::None, 1},
-    {u"34", u"광주은행", 12, u"1", nullptr, Check::None, 1},
-    {u"37", u"전북은행", 12, u"10", nullptr, Check::None, 1},
-    {u"39", u"경남은행", 12, u"207", nullptr, Check::None, 1},
-    {u"45", u"새마을금고", 13, u"9002", "137137137137", Check::M11a, 3},
-    {u"48", u"신협", 13, u"1320", "135713571357", Check::M10a, 2},
-    {u"71", u"우체국", 14, u"01", nullptr, Check::None, 3},
-    {u"81", u"하나은행", 12, u"1", "76543276543", Check::M11c, 4},
+    {u"03", u"IBK기업은행", 14, u"01", true, 5},
+    {u"04", u"KB국민은행", 12, u"", false, 9},
+    {u"05", u"하나(구외환)", 12, u"620", false, 1},
+    {u"06", u"KB국민(구주택)", 14, u"", false, 2},
+    {u"07", u"Sh수협은행", 11, u"10", false, 2},
+    {u"11", u"Corvan은행", 11, u"30", true, 18},
+    {u"12", u"Corvan회원", 14, u"30", true, 36},
+    {u"20", u"우리은행", 13, u"1002", false, 7},
+    {u"21", u"신한(구조흥)", 11, u"56", false, 1},
+    {u"23", u"SC제일은행", 11, u"10", true, 1},
+    {u"26", u"신한은행", 11, u"110", true, 5},
+    {u"27", u"한국씨티은행", 11, u"1", true, 1},
+    {u"31", u"iM뱅크(대구)", 12, u"508", false, 1},
+    {u"32", u"부산은행", 12, u"101", false, 1},
+    {u"34", u"광주은행", 12, u"1", false, 1},
+    {u"37", u"전북은행", 12, u"10", false, 1},
+    {u"39", u"경남은행", 12, u"207", false, 1},
+    {u"45", u"새마을금고", 13, u"9002", true, 3},
+    {u"48", u"신협", 13, u"1320", true, 2},
+    {u"71", u"우체국", 14, u"01", false, 3},
+    {u"81", u"하나은행", 12, u"1", true, 4},
 };
 
 const QString kOwnBank = QStringLiteral("12");
@@ -124,38 +121,6 @@ const BankDef& FindBank(const QString& code) {
         if (code == QStringView(b.code))
             return b;
     throw std::logic_error("demo bank without a definition: " + code.toStdString());
-}
-
-// The expected check digit for the weighted sum, or -1 when no digit can pass.
-int CheckDigit(Check check, int sum) {
-    const int r11 = sum % 11;
-    const int r10 = sum % 10;
-    switch (check) {
-    case Check::M11a:
-        return r11 == 0 ? 1 : r11 == 1 ? 0 : r11 == 10 ? 1 : 11 - r11;
-    case Check::M11b:
-        return r11 == 0 ? 1 : r11 == 1 ? 0 : r11 == 10 ? 0 : 11 - r11;
-    case Check::M11c:
-        return r11 == 0 ? 0 : r11 == 1 ? 1 : r11 == 10 ? 1 : 11 - r11;
-    case Check::M11d:
-        return r11 == 0 ? -1 : r11 == 1 ? 0 : r11 == 10 ? 1 : 11 - r11;
-    case Check::M10a:
-        return r10 == 0 ? 0 : 10 - r10;
-    case Check::M10b:
-        return r10 == 0 ? 1 : r10 == 1 ? 0 : 10 - r10;
-    case Check::M10c:
-        return r10 == 0 ? -1 : 10 - r10;
-    case Check::None:
-        break;
-    }
-    return -1;
-}
-
-int WeightedSum(const QString& digits, const char* weights) {
-    int sum = 0;
-    for (int i = 0; weights[i] != 0; ++i)
-        sum += (digits[i].unicode() - u'0') * (weights[i] - '0');
-    return sum;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -238,13 +203,14 @@ public:
                     continue;
                 return d;
             }
-            const int body = bank.length - (bank.weights ? 1 : 0);
+            const int body = bank.length - (bank.checkDigit ? 1 : 0);
             d += Digits(int(body - d.size()));
             if (bankCode == u"23" && (d.mid(3, 2) == u"55" || d.mid(3, 2) == u"56"))
                 continue; // those are weighed as "50"; keep to the plain case
-            if (!bank.weights)
+            if (!bank.checkDigit)
                 return d;
-            const int c = CheckDigit(bank.check, WeightedSum(d, bank.weights));
+            // The check digit comes from the account rules themselves.
+            const int c = CheckDigitFor(bankCode, d);
             if (c < 0)
                 continue;
             return d + QChar(char16_t(u'0' + c));
