@@ -10,7 +10,7 @@
 #include "core/codec.h"
 #include "core/settings.h"
 #include "core/store.h"
-#include "workbench/logic/controller.h"
+#include "workbench/logic/workbench.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,7 +63,8 @@ struct ImportHome {
     std::unique_ptr<Store> store;
     QuietUi ui;
     FixedClock clock{QDateTime(kToday, QTime(9, 0))};
-    std::unique_ptr<WorkbenchController> controller;
+    std::unique_ptr<Workbench> bench;
+    WorkbenchController* controller = nullptr; // bench->controller
     QString clientFile, csvFile, shellStore;
 
     ImportHome(int lines, bool good) {
@@ -78,11 +79,12 @@ struct ImportHome {
                                                 {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
                                                 {QStringLiteral("Trade_name"), QStringLiteral("급여이체")}});
         AddTabLayout(*store, QStringLiteral("001"), QStringLiteral("한빛상사"));
-        controller = std::make_unique<WorkbenchController>(Profile::Deposit(), ui, clock, store.get(), paths);
+        bench = std::make_unique<Workbench>(Profile::Deposit(), ui, clock, store.get(), paths);
+        controller = &bench->controller;
         controller->ShowSequence();
-        controller->SelectedLayout = QStringLiteral("01");
-        controller->ImportPayKind = QStringLiteral("01");
-        controller->ImportPassbookText = QStringLiteral("12월급여");
+        bench->import.SelectedLayout = QStringLiteral("01");
+        bench->import.PayKind = QStringLiteral("01");
+        bench->import.PassbookText = QStringLiteral("12월급여");
 
         const QStringList accounts = good ? GoodAccounts(lines) : QStringList();
         QByteArray text, csv;
@@ -155,8 +157,8 @@ void BM_Import(benchmark::State& state) {
     std::ofstream("/proc/self/clear_refs") << "5";
     const long before = RssKb("VmRSS:");
     for (auto _ : state) {
-        if (!h.controller->ConvertTextFile(h.clientFile, h.controller->NextRcnt()) ||
-            h.controller->ConvertedCount != (good ? lines : 0))
+        if (!h.bench->import.ConvertTextFile(h.clientFile, h.bench->import.NextRcnt()) ||
+            h.bench->import.ConvertedCount != (good ? lines : 0))
             state.SkipWithError("the run did not convert what it should");
         state.PauseTiming();
         h.Empty();

@@ -9,7 +9,7 @@
 #include "core/requestreport.h"
 #include "core/settings.h"
 #include "core/store.h"
-#include "workbench/logic/controller.h"
+#include "workbench/logic/workbench.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,18 +33,6 @@ QString ServerUrl() {
     return qEnvironmentVariable("BELNORFB_SCALE_PG");
 }
 
-// Writes every run's windows away: the inquiry writes the file of every failed row.
-class Windows final : public WorkbenchWindows {
-public:
-    void ShowTransmissionSummary(const QString&, const QList<CompanySum>&) override {}
-    void ShowErrorText(const QString&) override {}
-    void ShowErrorData() override {
-        if (controller)
-            controller->WriteErrorData({});
-    }
-    WorkbenchController* controller = nullptr;
-};
-
 // A home holding one batch of `rows` requests of ten companies, stored company after company
 // as imports and typing leave a batch, one in ten answered with a failure, numbered "0000" so that what the runs add is
 // numbered from 0001; and a client file of 1,000 lines with the first company's layout.
@@ -54,8 +42,8 @@ struct Batch {
     std::unique_ptr<Store> store;
     QuietUi ui;
     FixedClock clock{QDateTime(kToday, QTime(9, 0))};
-    Windows windows;
-    std::unique_ptr<WorkbenchController> controller;
+    std::unique_ptr<Workbench> bench;
+    WorkbenchController* controller = nullptr; // bench->controller
     QString clientFile;
 
     explicit Batch(int rows) {
@@ -76,12 +64,11 @@ struct Batch {
             store = Store::Create(StoreTarget::Parse(url));
         }
         Fill(rows);
-        controller = std::make_unique<WorkbenchController>(Profile::Deposit(), ui, clock, store.get(), paths);
-        windows.controller = controller.get();
-        controller->SetWindows(&windows);
+        bench = std::make_unique<Workbench>(Profile::Deposit(), ui, clock, store.get(), paths);
+        controller = &bench->controller;
         controller->ShowSequence();
-        controller->SelectedLayout = QStringLiteral("01");
-        controller->ImportPayKind = QStringLiteral("01");
+        bench->import.SelectedLayout = QStringLiteral("01");
+        bench->import.PayKind = QStringLiteral("01");
         WriteClientFile();
     }
 
@@ -201,9 +188,9 @@ void BM_SaveOneRequest(benchmark::State& state) {
 
 void BM_Import1000Lines(benchmark::State& state) {
     Batch& b = BatchOf(int(state.range(0)));
-    WorkbenchController& c = *b.controller;
+    TextImport& import = b.bench->import;
     for (auto _ : state) {
-        if (!c.ConvertTextFile(b.clientFile, c.NextRcnt()) || c.ConvertedCount != kImportLines)
+        if (!import.ConvertTextFile(b.clientFile, import.NextRcnt()) || import.ConvertedCount != kImportLines)
             state.SkipWithError("the import did not store every line");
         state.PauseTiming();
         b.Restore();
@@ -214,14 +201,14 @@ void BM_Import1000Lines(benchmark::State& state) {
 void BM_TransmissionFile(benchmark::State& state) {
     Batch& b = BatchOf(int(state.range(0)));
     for (auto _ : state)
-        if (!b.controller->MakeTransmissionFile())
+        if (!b.bench->transmission.MakeTransmissionFile())
             state.SkipWithError("the run refused");
 }
 
 void BM_ErrorDataFile(benchmark::State& state) {
     Batch& b = BatchOf(int(state.range(0)));
     for (auto _ : state)
-        if (!b.controller->BitBtn1Click())
+        if (!b.bench->inquiry.Inquire() || !b.bench->inquiry.WriteErrorData({}))
             state.SkipWithError("no error rows");
 }
 

@@ -7,7 +7,7 @@
 #include "core/store.h"
 #include "core/transmission.h"
 #include "core/ui.h"
-#include "workbench/logic/controller.h"
+#include "workbench/logic/workbench.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -31,7 +31,8 @@ struct Batch {
     std::unique_ptr<Store> store;
     QuietUi ui;
     FixedClock clock{QDateTime(kToday, QTime(9, 0))};
-    std::unique_ptr<WorkbenchController> controller;
+    std::unique_ptr<Workbench> bench;
+    WorkbenchController* controller = nullptr; // bench->controller
 
     explicit Batch(int rows) {
         const Paths paths{dir.path()};
@@ -70,7 +71,8 @@ struct Batch {
                                                      {QStringLiteral("Status"), QStringLiteral("1")},
                                                      {QStringLiteral("Req_cnt"), double(rows)}});
         tx.Commit();
-        controller = std::make_unique<WorkbenchController>(Profile::Deposit(), ui, clock, store.get(), paths);
+        bench = std::make_unique<Workbench>(Profile::Deposit(), ui, clock, store.get(), paths);
+        controller = &bench->controller;
         controller->ShowSequence();
     }
 };
@@ -154,9 +156,9 @@ void BM_Baseline_Sqlite3ToFile(benchmark::State& state) {
 
 void BM_TransmissionFile(benchmark::State& state) {
     Batch& b = BatchOf(int(state.range(0)));
-    WorkbenchController& c = *b.controller;
+    Transmission& run = b.bench->transmission;
     for (auto _ : state)
-        if (!c.MakeTransmissionFile())
+        if (!run.MakeTransmissionFile())
             state.SkipWithError("the run refused");
 }
 

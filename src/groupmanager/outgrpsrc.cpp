@@ -2,13 +2,13 @@
 
 #include "common/ErrShowSrc.h"
 #include "common/TextLoadSrc.h"
+#include "common/logic/layouteditor.h"
+#include "common/logic/printselection.h"
 #include "common/prtmainsrc.h"
 #include "core/clock.h"
 #include "core/rowsmodel.h"
 #include "core/settings.h"
 #include "core/ui.h"
-#include "common/logic/layouteditor.h"
-#include "common/logic/printselection.h"
 
 #include <QApplication>
 #include <QFile>
@@ -48,13 +48,13 @@ QTableView* Grid(RowsModel* model, QAbstractItemView::SelectionMode mode, const 
 } // namespace
 
 Toutgrpfrm::Toutgrpfrm(Ui& ui, Store* store, QWidget* parent)
-    : MainForm(ui, QStringLiteral("종료 하시겠습니까?"), parent),
-      m_controller(std::make_unique<GroupManagerController>(ui, store)) {
+    : MainForm(ui, QStringLiteral("종료 하시겠습니까?"), parent), m_manager(std::make_unique<GroupManager>(ui, store)),
+      m_controller(&m_manager->controller) {
     setObjectName(QStringLiteral("Toutgrpfrm"));
     setWindowTitle(QStringLiteral("출금그룹관리 "));
     BuildControls();
     BindControls();
-    m_controller->SetWindows(this);
+    m_manager->SetWindows(this);
     ShowState();
 }
 
@@ -68,7 +68,7 @@ void Toutgrpfrm::RunLayoutEditor(const QString& file) {
     editor.Open(sample.readAll());
     TTextLoadfrm window(ui(), editor, QStringLiteral("대량출금그룹 File Open"), this);
     ui().RunModal(&window);
-    c.SelectedLayout = editor.SelectedLayout;
+    m_manager->import.SelectedLayout = editor.SelectedLayout;
 }
 
 void Toutgrpfrm::ShowErrorText(const QString& errorFilePath) {
@@ -77,13 +77,21 @@ void Toutgrpfrm::ShowErrorText(const QString& errorFilePath) {
     ui().RunModal(&window);
 }
 
-void Toutgrpfrm::RunPrintDialog() {
-    GroupManagerController& c = *m_controller;
-    GroupPrintSelection selection(ui(), c.store(), CurrentClock(), c.SelectedTradeCode(), c.SelectedGikwanCode,
-                                  c.TradeKinds.items.value(c.TradeKinds.index), c.BranchName);
-    selection.Open();
-    TPrtmainfrm dialog(ui(), selection, this);
-    ui().RunModal(&dialog);
+void Toutgrpfrm::BitBtn6Click() {
+    Handle([this] { m_manager->import.ImportFile(); });
+}
+
+void Toutgrpfrm::BitBtn10Click() {
+    Handle([this] {
+        GroupManagerController& c = *m_controller;
+        if (!c.CheckGikwanCodeLength())
+            return;
+        GroupPrintSelection selection(ui(), c.store(), CurrentClock(), c.SelectedTradeCode(), c.SelectedGikwanCode,
+                                      c.TradeKinds.items.value(c.TradeKinds.index), c.BranchName);
+        selection.Open();
+        TPrtmainfrm dialog(ui(), selection, this);
+        ui().RunModal(&dialog);
+    });
 }
 
 Toutgrpfrm::~Toutgrpfrm() = default;
@@ -195,12 +203,11 @@ void Toutgrpfrm::BuildControls() {
 }
 
 void Toutgrpfrm::BindControls() {
-    GroupManagerController* c = m_controller.get();
+    GroupManagerController* c = m_controller;
     connect(c, &GroupManagerController::ScreenChanged, this, &Toutgrpfrm::ShowState);
     connect(c, &GroupManagerController::CloseRequested, this, &QDialog::accept);
-    connect(c, &GroupManagerController::FocusRequested, this, [this](const QString& name) {
-        if (QWidget* w = Control(name))
-            w->setFocus(Qt::OtherFocusReason);
+    connect(c, &GroupManagerController::FocusRequested, this, [this](GroupEntryFocus control) {
+        (control == GroupEntryFocus::BankCode ? m_bankCodeEdit : m_amountEdit)->setFocus(Qt::OtherFocusReason);
     });
 
     auto button = [this](const char16_t* name) {
@@ -210,13 +217,13 @@ void Toutgrpfrm::BindControls() {
     connect(button(u"BitBtn3"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->DeleteGroupData(); }); });
     connect(button(u"BitBtn4"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->AddButton(); }); });
     connect(button(u"BitBtn5"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->ConfirmExit(); }); });
-    connect(button(u"BitBtn6"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn6Click(); }); });
-    connect(button(u"BitBtn10"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn10Click(); }); });
+    connect(button(u"BitBtn6"), &QAbstractButton::clicked, this, &Toutgrpfrm::BitBtn6Click);
+    connect(button(u"BitBtn10"), &QAbstractButton::clicked, this, &Toutgrpfrm::BitBtn10Click);
 
     auto onIndex = [this](QComboBox* combo, void (GroupManagerController::*handler)(int)) {
         connect(combo, &QComboBox::currentIndexChanged, this, [this, handler](int index) {
             if (!m_showing)
-                Handle([&] { (m_controller.get()->*handler)(index); });
+                Handle([&] { (m_controller->*handler)(index); });
         });
     };
     onIndex(m_tradeCombo, &GroupManagerController::TradeKindChanged);

@@ -2,7 +2,7 @@
 // Toutgrpfrm: the withdrawal group manager, main window of gruvel.
 
 #include "common/mainform.h"
-#include "groupmanager/logic/groupcontroller.h"
+#include "groupmanager/logic/groupimport.h"
 
 #include <memory>
 
@@ -23,11 +23,14 @@ public:
     ~Toutgrpfrm() override;
 
     void ShowSequence() override;
-    GroupManagerController& controller() { return *m_controller; }
+    GroupManager& manager() { return *m_manager; }
+    GroupManagerController& controller() { return m_manager->controller; }
 
     void RunLayoutEditor(const QString& file) override;
     void ShowErrorText(const QString& errorFilePath) override;
-    void RunPrintDialog() override;
+
+    void BitBtn6Click();  // 파일열기
+    void BitBtn10Click(); // 인쇄: the institution-code test, then the print dialog
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,7 +43,8 @@ private:
     void ShowItemSelection();
     bool KeyPressed(QWidget* focus, int key);
 
-    std::unique_ptr<GroupManagerController> m_controller;
+    std::unique_ptr<GroupManager> m_manager;
+    GroupManagerController* m_controller; // m_manager->controller
     QComboBox* m_tradeCombo = nullptr;
     QComboBox* m_companyCombo = nullptr;
     QComboBox* m_groupCombo = nullptr;

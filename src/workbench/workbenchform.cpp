@@ -6,14 +6,16 @@
 #include "common/GrpshowSrc.h"
 #include "common/TextLoadSrc.h"
 #include "common/TradeDataDspSrc.h"
+#include "common/logic/layouteditor.h"
+#include "common/logic/printselection.h"
 #include "common/prtmainsrc.h"
 #include "core/clock.h"
 #include "core/rowsmodel.h"
 #include "core/settings.h"
 #include "core/store.h"
 #include "core/ui.h"
-#include "common/logic/layouteditor.h"
-#include "common/logic/printselection.h"
+#include "workbench/logic/messages.h"
+
 #include <QFile>
 
 #include <QApplication>
@@ -86,12 +88,13 @@ QLineEdit* Edit(QWidget* parent, int maxLength = 32767) {
 } // namespace
 
 WorkbenchForm::WorkbenchForm(const Profile& profile, Ui& ui, Clock& clock, Store* store, QWidget* parent)
-    : MainForm(ui, msg::kExit, parent), m_controller(std::make_unique<WorkbenchController>(profile, ui, clock, store)) {
+    : MainForm(ui, msg::kExit, parent), m_bench(std::make_unique<Workbench>(profile, ui, clock, store)),
+      m_controller(&m_bench->controller) {
     setObjectName(profile.windowClass);
     setWindowTitle(profile.designCaption);
     BuildControls();
     BindControls();
-    m_controller->SetWindows(this);
+    m_bench->SetWindows(this);
     ShowState();
 }
 
@@ -105,15 +108,15 @@ void WorkbenchForm::RunLayoutEditor(const QString& file) {
     editor.Open(sample.readAll());
     TTextLoadfrm window(ui(), editor, c.profile().layoutEditorCaption, this);
     ui().RunModal(&window);
-    c.SelectedLayout = editor.SelectedLayout;
+    m_bench->import.SelectedLayout = editor.SelectedLayout;
 }
 
 void WorkbenchForm::RunPayKindDialog() {
     WorkbenchController& c = *m_controller;
     TBatchfrm dialog(ui(), !c.profile().IsDeposit(), c.Settings.CorvanGubun, this);
     ui().RunModal(&dialog);
-    c.ImportPayKind = dialog.ImportPayKind;
-    c.ImportPassbookText = dialog.ImportPassbookText;
+    m_bench->import.PayKind = dialog.ImportPayKind;
+    m_bench->import.PassbookText = dialog.ImportPassbookText;
 }
 
 void WorkbenchForm::ShowErrorText(const QString& errorFilePath) {
@@ -123,26 +126,47 @@ void WorkbenchForm::ShowErrorText(const QString& errorFilePath) {
 }
 
 void WorkbenchForm::ShowErrorData() {
-    WorkbenchController& c = *m_controller;
-    TErrDspfrm window(ui(), c.ErrorRows, c.ErrorDate, [&c](const QList<int>& rows) { c.WriteErrorData(rows); }, this);
+    ErrorDataInquiry& inquiry = m_bench->inquiry;
+    TErrDspfrm window(
+        ui(), inquiry.Rows, inquiry.Date, [&inquiry](const QList<int>& rows) { inquiry.WriteErrorData(rows); }, this);
     ui().RunModal(&window);
 }
 
 void WorkbenchForm::ShowGroups() {
-    WorkbenchController& c = *m_controller;
+    GroupApplier& groups = m_bench->groups;
     TGrpshowfrm window(
-        ui(), c.Groups, c.profile().groupListCaption, [&c] { c.LoadGroupList(); },
-        [&c](int row) { return c.GroupDoubleClicked(row); }, this);
+        ui(), groups.List, m_controller->profile().groupListCaption, [&groups] { groups.LoadGroupList(); },
+        [&groups](int row) { return groups.GroupDoubleClicked(row); }, this);
     ui().RunModal(&window);
 }
 
-void WorkbenchForm::RunPrintDialog() {
-    WorkbenchController& c = *m_controller;
-    PrintSelection selection(ui(), c.store(), c.clock(), !c.profile().IsDeposit(), c.SelectedTradeCode,
-                             c.SelectedGikwanCode, c.Settings.BranchName);
-    selection.Open();
-    TPrtmainfrm dialog(ui(), selection, this);
-    ui().RunModal(&dialog);
+void WorkbenchForm::BitBtn7Click() {
+    Handle([this] { m_bench->transmission.Run(); });
+}
+
+void WorkbenchForm::BitBtn6Click() {
+    Handle([this] { m_bench->import.ImportFile(); });
+}
+
+void WorkbenchForm::BitBtn8Click() {
+    Handle([this] { m_bench->groups.Open(); });
+}
+
+void WorkbenchForm::BitBtn1Click() {
+    Handle([this] { m_bench->inquiry.Open(); });
+}
+
+void WorkbenchForm::BitBtn10Click() {
+    Handle([this] {
+        WorkbenchController& c = *m_controller;
+        if (!c.CheckGikwanCodeLength())
+            return;
+        PrintSelection selection(ui(), c.store(), c.clock(), !c.profile().IsDeposit(), c.SelectedTradeCode,
+                                 c.SelectedGikwanCode, c.Settings.BranchName);
+        selection.Open();
+        TPrtmainfrm dialog(ui(), selection, this);
+        ui().RunModal(&dialog);
+    });
 }
 
 void WorkbenchForm::ShowTransmissionSummary(const QString& caption, const QList<CompanySum>& rows) {
@@ -311,12 +335,14 @@ void WorkbenchForm::BuildControls() {
 }
 
 void WorkbenchForm::BindControls() {
-    WorkbenchController* c = m_controller.get();
+    WorkbenchController* c = m_controller;
     connect(c, &WorkbenchController::ScreenChanged, this, &WorkbenchForm::ShowState);
     connect(c, &WorkbenchController::CloseRequested, this, &QDialog::accept);
-    connect(c, &WorkbenchController::FocusRequested, this, [this](const QString& name) {
-        if (QWidget* w = Control(name))
-            w->setFocus(Qt::OtherFocusReason);
+    connect(c, &WorkbenchController::FocusRequested, this, [this](EntryFocus control) {
+        QWidget* w = control == EntryFocus::BankCode ? static_cast<QWidget*>(m_bankCodeEdit)
+                     : control == EntryFocus::Amount ? static_cast<QWidget*>(m_amountEdit)
+                                                     : static_cast<QWidget*>(m_grid);
+        w->setFocus(Qt::OtherFocusReason);
     });
 
     auto button = [this](const char16_t* name) {
@@ -326,17 +352,17 @@ void WorkbenchForm::BindControls() {
     connect(button(u"BitBtn3"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->DeleteButton(); }); });
     connect(button(u"BitBtn4"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->AddButton(); }); });
     connect(button(u"BitBtn5"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->ConfirmExit(); }); });
-    connect(button(u"BitBtn7"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn7Click(); }); });
-    connect(button(u"BitBtn6"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn6Click(); }); });
-    connect(button(u"BitBtn8"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn8Click(); }); });
-    connect(button(u"BitBtn1"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn1Click(); }); });
-    connect(button(u"BitBtn10"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->BitBtn10Click(); }); });
+    connect(button(u"BitBtn7"), &QAbstractButton::clicked, this, &WorkbenchForm::BitBtn7Click);
+    connect(button(u"BitBtn6"), &QAbstractButton::clicked, this, &WorkbenchForm::BitBtn6Click);
+    connect(button(u"BitBtn8"), &QAbstractButton::clicked, this, &WorkbenchForm::BitBtn8Click);
+    connect(button(u"BitBtn1"), &QAbstractButton::clicked, this, &WorkbenchForm::BitBtn1Click);
+    connect(button(u"BitBtn10"), &QAbstractButton::clicked, this, &WorkbenchForm::BitBtn10Click);
     connect(button(u"Button1"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->ShowAll(); }); });
 
     auto onIndex = [this](QComboBox* combo, void (WorkbenchController::*handler)(int)) {
         connect(combo, &QComboBox::currentIndexChanged, this, [this, handler](int index) {
             if (!m_showing)
-                Handle([&] { (m_controller.get()->*handler)(index); });
+                Handle([&] { (m_controller->*handler)(index); });
         });
     };
     onIndex(m_tradeCombo, &WorkbenchController::TradeKindChanged);

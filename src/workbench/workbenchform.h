@@ -1,10 +1,11 @@
 #pragma once
 // The workbench window, shared by the deposit (Tsendfrm) and withdrawal (TOutfrm) main
-// windows: the controls, bound to a WorkbenchController. The handlers stay thin; the
-// controller does the work.
+// windows: the controls, bound to a Workbench. The handlers stay thin; the controller and
+// its capabilities do the work.
 
 #include "common/mainform.h"
-#include "workbench/logic/controller.h"
+#include "workbench/logic/windows.h"
+#include "workbench/logic/workbench.h"
 
 #include <memory>
 
@@ -27,15 +28,22 @@ public:
     ~WorkbenchForm() override;
 
     void ShowSequence() override;
-    WorkbenchController& controller() { return *m_controller; }
+    Workbench& workbench() { return *m_bench; }
+    WorkbenchController& controller() { return m_bench->controller; }
 
     void ShowTransmissionSummary(const QString& caption, const QList<CompanySum>& rows) override;
     void ShowErrorText(const QString& errorFilePath) override;
     void RunLayoutEditor(const QString& file) override;
     void RunPayKindDialog() override;
     void ShowErrorData() override;
-    void RunPrintDialog() override;
     void ShowGroups() override;
+
+    // The toolbar's buttons.
+    void BitBtn7Click();  // 전송자료 생성
+    void BitBtn6Click();  // 파일열기
+    void BitBtn8Click();  // 그룹열기
+    void BitBtn1Click();  // 오류데이타조회
+    void BitBtn10Click(); // 인쇄: the guard, then the print selection dialog
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,7 +56,8 @@ private:
     void ShowRequestSelection();
     bool KeyPressed(QWidget* focus, int key);
 
-    std::unique_ptr<WorkbenchController> m_controller;
+    std::unique_ptr<Workbench> m_bench;
+    WorkbenchController* m_controller; // m_bench->controller
     QComboBox* m_tradeCombo = nullptr;
     QComboBox* m_companyCombo = nullptr;
     QComboBox* m_bankCombo = nullptr;

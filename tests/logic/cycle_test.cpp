@@ -1,6 +1,7 @@
 // A new branch set up with the host's screens alone, then one batch round the whole cycle:
 // typing and a deposit group, the transmission file, the centre's answers, the error inquiry
 // and its file, the printed list. Nothing is written to the store by hand.
+#include "common/logic/printselection.h"
 #include "core/clock.h"
 #include "core/codec.h"
 #include "core/paths.h"
@@ -11,8 +12,8 @@
 #include "support/command_run.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
-#include "workbench/logic/controller.h"
-#include "common/logic/printselection.h"
+#include "workbench/logic/windows.h"
+#include "workbench/logic/workbench.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -42,15 +43,15 @@ public:
     void ShowTransmissionSummary(const QString&, const QList<CompanySum>&) override {}
     void ShowErrorText(const QString&) override {}
     void ShowGroups() override {
-        c->LoadGroupList();
+        bench->groups.LoadGroupList();
         ui->Answer(true);
-        EXPECT_TRUE(c->GroupDoubleClicked(0));
+        EXPECT_TRUE(bench->groups.GroupDoubleClicked(0));
     }
     void ShowErrorData() override {
         ui->Answer(true);
-        EXPECT_TRUE(c->WriteErrorData({}));
+        EXPECT_TRUE(bench->inquiry.WriteErrorData({}));
     }
-    WorkbenchController* c = nullptr;
+    Workbench* bench = nullptr;
     ScriptedUi* ui = nullptr;
 };
 
@@ -101,21 +102,23 @@ TEST(BranchCycle, ANewBranchSetUpFromTheHostScreensSendsAndFollowsUpABatch) {
 
     // The deposit workbench: one request typed, the group pulled in, the file written.
     FixedClock clock{QDateTime(QDate(2026, 12, 11), QTime(9, 0))};
-    WorkbenchController c(Profile::Deposit(), ui, clock, store.get(), paths);
+    Workbench wb(Profile::Deposit(), ui, clock, store.get(), paths);
+    Workbench* bench = &wb;
+    WorkbenchController& c = wb.controller;
     Windows windows;
-    windows.c = &c;
+    windows.bench = &wb;
     windows.ui = &ui;
-    c.SetWindows(&windows);
+    bench->SetWindows(&windows);
     c.ShowSequence();
     ASSERT_TRUE(ui.Messages().isEmpty()) << ui.Texts().join(u'\n').toStdString();
     c.Entry = {QStringLiteral("11"),   QStringLiteral("30101234561"), QStringLiteral("홍길동"), {}, {},
                QStringLiteral("50000")};
     ui.Answer(true);
     ASSERT_TRUE(c.SaveEntry(QString()));
-    ASSERT_TRUE(c.BitBtn8Click());
+    ASSERT_TRUE(bench->groups.Open());
     ui.Answer(true); // 송신할 자료로 변환하시겠습니까?
-    ASSERT_TRUE(c.BitBtn7Click()) << ui.Texts().join(u'\n').toStdString();
-    QFile sent(c.LastTransmissionFile);
+    ASSERT_TRUE(bench->transmission.Run()) << ui.Texts().join(u'\n').toStdString();
+    QFile sent(bench->transmission.LastFile);
     ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
     EXPECT_EQ(sent.readAll().count("\r\n"), 4); // header, two requests, trailer
 
@@ -128,8 +131,8 @@ TEST(BranchCycle, ANewBranchSetUpFromTheHostScreensSendsAndFollowsUpABatch) {
     // The error inquiry lists the refused item and writes it.
     c.ShowHistory();
     ui.Clear();
-    ASSERT_TRUE(c.BitBtn1Click());
-    QFile errors(c.ErrorDataPath());
+    ASSERT_TRUE(bench->inquiry.Open());
+    QFile errors(bench->inquiry.ErrorDataPath());
     ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
     const QByteArray record = errors.readAll();
     EXPECT_EQ(record.size(), 74);

@@ -1,7 +1,7 @@
 // The error data inquiry of the batch on screen, its file, and the print selection.
+#include "common/logic/printselection.h"
 #include "core/codec.h"
 #include "logic/workbench_fixture.h"
-#include "common/logic/printselection.h"
 
 #include <QFile>
 
@@ -22,7 +22,8 @@ class ErrorInquiry : public WorkbenchTest {
 protected:
     void SetUp() override {
         WorkbenchTest::SetUp();
-        Open().SetWindows(&windows);
+        Open();
+        bench->SetWindows(&windows);
         Type(QStringLiteral("11"), kAccount11, QStringLiteral("홍길동"), QStringLiteral("1500000"));
         Type(QStringLiteral("11"), kAccount11b, QStringLiteral("김철수"), QStringLiteral("20000"));
         Type(QStringLiteral("12"), kAccount12, QStringLiteral("아주긴이름이요"), QStringLiteral("30000"));
@@ -37,7 +38,7 @@ protected:
                               {codes[i], QStringLiteral("%1").arg(i + 1, 4, 10, QChar(u'0'))});
     }
     QByteArray File() const {
-        QFile f(controller->ErrorDataPath());
+        QFile f(bench->inquiry.ErrorDataPath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     ErrorWindows windows;
@@ -45,25 +46,24 @@ protected:
 
 TEST_F(ErrorInquiry, ListsTheFailedRowsOfEveryCompanyOfTheBatch) {
     Answer({QStringLiteral("00"), QStringLiteral("11"), QStringLiteral("99"), QStringLiteral("25")});
-    WorkbenchController& c = *controller;
-    ASSERT_TRUE(c.BitBtn1Click());
+    ASSERT_TRUE(bench->inquiry.Open());
     EXPECT_EQ(windows.shown, 1);
-    EXPECT_EQ(c.ErrorDate, QStringLiteral("20261214"));
-    ASSERT_EQ(c.ErrorRows.Count(), 3);
-    EXPECT_EQ(c.ErrorRows.Shown(0, QStringLiteral("Name")), QStringLiteral("김철수"));
-    EXPECT_EQ(c.ErrorRows.Shown(1, QStringLiteral("CalcRcode")), QStringLiteral("미처리")); // 99
-    EXPECT_EQ(c.ErrorRows.Shown(2, QStringLiteral("CalcCname")), QStringLiteral("두리식품"));
-    EXPECT_EQ(c.ErrorRows.columnCount(), 8);
-    EXPECT_TRUE(c.ErrorDataPath().endsWith(QStringLiteral("/data/Err_2026-12-14.txt")));
+    EXPECT_EQ(bench->inquiry.Date, QStringLiteral("20261214"));
+    ASSERT_EQ(bench->inquiry.Rows.Count(), 3);
+    EXPECT_EQ(bench->inquiry.Rows.Shown(0, QStringLiteral("Name")), QStringLiteral("김철수"));
+    EXPECT_EQ(bench->inquiry.Rows.Shown(1, QStringLiteral("CalcRcode")), QStringLiteral("미처리")); // 99
+    EXPECT_EQ(bench->inquiry.Rows.Shown(2, QStringLiteral("CalcCname")), QStringLiteral("두리식품"));
+    EXPECT_EQ(bench->inquiry.Rows.columnCount(), 8);
+    EXPECT_TRUE(bench->inquiry.ErrorDataPath().endsWith(QStringLiteral("/data/Err_2026-12-14.txt")));
 }
 
 TEST_F(ErrorInquiry, ABatchWithoutFailuresOrWithoutHistoryOpensNothing) {
     WorkbenchController& c = *controller;
     Answer({QStringLiteral("00"), QStringLiteral("97"), QStringLiteral("98"), QStringLiteral("00")});
-    EXPECT_FALSE(c.BitBtn1Click());
+    EXPECT_FALSE(bench->inquiry.Open());
     home.store().Exec(QStringLiteral("delete from hinhistory"));
     c.ShowHistory();
-    EXPECT_FALSE(c.BitBtn1Click());
+    EXPECT_FALSE(bench->inquiry.Open());
     EXPECT_EQ(ui.Messages(),
               (QList<Shown>{{MessageKind::Information,
                              QStringLiteral("해당 이체일자(20261214)에 오류 데이타가 존재하지 않습니다.")},
@@ -73,16 +73,15 @@ TEST_F(ErrorInquiry, ABatchWithoutFailuresOrWithoutHistoryOpensNothing) {
 
 TEST_F(ErrorInquiry, WritesTheSelectedRowsOrAllAndReplacesTheFile) {
     Answer({QStringLiteral("11"), QStringLiteral("11"), QStringLiteral("11"), QStringLiteral("11")});
-    WorkbenchController& c = *controller;
-    ASSERT_TRUE(c.BitBtn1Click());
+    ASSERT_TRUE(bench->inquiry.Open());
     const QByteArray written = "261211" + QByteArray(13, ' ');
 
     ui.Answer(false); // nothing written on No
-    EXPECT_FALSE(c.WriteErrorData({0, 2}));
-    EXPECT_FALSE(QFile::exists(c.ErrorDataPath()));
+    EXPECT_FALSE(bench->inquiry.WriteErrorData({0, 2}));
+    EXPECT_FALSE(QFile::exists(bench->inquiry.ErrorDataPath()));
 
     ui.Answer(true);
-    ASSERT_TRUE(c.WriteErrorData({0, 2}));
+    ASSERT_TRUE(bench->inquiry.WriteErrorData({0, 2}));
     const QByteArray two = File();
     ASSERT_EQ(two.count("\r\n"), 2);
     EXPECT_EQ(cp949::Decode(two.left(74)).toStdString(),
@@ -93,22 +92,22 @@ TEST_F(ErrorInquiry, WritesTheSelectedRowsOrAllAndReplacesTheFile) {
     EXPECT_EQ(two.mid(74 + 19, 10), cp949::Encode(QStringLiteral("아주긴이  ")));
 
     ui.Answer(true);
-    ASSERT_TRUE(c.WriteErrorData({}));
+    ASSERT_TRUE(bench->inquiry.WriteErrorData({}));
     EXPECT_EQ(File().count("\r\n"), 4); // all rows, the earlier file replaced
-    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Question, msg::kWriteSelected},
-                                           {MessageKind::Question, msg::kWriteSelected},
-                                           {MessageKind::Information, msg::ErrorDataWritten(c.ErrorDataPath())},
-                                           {MessageKind::Question, msg::kWriteAll},
-                                           {MessageKind::Information, msg::ErrorDataWritten(c.ErrorDataPath())}}));
+    EXPECT_EQ(ui.Messages(),
+              (QList<Shown>{{MessageKind::Question, msg::kWriteSelected},
+                            {MessageKind::Question, msg::kWriteSelected},
+                            {MessageKind::Information, msg::ErrorDataWritten(bench->inquiry.ErrorDataPath())},
+                            {MessageKind::Question, msg::kWriteAll},
+                            {MessageKind::Information, msg::ErrorDataWritten(bench->inquiry.ErrorDataPath())}}));
 }
 
 TEST_F(ErrorInquiry, AFileThatCannotBeWrittenIsAFailureWithoutTheCompletionMessage) {
     Answer({QStringLiteral("11")});
-    WorkbenchController& c = *controller;
-    ASSERT_TRUE(c.BitBtn1Click());
-    QDir().mkpath(c.ErrorDataPath()); // a folder where the file should go
+    ASSERT_TRUE(bench->inquiry.Open());
+    QDir().mkpath(bench->inquiry.ErrorDataPath()); // a folder where the file should go
     ui.Answer(true);
-    EXPECT_THROW(c.WriteErrorData({}), std::runtime_error);
+    EXPECT_THROW(bench->inquiry.WriteErrorData({}), std::runtime_error);
     EXPECT_EQ(ui.Messages().size(), 1);
 }
 

@@ -57,12 +57,12 @@ protected:
     bool ApplyFirstGroup() {
         bool applied = false;
         windows.onShow = [&] {
-            controller->LoadGroupList();
+            bench->groups.LoadGroupList();
             ui.Answer(true);
-            applied = controller->GroupDoubleClicked(0);
+            applied = bench->groups.GroupDoubleClicked(0);
         };
-        controller->SetWindows(&windows);
-        EXPECT_TRUE(controller->BitBtn8Click());
+        bench->SetWindows(&windows);
+        EXPECT_TRUE(bench->groups.Open());
         return applied;
     }
     GroupWindows windows;
@@ -108,23 +108,23 @@ TEST_F(GroupApply, AfterOtherRowsTheNumberingContinuesAndTheHistoryAddsUp) {
 }
 
 TEST_F(GroupApply, TheSameGroupTwiceIsRefusedNoAndEmptyListsWriteNothing) {
-    WorkbenchController& c = Open();
+    Open();
     ASSERT_TRUE(ApplyFirstGroup());
     ui.Clear();
     EXPECT_FALSE(ApplyFirstGroup());
     EXPECT_EQ(ui.Texts().last(), QStringLiteral("이미 해당 그룹의 자료가 존재합니다. 확인요망"));
     // No to the question.
     home.store().Exec(QStringLiteral("delete from belnorin"));
-    c.LoadGroupList();
+    bench->groups.LoadGroupList();
     ui.Clear();
     ui.Answer(false);
-    EXPECT_FALSE(c.GroupDoubleClicked(0));
+    EXPECT_FALSE(bench->groups.GroupDoubleClicked(0));
     EXPECT_EQ(ui.Texts().last(), QStringLiteral("취소되었습니다."));
     EXPECT_EQ(Rows().Count(), 0);
     // An empty group list.
     home.store().Exec(QStringLiteral("delete from hinghis"));
-    c.LoadGroupList();
-    EXPECT_FALSE(c.GroupDoubleClicked(0));
+    bench->groups.LoadGroupList();
+    EXPECT_FALSE(bench->groups.GroupDoubleClicked(0));
     EXPECT_EQ(ui.Texts().last(), QStringLiteral("추가할 자료가 없습니다."));
 }
 
@@ -144,7 +144,7 @@ TEST_F(GroupApply, UnderAnotherKindNothingIsAddedButTheHistoryIsStillRecorded) {
 }
 
 TEST_F(GroupApply, AStoreFailureMidwayLeavesNothingOfTheGroup) {
-    WorkbenchController& c = Open();
+    Open();
     // The store refuses the second item.
     if (StoresOnServer()) {
         home.store().Exec(
@@ -156,42 +156,42 @@ TEST_F(GroupApply, AStoreFailureMidwayLeavesNothingOfTheGroup) {
         home.store().Exec(QStringLiteral("create trigger refuse before insert on belnorin when new.name = '임꺽정' "
                                          "begin select raise(abort, 'refused'); end"));
     }
-    c.SetWindows(&windows);
-    c.LoadGroupList();
+    bench->SetWindows(&windows);
+    bench->groups.LoadGroupList();
     ui.Answer(true);
-    EXPECT_THROW(c.GroupDoubleClicked(0), std::runtime_error);
+    EXPECT_THROW(bench->groups.GroupDoubleClicked(0), std::runtime_error);
     EXPECT_EQ(Rows().Count(), 0);
     EXPECT_EQ(HistoryRows().Count(), 0);
     // Once the store takes it, the group applies whole.
     home.store().Exec(StoresOnServer() ? QStringLiteral("drop trigger refuse on belnorin")
                                        : QStringLiteral("drop trigger refuse"));
     ui.Answer(true);
-    EXPECT_TRUE(c.GroupDoubleClicked(0));
+    EXPECT_TRUE(bench->groups.GroupDoubleClicked(0));
     EXPECT_EQ(Rows().Count(), 2);
 }
 
 TEST_F(GroupApply, TheWindowOpensOnlyWithCompaniesAndGroupItems) {
     WorkbenchController& c = Open();
     home.store().Exec(QStringLiteral("delete from hingdetail"));
-    EXPECT_FALSE(c.BitBtn8Click());
+    EXPECT_FALSE(bench->groups.Open());
     EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("Group 세부항목을 먼저 등록해 주십시요")});
     c.Companies.Clear(); // a branch without companies
     ui.Clear();
-    EXPECT_FALSE(c.BitBtn8Click());
+    EXPECT_FALSE(bench->groups.Open());
     EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("업체를 먼저 등록해 주십시요.")});
 }
 
 TEST_F(GroupApply, TheWithdrawalSideUsesItsOwnTables) {
-    WorkbenchController& c = Open(Profile::Withdrawal());
-    c.SetWindows(&windows);
+    Open(Profile::Withdrawal());
+    bench->SetWindows(&windows);
     windows.onShow = [&] {
-        c.LoadGroupList();
-        EXPECT_EQ(c.Groups.Shown(0, QStringLiteral("CalcTname")), QStringLiteral("대량출금"));
-        EXPECT_EQ(c.Groups.Shown(0, QStringLiteral("CalcCname")), QStringLiteral("한빛상사"));
+        bench->groups.LoadGroupList();
+        EXPECT_EQ(bench->groups.List.Shown(0, QStringLiteral("CalcTname")), QStringLiteral("대량출금"));
+        EXPECT_EQ(bench->groups.List.Shown(0, QStringLiteral("CalcCname")), QStringLiteral("한빛상사"));
         ui.Answer(true);
-        EXPECT_TRUE(c.GroupDoubleClicked(0));
+        EXPECT_TRUE(bench->groups.GroupDoubleClicked(0));
     };
-    ASSERT_TRUE(c.BitBtn8Click());
+    ASSERT_TRUE(bench->groups.Open());
     EXPECT_EQ(ui.Messages().first().text, QStringLiteral("선택한 자료를 대량출금에 추가 하시겠습니까?"));
     const Result r = home.store().Select(QStringLiteral("select * from belnorout"));
     ASSERT_EQ(r.Count(), 1);

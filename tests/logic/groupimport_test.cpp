@@ -33,9 +33,9 @@ protected:
                                                           {QStringLiteral("Acc_start"), 3.0},
                                                           {QStringLiteral("Mgubun_start"), 4.0},
                                                           {QStringLiteral("Mgubun_size"), 13.0}});
-        GroupManagerController& c = Open();
-        c.SetWindows(&windows);
-        c.SelectedLayout = QStringLiteral("01");
+        Open();
+        manager->SetWindows(&windows);
+        manager->import.SelectedLayout = QStringLiteral("01");
     }
     QString Write(const QString& text, const QString& name = QStringLiteral("group.txt")) {
         return WriteBytes(cp949::Encode(text), name);
@@ -49,7 +49,7 @@ protected:
         return path;
     }
     QString ErrorFile() const {
-        QFile f(controller->ErrorFilePath);
+        QFile f(manager->import.ErrorFilePath);
         return f.open(QIODevice::ReadOnly) ? cp949::Decode(f.readAll()) : QString();
     }
     NoWindows windows;
@@ -67,17 +67,16 @@ class GroupImportLines : public GroupImport, public ::testing::WithParamInterfac
 // An item already in the group: a holder of bank 11 whose account fails its rule.
 TEST_P(GroupImportLines, EachLineIsStoredOrCarriesItsTagsInOrder) {
     Put(QStringLiteral("0001"), QStringLiteral("기존"), QStringLiteral("11"), QStringLiteral("30101234562"), 20000000);
-    GroupManagerController& c = *controller;
     const LineCase& k = GetParam();
-    ASSERT_TRUE(c.ConvertGroupFile(Write(k.line + QStringLiteral("\r\n"))));
+    ASSERT_TRUE(manager->import.ConvertGroupFile(Write(k.line + QStringLiteral("\r\n"))));
     if (k.tags.isEmpty()) {
-        EXPECT_EQ(c.ConvertedCount, 1) << ErrorFile().toStdString();
+        EXPECT_EQ(manager->import.ConvertedCount, 1) << ErrorFile().toStdString();
         const Result r =
             home.store().Select(QStringLiteral("select * from houtgdetail where name <> ?"), {QStringLiteral("기존")});
         ASSERT_EQ(r.Count(), 1);
         EXPECT_EQ(r.Text(0, u"bank_code"), k.bank);
     } else {
-        EXPECT_EQ(c.ErrorCount, 1);
+        EXPECT_EQ(manager->import.ErrorCount, 1);
         EXPECT_EQ(ErrorFile(), k.line + k.tags + QStringLiteral("\r\n"));
     }
 }
@@ -116,13 +115,14 @@ TEST_F(GroupImport, StoresGoodLinesMarksNothingAndRecountsTheGroup) {
                                                    "김철수\t70000\t11\t30101234562\r\n"));
     file += QByteArray(1100, 'x') + "\t1\t11\t1\r\n";                             // too long for a line
     file += cp949::Encode(QStringLiteral("박민수\t20000\t12\t12345678901237\r")); // last line, lone CR
-    ASSERT_TRUE(c.ConvertGroupFile(WriteBytes(file)));
-    EXPECT_EQ(c.ConvertedCount, 2);
-    EXPECT_EQ(c.ErrorCount, 2);
-    EXPECT_TRUE(c.ErrorFilePath.endsWith(QStringLiteral("/data/이체오류자료-.txt")));
-    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Information, msg::Converted(2)},
-                                           {MessageKind::Warning, msg::ConvertErrors(2, c.ErrorFilePath)}}));
-    EXPECT_EQ(windows.shown, QStringList{c.ErrorFilePath});
+    ASSERT_TRUE(manager->import.ConvertGroupFile(WriteBytes(file)));
+    EXPECT_EQ(manager->import.ConvertedCount, 2);
+    EXPECT_EQ(manager->import.ErrorCount, 2);
+    EXPECT_TRUE(manager->import.ErrorFilePath.endsWith(QStringLiteral("/data/이체오류자료-.txt")));
+    EXPECT_EQ(ui.Messages(),
+              (QList<Shown>{{MessageKind::Information, msg::Converted(2)},
+                            {MessageKind::Warning, msg::ConvertErrors(2, manager->import.ErrorFilePath)}}));
+    EXPECT_EQ(windows.shown, QStringList{manager->import.ErrorFilePath});
     const QStringList errorLines = ErrorFile().split(QStringLiteral("\r\n"));
     ASSERT_EQ(errorLines.size(), 3);
     EXPECT_EQ(errorLines[0], QStringLiteral("김철수\t70000\t11\t30101234562,( 계좌번호 오류 ) "));
@@ -149,41 +149,39 @@ TEST_F(GroupImport, StoresGoodLinesMarksNothingAndRecountsTheGroup) {
 }
 
 TEST_F(GroupImport, TheSameFileTwiceRejectsEveryLineTheFirstRunStored) {
-    GroupManagerController& c = *controller;
     const QString path = Write(QStringLiteral("홍길동\t50000\t11\t30101234561\n"
                                               "홍길동\t60000\t11\t30101234561\n" // same account, other amount
                                               "임꺽정\t70000\t11\t302-0000-0011\n"));
-    ASSERT_TRUE(c.ConvertGroupFile(path));
-    EXPECT_EQ(c.ConvertedCount, 3);
-    EXPECT_FALSE(QFile::exists(c.ErrorFilePath));
+    ASSERT_TRUE(manager->import.ConvertGroupFile(path));
+    EXPECT_EQ(manager->import.ConvertedCount, 3);
+    EXPECT_FALSE(QFile::exists(manager->import.ErrorFilePath));
     ui.Clear();
 
-    ASSERT_TRUE(c.ConvertGroupFile(path));
-    EXPECT_EQ(c.ConvertedCount, 0);
+    ASSERT_TRUE(manager->import.ConvertGroupFile(path));
+    EXPECT_EQ(manager->import.ConvertedCount, 0);
     EXPECT_EQ(ErrorFile(), QStringLiteral("홍길동\t50000\t11\t30101234561,( 계좌,금액 중복 ) \r\n"
                                           "홍길동\t60000\t11\t30101234561,( 계좌,금액 중복 ) \r\n"
                                           "임꺽정\t70000\t11\t302-0000-0011,(데이타 중복) \r\n"));
-    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Warning, msg::ConvertErrors(3, c.ErrorFilePath)}}));
+    EXPECT_EQ(ui.Messages(),
+              (QList<Shown>{{MessageKind::Warning, msg::ConvertErrors(3, manager->import.ErrorFilePath)}}));
     EXPECT_EQ(Items().Count(), 3);
     EXPECT_EQ(HistoryRows().Number(0, u"req_cnt"), 3);
 }
 
 TEST_F(GroupImport, ALaterRunReplacesOrRemovesTheOneErrorFile) {
-    GroupManagerController& c = *controller;
-    ASSERT_TRUE(c.ConvertGroupFile(Write(QStringLiteral("a\t1\t11\t1\nb\t1\t11\t2\n"))));
-    ASSERT_EQ(c.ErrorCount, 2);
-    ASSERT_TRUE(c.ConvertGroupFile(Write(QStringLiteral("c\t1\t11\t3\n"))));
+    ASSERT_TRUE(manager->import.ConvertGroupFile(Write(QStringLiteral("a\t1\t11\t1\nb\t1\t11\t2\n"))));
+    ASSERT_EQ(manager->import.ErrorCount, 2);
+    ASSERT_TRUE(manager->import.ConvertGroupFile(Write(QStringLiteral("c\t1\t11\t3\n"))));
     EXPECT_EQ(ErrorFile(), QStringLiteral("c\t1\t11\t3,( 계좌번호 오류 ) \r\n"));
-    ASSERT_TRUE(c.ConvertGroupFile(Write(QStringLiteral("홍길동\t50000\t11\t30101234561\n"))));
-    EXPECT_FALSE(QFile::exists(c.ErrorFilePath));
+    ASSERT_TRUE(manager->import.ConvertGroupFile(Write(QStringLiteral("홍길동\t50000\t11\t30101234561\n"))));
+    EXPECT_FALSE(QFile::exists(manager->import.ErrorFilePath));
 }
 
 TEST_F(GroupImport, TheButtonAsksAboutThePickedFileAfterTheLayoutEditor) {
-    GroupManagerController& c = *controller;
     const QString path = Write(QStringLiteral("홍길동\t50000\t11\t30101234561\n"));
     ui.ChooseFile(path);
     ui.Answer(true);
-    ASSERT_TRUE(c.BitBtn6Click());
+    ASSERT_TRUE(manager->import.ImportFile());
     EXPECT_EQ(windows.edited, QStringList{path});
     EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Question, QStringLiteral("선택한 그룹파일(") + path +
                                                                        QStringLiteral(")을 DB로 변경하시겠습니까? ")},
@@ -192,11 +190,11 @@ TEST_F(GroupImport, TheButtonAsksAboutThePickedFileAfterTheLayoutEditor) {
 
     // No layout of the chosen number; an empty file.
     ui.Clear();
-    c.SelectedLayout = QStringLiteral("02");
+    manager->import.SelectedLayout = QStringLiteral("02");
     ui.ChooseFile(path);
-    EXPECT_FALSE(c.BitBtn6Click());
-    c.SelectedLayout = QStringLiteral("01");
-    EXPECT_FALSE(c.ConvertGroupFile(Write(QString(), QStringLiteral("empty.txt"))));
+    EXPECT_FALSE(manager->import.ImportFile());
+    manager->import.SelectedLayout = QStringLiteral("01");
+    EXPECT_FALSE(manager->import.ConvertGroupFile(Write(QString(), QStringLiteral("empty.txt"))));
     EXPECT_EQ(ui.Messages(),
               (QList<Shown>{{MessageKind::Warning, QStringLiteral("Text읽어들일 방식을 먼저 설정하시기 바랍니다.")},
                             {MessageKind::Warning, QStringLiteral("DB로 변경할 내용이 없습니다.")}}));
@@ -206,15 +204,14 @@ TEST_F(GroupImport, TheButtonAsksAboutThePickedFileAfterTheLayoutEditor) {
 // An account the check cannot judge ends the run; what it stored keeps its mark until a later
 // run that stores something clears every mark of the group.
 TEST_F(GroupImport, AnInterruptedRunLeavesItsItemsMarkedUntilTheNextRun) {
-    GroupManagerController& c = *controller;
-    EXPECT_FALSE(c.ConvertGroupFile(Write(QStringLiteral("홍길동\t50000\t11\t30101234561\n"
-                                                         "김철수\t60000\t11\t1234.678905\n"))));
+    EXPECT_FALSE(manager->import.ConvertGroupFile(Write(QStringLiteral("홍길동\t50000\t11\t30101234561\n"
+                                                                       "김철수\t60000\t11\t1234.678905\n"))));
     EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Warning, QStringLiteral("파일 Open Error!")}}));
     ASSERT_EQ(Items().Count(), 1);
     EXPECT_EQ(Items().Text(0, u"bigo"), QStringLiteral("A"));
     EXPECT_EQ(HistoryRows().Count(), 0);
 
-    ASSERT_TRUE(c.ConvertGroupFile(Write(QStringLiteral("임꺽정\t70000\t11\t30200000011\n"))));
+    ASSERT_TRUE(manager->import.ConvertGroupFile(Write(QStringLiteral("임꺽정\t70000\t11\t30200000011\n"))));
     const Result r = Items();
     ASSERT_EQ(r.Count(), 2);
     EXPECT_EQ(r.Text(0, u"bigo"), QString());
@@ -225,10 +222,10 @@ TEST_F(GroupImport, AnInterruptedRunLeavesItsItemsMarkedUntilTheNextRun) {
 TEST_F(GroupImport, WithoutAGroupThereIsNothingToImportInto) {
     home.store().Exec(QStringLiteral("delete from grpcode"));
     ui.Clear();
-    controller = std::make_unique<GroupManagerController>(ui, &home.store(), home.paths());
+    Make();
     controller->ShowSequence();
     ui.Clear();
-    EXPECT_FALSE(controller->BitBtn6Click());
+    EXPECT_FALSE(manager->import.ImportFile());
     EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Warning, QStringLiteral("그룹을 먼저 등록해 주십시요.")}}));
 }
 

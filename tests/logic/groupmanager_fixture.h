@@ -2,8 +2,10 @@
 // A small branch for the group manager tests: two companies, three banks, two groups and two
 // withdrawal transfer kinds with 7-character institution codes, on a "1" branch.
 
+#include "common/logic/importrun.h"
 #include "core/store.h"
-#include "groupmanager/logic/groupcontroller.h"
+#include "groupmanager/logic/groupimport.h"
+#include "groupmanager/logic/messages.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
 
@@ -45,9 +47,15 @@ protected:
         s.Append(QString::fromUtf16(table), fields);
     }
 
+    // A group manager, not shown yet.
+    void Make() {
+        manager = std::make_unique<GroupManager>(ui, &home.store(), home.paths());
+        controller = &manager->controller;
+    }
+
     // The group manager shown, its show-sequence messages cleared.
     GroupManagerController& Open() {
-        controller = std::make_unique<GroupManagerController>(ui, &home.store(), home.paths());
+        Make();
         controller->ShowSequence();
         EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Texts().join(u'\n').toStdString();
         ui.Clear();
@@ -85,7 +93,8 @@ protected:
 
     TempHome home;
     ScriptedUi ui;
-    std::unique_ptr<GroupManagerController> controller;
+    std::unique_ptr<GroupManager> manager;
+    GroupManagerController* controller = nullptr; // manager->controller
 };
 
 } // namespace belnorfb::testing

@@ -24,7 +24,7 @@ TEST_F(GroupManagerTest, StartUpSelectsTheFirstOfEachListAndTheDefaultBank) {
 
 TEST_F(GroupManagerTest, AFundKindBranchStoresTheChosenFundKindText) {
     home.WriteConfig(QStringLiteral("[지점]\n지점명=가람지점\nCorvan구분=0\n"));
-    controller = std::make_unique<GroupManagerController>(ui, &home.store(), home.paths());
+    Make();
     controller->ShowSequence();
     // Seven-character institution codes are noted on an eight-digit branch, and refused later.
     EXPECT_EQ(ui.Messages(),

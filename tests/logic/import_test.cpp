@@ -29,11 +29,11 @@ protected:
                                                           {QStringLiteral("Amount_start"), 1.0},
                                                           {QStringLiteral("Bank_start"), 2.0},
                                                           {QStringLiteral("Acc_start"), 3.0}});
-        WorkbenchController& c = Open();
-        c.SetWindows(&windows);
-        c.SelectedLayout = QStringLiteral("01");
-        c.ImportPayKind = QStringLiteral("01");
-        c.ImportPassbookText = QStringLiteral("12월급여");
+        Open();
+        bench->SetWindows(&windows);
+        bench->import.SelectedLayout = QStringLiteral("01");
+        bench->import.PayKind = QStringLiteral("01");
+        bench->import.PassbookText = QStringLiteral("12월급여");
     }
     QString Write(const QString& text) {
         const QString path = home.paths().DataFolder() + QStringLiteral("/client.txt");
@@ -43,14 +43,13 @@ protected:
         return path;
     }
     QString ErrorFile() const {
-        QFile f(controller->ErrorFilePath);
+        QFile f(bench->import.ErrorFilePath);
         return f.open(QIODevice::ReadOnly) ? cp949::Decode(f.readAll()) : QString();
     }
     NoWindows windows;
 };
 
 TEST_F(ImportRun, StoresGoodLinesRejectsBadOnesAndReadsToTheEnd) {
-    WorkbenchController& c = *controller;
     Type(QStringLiteral("11"), kAccount11b, QStringLiteral("기존"), QStringLiteral("10")); // the batch has 0001
     home.store().Exec(QStringLiteral("update hinhistory set status = '3'"));
     ui.Clear();
@@ -60,13 +59,14 @@ TEST_F(ImportRun, StoresGoodLinesRejectsBadOnesAndReadsToTheEnd) {
                                               "홍길동\t50000\t11\t30101234561\r\n" // repeats the first line
                                               "이영희\t-30000\t12\t12345678901237\r\n"
                                               "박민수\t20000\t12\t12345678901237\r")); // last line, lone CR
-    ASSERT_TRUE(c.ConvertTextFile(path, c.NextRcnt()));
-    EXPECT_EQ(c.ConvertedCount, 2);
-    EXPECT_EQ(c.ErrorCount, 3);
-    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Information, msg::Converted(2)},
-                                           {MessageKind::Warning, msg::ConvertErrors(3, c.ErrorFilePath)}}));
-    EXPECT_EQ(windows.shown, QStringList{c.ErrorFilePath});
-    EXPECT_TRUE(c.ErrorFilePath.endsWith(QStringLiteral("/data/한빛상사-이체오류자료-20261214.txt")));
+    ASSERT_TRUE(bench->import.ConvertTextFile(path, bench->import.NextRcnt()));
+    EXPECT_EQ(bench->import.ConvertedCount, 2);
+    EXPECT_EQ(bench->import.ErrorCount, 3);
+    EXPECT_EQ(ui.Messages(),
+              (QList<Shown>{{MessageKind::Information, msg::Converted(2)},
+                            {MessageKind::Warning, msg::ConvertErrors(3, bench->import.ErrorFilePath)}}));
+    EXPECT_EQ(windows.shown, QStringList{bench->import.ErrorFilePath});
+    EXPECT_TRUE(bench->import.ErrorFilePath.endsWith(QStringLiteral("/data/한빛상사-이체오류자료-20261214.txt")));
     EXPECT_EQ(ErrorFile(), QStringLiteral("김철수\t70000\t11\t30101234562,( 계좌번호 오류 ) \r\n"
                                           "홍길동\t50000\t11\t30101234561,(데이타 중복) \r\n"
                                           "이영희\t-30000\t12\t12345678901237,(금액오류)-30000\r\n"));
@@ -91,22 +91,21 @@ TEST_F(ImportRun, StoresGoodLinesRejectsBadOnesAndReadsToTheEnd) {
 }
 
 TEST_F(ImportRun, ARunWithoutFailuresDeletesTheErrorFile) {
-    WorkbenchController& c = *controller;
     // An error file of that name left by an earlier run.
-    ASSERT_TRUE(c.ConvertTextFile(Write(QStringLiteral("x\t1\t11\t1\n")), c.NextRcnt()));
-    ASSERT_TRUE(QFile::exists(c.ErrorFilePath));
+    ASSERT_TRUE(bench->import.ConvertTextFile(Write(QStringLiteral("x\t1\t11\t1\n")), bench->import.NextRcnt()));
+    ASSERT_TRUE(QFile::exists(bench->import.ErrorFilePath));
     ui.Clear();
-    ASSERT_TRUE(c.ConvertTextFile(Write(QStringLiteral("홍길동\t50000\t11\t30101234561\n")), c.NextRcnt()));
-    EXPECT_FALSE(QFile::exists(c.ErrorFilePath));
+    ASSERT_TRUE(bench->import.ConvertTextFile(Write(QStringLiteral("홍길동\t50000\t11\t30101234561\n")),
+                                              bench->import.NextRcnt()));
+    EXPECT_FALSE(QFile::exists(bench->import.ErrorFilePath));
     EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Information, msg::Converted(1)}}));
 }
 
 TEST_F(ImportRun, RefusalsStoreNothing) {
-    WorkbenchController& c = *controller;
     const QString empty = Write(QString());
-    EXPECT_FALSE(c.ConvertTextFile(empty, 0));
-    c.SelectedLayout = QStringLiteral("02");
-    EXPECT_FALSE(c.ConvertTextFile(Write(QStringLiteral("a\t1\t11\t1\n")), 0));
+    EXPECT_FALSE(bench->import.ConvertTextFile(empty, 0));
+    bench->import.SelectedLayout = QStringLiteral("02");
+    EXPECT_FALSE(bench->import.ConvertTextFile(Write(QStringLiteral("a\t1\t11\t1\n")), 0));
     EXPECT_EQ(ui.Messages(),
               (QList<Shown>{{MessageKind::Warning, msg::kNothingToConvert}, {MessageKind::Warning, msg::kNoLayout}}));
     EXPECT_EQ(home.store().Select(QStringLiteral("select * from belnorin")).Count(), 0);
@@ -116,18 +115,18 @@ TEST_F(ImportRun, RefusalsStoreNothing) {
 // and keeps a minus sign out of the store as the deposit side does.
 TEST_F(ImportRun, TheWithdrawalSideStoresInItsOwnTablesWithItsOwnLimit) {
     WorkbenchController& c = Open(Profile::Withdrawal());
-    c.SetWindows(&windows);
-    c.SelectedLayout = QStringLiteral("01");
-    c.ImportPayKind = QStringLiteral("01");
+    bench->SetWindows(&windows);
+    bench->import.SelectedLayout = QStringLiteral("01");
+    bench->import.PayKind = QStringLiteral("01");
     ASSERT_EQ(c.SelectedTradeCode, QStringLiteral("92"));
     const QString path = Write(QStringLiteral("홍길동\t20000000\t11\t30101234561\n"   // over the limit at bank 11
                                               "임꺽정\t20000000\t20\t1234567890123\n" // other banks: no limit
                                               "이영희\t-30000\t11\t30200000011\n"
                                               "박민수\t10000000\t11\t30200000011\n")); // exactly the limit
-    ASSERT_TRUE(c.ConvertTextFile(path, c.NextRcnt()));
-    EXPECT_EQ(c.ConvertedCount, 2);
-    EXPECT_EQ(c.ErrorCount, 2);
-    EXPECT_TRUE(c.ErrorFilePath.endsWith(QStringLiteral("/data/한빛상사-이체오류자료-20261212.txt")));
+    ASSERT_TRUE(bench->import.ConvertTextFile(path, bench->import.NextRcnt()));
+    EXPECT_EQ(bench->import.ConvertedCount, 2);
+    EXPECT_EQ(bench->import.ErrorCount, 2);
+    EXPECT_TRUE(bench->import.ErrorFilePath.endsWith(QStringLiteral("/data/한빛상사-이체오류자료-20261212.txt")));
     EXPECT_EQ(ErrorFile(), QStringLiteral("홍길동\t20000000\t11\t30101234561,( 출금한도 초과[1,000만원] ) \r\n"
                                           "이영희\t-30000\t11\t30200000011,(금액오류)\r\n"));
     EXPECT_EQ(home.store().Select(QStringLiteral("select * from belnorin")).Count(), 0);

@@ -1,8 +1,8 @@
 // The import layout editor's logic: byte positions from the selection, Save and Close.
+#include "common/logic/layouteditor.h"
 #include "core/codec.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
-#include "common/logic/layouteditor.h"
 
 #include "core/store.h"
 

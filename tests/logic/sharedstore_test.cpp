@@ -25,9 +25,9 @@ protected:
                                                           {QStringLiteral("Amount_start"), 1.0},
                                                           {QStringLiteral("Bank_start"), 2.0},
                                                           {QStringLiteral("Acc_start"), 3.0}});
-        WorkbenchController& c = Open();
-        c.SelectedLayout = QStringLiteral("01");
-        c.ImportPayKind = QStringLiteral("01");
+        Open();
+        bench->import.SelectedLayout = QStringLiteral("01");
+        bench->import.PayKind = QStringLiteral("01");
     }
     // A client file of `lines` good requests, amounts from `firstAmount` up.
     QString ClientFile(int lines, int firstAmount, const QString& name = QStringLiteral("홍길동")) {
@@ -66,8 +66,7 @@ TEST_F(SharedStore, TwoClerksAddingToOneBatchAtOnceNeverShareANumber) {
             typingError = QString::fromUtf8(e.what());
         }
     });
-    WorkbenchController& c = *controller;
-    const bool converted = c.ConvertTextFile(ClientFile(kImported, 1000), c.NextRcnt());
+    const bool converted = bench->import.ConvertTextFile(ClientFile(kImported, 1000), bench->import.NextRcnt());
     typist.join();
     ASSERT_TRUE(typingError.isEmpty()) << typingError.toStdString();
     ASSERT_TRUE(converted) << ui.Texts().join(u'\n').toStdString();
@@ -124,7 +123,6 @@ TEST_F(SharedStore, TwoClerksRecordingANewBatchAtOnceMakeOneHistoryRow) {
 TEST_F(SharedStore, AServerGoingAwayMidImportStopsTheRunWholeAndTheWindowGoesOn) {
     if (!StoresOnServer())
         GTEST_SKIP() << "the store is not on a server in this run";
-    WorkbenchController& c = *controller;
     Type(QStringLiteral("11"), kAccount11b, QStringLiteral("기존"), QStringLiteral("10"));
     // The server drops the connection when the run reaches a marked line, as a server
     // restarted by its administrator would.
@@ -148,7 +146,7 @@ TEST_F(SharedStore, AServerGoingAwayMidImportStopsTheRunWholeAndTheWindowGoesOn)
     f.close();
 
     try {
-        c.ConvertTextFile(path, c.NextRcnt());
+        bench->import.ConvertTextFile(path, bench->import.NextRcnt());
         FAIL() << "the run went on without its server";
     } catch (const StoreError& e) {
         const QString message = QString::fromUtf8(e.what());

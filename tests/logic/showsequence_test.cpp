@@ -1,9 +1,11 @@
 #include "core/clock.h"
 #include "core/store.h"
 #include "groupmanager/logic/groupcontroller.h"
+#include "groupmanager/logic/messages.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
 #include "workbench/logic/controller.h"
+#include "workbench/logic/messages.h"
 
 #include <gtest/gtest.h>
 

@@ -26,7 +26,7 @@ class TransmissionRun : public WorkbenchTest {
 protected:
     WorkbenchController& OpenWithRows() {
         WorkbenchController& c = Open();
-        c.SetWindows(&windows);
+        bench->SetWindows(&windows);
         Type(k11, kAccount11, QStringLiteral("홍길동"), QStringLiteral("1000"));
         Type(QStringLiteral("12"), kAccount12, QStringLiteral("임꺽정"), QStringLiteral("2500.5"));
         ui.Clear();
@@ -45,15 +45,15 @@ protected:
 };
 
 TEST_F(TransmissionRun, WritesTheBatchShowsTheSummaryAndTellsWhere) {
-    WorkbenchController& c = OpenWithRows();
+    OpenWithRows();
     // A row the bank has answered is left out of the file but counted in the summary.
     home.store().Exec(QStringLiteral("update belnorin set result_code = '00' where rcnt = '0002'"));
     AnswerTheRun();
-    ASSERT_TRUE(c.BitBtn7Click());
+    ASSERT_TRUE(bench->transmission.Run());
     EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Information, msg::SelectedDate(QStringLiteral("2026-12-14"))},
                                            {MessageKind::Question, msg::kSendQuestion},
                                            {MessageKind::Information, msg::FileWritten(Target())}}));
-    EXPECT_EQ(c.LastTransmissionFile, Target());
+    EXPECT_EQ(bench->transmission.LastFile, Target());
     const QByteArray bytes = FileBytes(Target());
     const QList<QByteArray> lines = bytes.split('\n');
     ASSERT_EQ(lines.size(), 4); // header, one data record, trailer, and nothing after the last CR LF
@@ -79,7 +79,7 @@ TEST_F(TransmissionRun, TheErrorViewAsksAboutResending) {
     WorkbenchController& c = OpenWithRows();
     c.ErrorViewMode = true; // the list showed the failed rows; the run refreshes it but keeps the flag
     ui.Answer(false);
-    EXPECT_FALSE(c.BitBtn7Click());
+    EXPECT_FALSE(bench->transmission.Run());
     EXPECT_EQ(ui.Messages().last(), (Shown{MessageKind::Question, msg::kResendQuestion}));
     EXPECT_FALSE(QFile::exists(Target()));
 }
@@ -115,7 +115,7 @@ TEST_P(TransmissionRefusals, RefuseWithTheirMessageAndWriteNothing) {
     const QStringList before = temps();
     if (r.afterQuestion)
         AnswerTheRun();
-    EXPECT_FALSE(c.BitBtn7Click());
+    EXPECT_FALSE(bench->transmission.Run());
     EXPECT_EQ(ui.Messages().last(), r.shown);
     EXPECT_FALSE(QDir(home.Path() + QStringLiteral("/send/202612")).exists());
     EXPECT_EQ(temps(), before);
@@ -177,9 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransmissionRun, AFailurePartWayKeepsThePreviousFileAndLeavesNoOther) {
-    WorkbenchController& c = OpenWithRows();
+    OpenWithRows();
     AnswerTheRun();
-    ASSERT_TRUE(c.BitBtn7Click());
+    ASSERT_TRUE(bench->transmission.Run());
     const QByteArray first = FileBytes(Target());
     ui.Clear();
     // An account of bank 11 that cannot take its transfer form, stored from elsewhere.
@@ -189,7 +189,7 @@ TEST_F(TransmissionRun, AFailurePartWayKeepsThePreviousFileAndLeavesNoOther) {
                                    .Select(QStringLiteral("select temp_account from belnorin where rcnt = '0001'"))
                                    .Text(0, u"temp_account");
     AnswerTheRun();
-    EXPECT_THROW(c.BitBtn7Click(), std::exception);
+    EXPECT_THROW(bench->transmission.Run(), std::exception);
     EXPECT_EQ(FileBytes(Target()), first);
     EXPECT_EQ(QDir(QFileInfo(Target()).absolutePath()).entryList(QDir::Files),
               QStringList{QStringLiteral("1234567.Dat")});
@@ -201,9 +201,9 @@ TEST_F(TransmissionRun, AFailurePartWayKeepsThePreviousFileAndLeavesNoOther) {
 
 TEST_F(TransmissionRun, AnInstitutionCodeCannotLeadTheFileOutOfTheSendFolder) {
     home.store().Exec(QStringLiteral("update trade set gikwan_code = '../../x' where trade_code = '91'"));
-    WorkbenchController& c = Open();
-    EXPECT_FALSE(c.TransmissionFilePath().contains(QStringLiteral("..")));
-    EXPECT_TRUE(c.TransmissionFilePath().startsWith(home.Path() + QStringLiteral("/send/")));
+    Open();
+    EXPECT_FALSE(bench->transmission.FilePath().contains(QStringLiteral("..")));
+    EXPECT_TRUE(bench->transmission.FilePath().startsWith(home.Path() + QStringLiteral("/send/")));
 }
 
 } // namespace

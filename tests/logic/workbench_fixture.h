@@ -3,11 +3,14 @@
 // withdrawal transfer kind with 7-character institution codes, a "1" branch, and a fixed
 // Friday as today.
 
+#include "common/logic/importrun.h"
 #include "core/clock.h"
 #include "core/store.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
-#include "workbench/logic/controller.h"
+#include "workbench/logic/messages.h"
+#include "workbench/logic/windows.h"
+#include "workbench/logic/workbench.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -55,9 +58,15 @@ protected:
         s.Append(table, fields);
     }
 
+    // A workbench on the fixed Friday, not shown yet.
+    void Make(const Profile& profile = Profile::Deposit()) {
+        bench = std::make_unique<Workbench>(profile, ui, clock, &home.store(), home.paths());
+        controller = &bench->controller;
+    }
+
     // A workbench shown on the fixed Friday, its show-sequence messages cleared.
     WorkbenchController& Open(const Profile& profile = Profile::Deposit()) {
-        controller = std::make_unique<WorkbenchController>(profile, ui, clock, &home.store(), home.paths());
+        Make(profile);
         controller->ShowSequence();
         EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Texts().join(u'\n').toStdString();
         ui.Clear();
@@ -82,7 +91,8 @@ protected:
     TempHome home;
     ScriptedUi ui;
     FixedClock clock{QDateTime(kFriday, QTime(9, 30))};
-    std::unique_ptr<WorkbenchController> controller;
+    std::unique_ptr<Workbench> bench;
+    WorkbenchController* controller = nullptr; // bench->controller
 };
 
 } // namespace belnorfb::testing

@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WorkbenchTest, SaveWithoutCompaniesIsRefusedFirst) {
     home.store().Exec(QStringLiteral("delete from customer"));
-    controller = std::make_unique<WorkbenchController>(Profile::Deposit(), ui, clock, &home.store(), home.paths());
+    Make();
     controller->ShowSequence();
     ui.Clear();
     controller->Entry = {k11, kAccount11, kName, {}, {}, QStringLiteral("1")};
@@ -589,10 +589,10 @@ TEST_F(WorkbenchTest, AddClearsTheFieldsAndReproposesTheDateButKeepsTheList) {
 
 TEST_F(WorkbenchTest, GuardedButtonsNeedASevenCharacterCodeOnThisBranch) {
     home.store().Exec(QStringLiteral("update trade set gikwan_code = '12345678' where trade_code = '91'"));
-    controller = std::make_unique<WorkbenchController>(Profile::Deposit(), ui, clock, &home.store(), home.paths());
+    Make();
     controller->ShowSequence();
     ui.Clear();
-    EXPECT_FALSE(controller->BitBtn1Click()); // the error inquiry runs the guard first
+    EXPECT_FALSE(bench->inquiry.Open()); // the error inquiry runs the guard first
     controller->Entry = {k11, kAccount11, kName, {}, {}, QStringLiteral("1")};
     controller->SaveButton();
     EXPECT_EQ(ui.Messages(),

@@ -6,7 +6,7 @@
 #include "core/store.h"
 #include "core/textconvert.h"
 #include "core/ui.h"
-#include "workbench/logic/controller.h"
+#include "groupmanager/logic/messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,10 +23,6 @@ const QString kHistory = QStringLiteral("houtghis");
 const QString kGroupItems = QStringLiteral("company_code = ? and grp_code = ? and trade_code = ? and gikwan_code = ?");
 const QString kGroupHistory =
     QStringLiteral("company_code = ? and grp_code = ? and trade_gubun = ? and gikwan_code = ?");
-
-bool OwnBank(const QString& code) {
-    return code == QStringLiteral("10") || code == QStringLiteral("11") || code == QStringLiteral("12");
-}
 
 } // namespace
 
@@ -378,7 +374,7 @@ bool GroupManagerController::BankCodeLeft() {
     case BankCodeVerdict::Short:
         return true;
     case BankCodeVerdict::Wrong:
-        Q_EMIT FocusRequested(QStringLiteral("Edit2"));
+        Q_EMIT FocusRequested(GroupEntryFocus::BankCode);
         return false;
     case BankCodeVerdict::Found:
         break;
@@ -400,7 +396,7 @@ bool GroupManagerController::CheckBankAndAccount() {
 bool GroupManagerController::ReadAmount(double* amount) {
     if (!ParseTypedAmount(Entry.amount, amount)) {
         m_ui.Warning(msg::kAmountNotNumber);
-        Q_EMIT FocusRequested(QStringLiteral("Edit4"));
+        Q_EMIT FocusRequested(GroupEntryFocus::Amount);
         return false;
     }
     Entry.amount = FormatAmount(*amount);
@@ -434,7 +430,7 @@ bool GroupManagerController::SaveGroupItem() {
     double amount = 0;
     if (!ReadAmount(&amount))
         return false;
-    if (amount > 10000000 && OwnBank(Entry.bankCode)) {
+    if (amount > 10000000 && IsOwnBank(Entry.bankCode)) {
         m_ui.Warning(msg::kGroupLimit);
         return false;
     }
@@ -594,171 +590,13 @@ bool GroupManagerController::ConfirmExit() {
     return true;
 }
 
-} // namespace belnorfb
-
-// ------------------------------------------------------------------ group file import
-
-namespace belnorfb {
-
-bool GroupManagerController::FindLayout(ImportLayout* layout) {
-    return ImportLayout::Find(store(), SelectedCompanyCode(), SelectedLayout, layout);
+QString GroupManagerController::ItemTable() {
+    return kItems;
 }
 
-bool GroupManagerController::ConvertGroupFile(const QString& path) {
-    ConvertedCount = 0;
-    ErrorCount = 0;
-    ImportLayout layout;
-    if (!FindLayout(&layout)) {
-        m_ui.Warning(msg::kNoLayout);
-        return false;
-    }
-    QFile input(path);
-    if (!OpenClientFile(m_ui, input))
-        return false;
-    const qint64 size = input.size();
-
-    // One name for every company and run: a later run replaces the file of an earlier one.
-    ErrorFilePath = m_paths.DataFolder() + QStringLiteral("/이체오류자료-.txt");
-    QFile errors(ErrorFilePath);
-    OpenErrorFile(errors);
-
-    const QString company = SelectedCompanyCode();
-    const QString group = SelectedGroupCode();
-    const QString trade = SelectedTradeCode();
-    const QString gikwan = SelectedGikwanCode;
-    const QByteArray duplicateInGroup = cp949::Encode(QStringLiteral(",( 계좌,금액 중복 ) "));
-    const QByteArray duplicateItem = cp949::Encode(QStringLiteral(",(데이타 중복) "));
-    const QByteArray lookupFailed = cp949::Encode(QStringLiteral(",(금액오류) "));
-    bool failed = false;
-    {
-        ProgressScope progress(m_ui, msg::kImportCaption, size, true);
-        Transaction tx(store());
-        ConversionLines lines(input, errors, progress, size);
-        const auto reject = [&](const QByteArray& tags) { lines.Reject(tags); };
-        try {
-            while (lines.Next()) {
-                const CheckedLine checked = CheckLine(lines.Line(), layout, ImportSide::Group);
-                if (checked.cutFailed) {
-                    reject(checked.tags);
-                    continue;
-                }
-                // The same account text and amount already in the group comes first of the tags.
-                QByteArray tags = checked.tags;
-                if (store().Exists(
-                        kItems, {{QStringLiteral("Company_code"), company},
-                                 {QStringLiteral("Grp_code"), group},
-                                 {QStringLiteral("Trade_code"), trade},
-                                 {QStringLiteral("Gikwan_code"), gikwan},
-                                 {QStringLiteral("Account_no"), Stored(QStringLiteral("Account_no"), checked.account)},
-                                 {QStringLiteral("Amount"), double(checked.amount)}}))
-                    tags = duplicateInGroup + tags;
-                if (!tags.isEmpty()) {
-                    reject(tags);
-                    continue;
-                }
-                const QString account = DigitsOnly(checked.account);
-                try {
-                    if (store().Exists(kItems,
-                                       {{QStringLiteral("Trade_code"), trade},
-                                        {QStringLiteral("Gikwan_code"), gikwan},
-                                        {QStringLiteral("Grp_code"), group},
-                                        {QStringLiteral("Company_code"), company},
-                                        {QStringLiteral("Bank_code"), checked.bankCode},
-                                        {QStringLiteral("Account_no"), Stored(QStringLiteral("Account_no"), account)},
-                                        {QStringLiteral("Amount"), double(checked.amount)}})) {
-                        reject(duplicateItem);
-                        continue;
-                    }
-                    store().Append(kItems, {{QStringLiteral("Company_code"), company},
-                                            {QStringLiteral("Grp_code"), group},
-                                            {QStringLiteral("Name"), checked.name},
-                                            {QStringLiteral("Bank_code"), checked.bankCode},
-                                            {QStringLiteral("Account_no"), account},
-                                            {QStringLiteral("Amount"), double(checked.amount)},
-                                            {QStringLiteral("Trade_code"), trade},
-                                            {QStringLiteral("Gikwan_code"), gikwan},
-                                            {QStringLiteral("Money_gubun"), QString()},
-                                            {QStringLiteral("Payment_no"), QString()},
-                                            {QStringLiteral("Napbu_no"), checked.payer},
-                                            {QStringLiteral("Bigo"), QStringLiteral("A")}});
-                } catch (const std::exception&) {
-                    if (store().TransactionBroken())
-                        throw; // the store gave up the run: nothing of it stays
-                    reject(lookupFailed);
-                    continue;
-                }
-                ++ConvertedCount;
-            }
-            progress.Set(size);
-            if (ConvertedCount > 0) {
-                // The mark goes from every marked item of the group, an interrupted run's too.
-                store().Update(kItems, {{QStringLiteral("Bigo"), QString()}},
-                               kGroupItems + QStringLiteral(" and bigo = ?"),
-                               GroupKey(group, company) << QStringLiteral("A"));
-                RecountHistoryRow(group, company);
-            }
-        } catch (const std::exception&) {
-            if (store().TransactionBroken())
-                throw;
-            // What was stored so far stays, with its mark, as an interrupted run leaves it.
-            failed = true;
-        }
-        ErrorCount = lines.Rejected();
-        tx.Commit();
-    }
-    errors.close();
-    if (failed) {
-        m_ui.Warning(msg::kFileOpenError);
-        return false;
-    }
-    if (ConvertedCount > 0) {
-        ShowGroupItems();
-        ListGroupHistory();
-        ClearEntryFields();
-        m_ui.Information(msg::Converted(ConvertedCount));
-    }
-    ReportConversionErrors(m_ui, ErrorCount, ErrorFilePath, [this](const QString& file) {
-        if (m_windows)
-            m_windows->ShowErrorText(file);
-    });
-    Changed();
-    return true;
-}
-
-bool GroupManagerController::BitBtn6Click() {
-    if (!CheckGikwanCodeLength())
-        return false;
-    if (Companies.IsEmpty()) {
-        m_ui.Warning(msg::kRegisterCompanyForImport);
-        return false;
-    }
-    // Without a group there is nothing to read the file into.
-    if (Groups.IsEmpty()) {
-        m_ui.Warning(msg::kRegisterGroupFirst);
-        return false;
-    }
-    const QString path = m_ui.OpenFile(QStringLiteral("파일열기"), m_paths.DataFolder(),
-                                       QStringLiteral("텍스트파일 (*.txt *.TXT);;모든파일 (*)"));
-    if (path.isEmpty())
-        return false;
-    if (m_windows)
-        m_windows->RunLayoutEditor(path);
-    ImportLayout layout;
-    if (!FindLayout(&layout)) {
-        m_ui.Warning(msg::kNoLayout);
-        return false;
-    }
-    if (!m_ui.Question(msg::GroupFileQuestion(path)))
-        return false;
-    return ConvertGroupFile(path);
-}
-
-bool GroupManagerController::BitBtn10Click() {
-    if (!CheckGikwanCodeLength())
-        return false;
-    if (m_windows)
-        m_windows->RunPrintDialog();
-    return true;
+void GroupManagerController::ClearImportMarks(const QString& groupCode, const QString& companyCode) {
+    store().Update(kItems, {{QStringLiteral("Bigo"), QString()}}, kGroupItems + QStringLiteral(" and bigo = ?"),
+                   GroupKey(groupCode, companyCode) << QStringLiteral("A"));
 }
 
 } // namespace belnorfb

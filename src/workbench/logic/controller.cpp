@@ -2,24 +2,13 @@
 
 #include "core/account.h"
 #include "core/clock.h"
-#include "core/codec.h"
 #include "core/decode.h"
-#include "core/errordata.h"
 #include "core/numbering.h"
 #include "core/paths.h"
-#include "core/records.h"
 #include "core/store.h"
-#include "core/textconvert.h"
 #include "core/transmission.h"
 #include "core/ui.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
-#include <QScopeGuard>
-#include <QSet>
-#include <cmath>
+#include "workbench/logic/messages.h"
 
 namespace belnorfb {
 
@@ -54,71 +43,9 @@ const SortOrder kSortOrders[] = {
 };
 constexpr int kErrorView = 9;
 
-// Rows the bank answered with a failure: none of "00", "98", "97".
-const QString kFailedCondition =
-    QStringLiteral(" and (result_code <> '00') and (result_code <> '98') and (result_code <> '97')");
+const QString kHistoryOfBatch = WorkbenchController::HistoryOfBatch();
 
 } // namespace
-
-QString msg::GikwanMustHave(const QString& code, int length) {
-    return QStringLiteral("기관코드(") + code + QStringLiteral(")는 %1자리 입니다. ").arg(length);
-}
-QString msg::SelectedDate(const QString& shownDate) {
-    return QStringLiteral("선택하신 이체일자 자료는") + shownDate + QStringLiteral(" 입니다.");
-}
-QString msg::FileWritten(const QString& path) {
-    return QStringLiteral("송신파일(") + QDir::toNativeSeparators(path) + QStringLiteral(") 생성이 완료되었습니다.");
-}
-QString msg::NegativeAmount(const QString& rcnt) {
-    return QStringLiteral("금액이 0보다 작은 자료가 있습니다. 순번(") + rcnt + QStringLiteral(") 확인요망");
-}
-
-QString msg::ConvertQuestion(const QString& transferDate) {
-    return QStringLiteral("선택한 파일을 이체일자(") + transferDate.mid(4, 2) + QStringLiteral("월") +
-           transferDate.mid(6, 2) + QStringLiteral("일) DB로 변경하시겠습니까? ");
-}
-
-QString msg::Converted(int n) {
-    return QStringLiteral("총 ") + QString::number(n) + QStringLiteral("건의 자료를 Convert 하였습니다.");
-}
-QString msg::ConvertErrors(int n, const QString& path) {
-    return QStringLiteral("Convert 작업 도중 ") + QString::number(n) +
-           QStringLiteral("건의 자료가 오류 발생되었습니다. ") + QDir::toNativeSeparators(path) +
-           QStringLiteral("파일 참조요망");
-}
-
-QString msg::NoErrorData(const QString& transferDate) {
-    return QStringLiteral("해당 이체일자(") + transferDate + QStringLiteral(")에 오류 데이타가 존재하지 않습니다.");
-}
-
-QString msg::ErrorDataWritten(const QString& path) {
-    return path + QStringLiteral(" 파일로 생성이 완료되었습니다.");
-}
-
-QString msg::GroupNotApplied(const QString& reason) {
-    return QStringLiteral("그룹자료를 추가하지 못했습니다. 추가하던 자료는 모두 취소되었습니다.\n") + reason;
-}
-
-bool OpenClientFile(Ui& ui, QFile& input) {
-    if (input.open(QIODevice::ReadOnly) && input.size() > 0)
-        return true;
-    ui.Warning(msg::kNothingToConvert);
-    return false;
-}
-
-void ReportConversionErrors(Ui& ui, int errors, const QString& errorFile,
-                            const std::function<void(const QString&)>& showFile) {
-    if (errors == 0) {
-        QFile::remove(errorFile);
-        return;
-    }
-    ui.Warning(msg::ConvertErrors(errors, errorFile));
-    showFile(errorFile);
-}
-
-QString msg::RowsDeleted(int n) {
-    return QStringLiteral("총 ") + QString::number(n) + QStringLiteral("건의 자료가 삭제 되었습니다.");
-}
 
 WorkbenchController::WorkbenchController(const Profile& profile, Ui& ui, Clock& clock, Store* store, Paths paths)
     : m_profile(profile), m_ui(ui), m_clock(clock), m_store(store), m_paths(std::move(paths)) {
@@ -168,26 +95,6 @@ WorkbenchController::WorkbenchController(const Profile& profile, Ui& ui, Clock& 
         {QStringLiteral("CalcRgubun"), QString(), text(u"result_gubun")},
         {QStringLiteral("CarcTradeName"), QString(), [](const Result&, int) { return FixedTradeName(); }},
     });
-    const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    Groups.SetColumns({
-        {QStringLiteral("CalcGname"), QStringLiteral("그룹명"),
-         [this](const Result& r, int row) { return m_names.groups.value(r.Text(row, u"grp_code")); }, centred},
-        {QStringLiteral("CalcCname"), QStringLiteral("업체명"),
-         [this](const Result& r, int row) { return m_names.companies.value(r.Text(row, u"company_code")); }, centred},
-        {QStringLiteral("CalcTname"), QStringLiteral("이체구분"),
-         [](const Result& r, int row) { return GroupKindText(r.Text(row, u"trade_gubun")); }, centred},
-        {QStringLiteral("CalcCnt"), QStringLiteral("의뢰건수"),
-         [](const Result& r, int row) { return FormatAmount(r.Number(row, u"req_cnt")); }, right},
-        {QStringLiteral("CalcAmt"), QStringLiteral("의뢰금액"),
-         [](const Result& r, int row) { return FormatAmount(r.Number(row, u"req_amt")); }, right},
-    });
-    // The inquiry shows the request list's first eight columns, with its own result texts.
-    QList<GridColumn> errorColumns = Requests.columns().mid(0, 7);
-    errorColumns.append({QStringLiteral("CalcRcode"), QStringLiteral("처리결과"), [](const Result& r, int row) {
-                             return ResultCodeText(r.Text(row, u"result_code"), ResultTextVariant::ErrorInquiry);
-                         }});
-    ErrorRows.SetColumns(errorColumns);
     const auto date = [](const char16_t* field) {
         return [field](const Result& r, int row) { return FormatDateOrEmpty(r.Text(row, field)); };
     };
@@ -457,12 +364,12 @@ void WorkbenchController::SortChanged(int index) {
     QString sql = base + order;
     if (index == kErrorView) {
         ErrorViewMode = true;
-        const QString errors = base + kFailedCondition;
+        const QString errors = base + QStringLiteral(" and ") + FailedResultSql();
         if (store()
                 .Select(QStringLiteral("select count(*) nCnt from %1 where (trade_dt = ?) and (trade_code = ?) and "
                                        "(gikwan_code = ?)")
                                 .arg(Table()) +
-                            kFailedCondition,
+                            QStringLiteral(" and ") + FailedResultSql(),
                         Batch())
                 .Number(0, u"nCnt") == 0) {
             m_ui.Warning(msg::kNoErrorRows);
@@ -484,9 +391,9 @@ void WorkbenchController::ResultFilterChanged(int index) {
                                  "and (gikwan_code = ?)")
                       .arg(Table());
     if (index == 0)
-        sql += QStringLiteral(" and (") + kFailedCondition.mid(5) + u')';
+        sql += QStringLiteral(" and ") + FailedResultSql();
     else if (index == 1)
-        sql += QStringLiteral(" and (result_code = '00')");
+        sql += QStringLiteral(" and ") + NormalResultSql();
     sql += QStringLiteral(" order by trade_code, company_code, rcnt, grp_code, name, trade_dt ");
     OpenList(sql, Params{SelectedCompanyCode()} + Batch());
     ShowHistory();
@@ -501,57 +408,12 @@ void WorkbenchController::EmptyTotals() {
         t.clear();
 }
 
-void WorkbenchController::Figures::Add(double amount, const QString& resultCode, int sign) {
-    count += sign;
-    sum += sign * amount;
-    if (IsNormalResult(resultCode)) {
-        okCount += sign;
-        okSum += sign * amount;
-    } else if (IsFailedResult(resultCode)) {
-        errCount += sign;
-        errSum += sign * amount;
-    }
+const BatchFigures::ByCompany& WorkbenchController::CompanyFigures() {
+    return m_figures.Of(store(), Table(), Batch());
 }
 
-void WorkbenchController::Figures::Add(const Figures& o) {
-    count += o.count;
-    sum += o.sum;
-    okCount += o.okCount;
-    okSum += o.okSum;
-    errCount += o.errCount;
-    errSum += o.errSum;
-}
-
-const std::map<QString, WorkbenchController::Figures>& WorkbenchController::BatchFigures() {
-    const QString key = TransferDate + u'|' + SelectedTradeCode + u'|' + Edit2();
-    if (m_figuresValid && key == m_figuresKey)
-        return m_figures;
-    const Result r = store().Select(
-        QStringLiteral("select company_code, count(*) nCnt, sum(amount) nSum,"
-                       " sum(case when result_code = '00' then 1 else 0 end) okCnt,"
-                       " sum(case when result_code = '00' then amount else 0 end) okSum,"
-                       " sum(case when result_code <> '00' and result_code <> '98' and result_code <> '97'"
-                       " then 1 else 0 end) errCnt,"
-                       " sum(case when result_code <> '00' and result_code <> '98' and result_code <> '97'"
-                       " then amount else 0 end) errSum"
-                       " from %1 where (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?)"
-                       " group by company_code order by company_code")
-            .arg(Table()),
-        Batch());
-    m_figures.clear();
-    for (int i = 0; i < r.Count(); ++i)
-        m_figures[r.Text(i, u"company_code")] = {r.Number(i, u"nCnt"),  r.Number(i, u"nSum"),   r.Number(i, u"okCnt"),
-                                                 r.Number(i, u"okSum"), r.Number(i, u"errCnt"), r.Number(i, u"errSum")};
-    m_figuresKey = key;
-    m_figuresValid = true;
-    return m_figures;
-}
-
-WorkbenchController::Figures WorkbenchController::TotalFigures() {
-    Figures total;
-    for (const auto& [company, f] : BatchFigures())
-        total.Add(f);
-    return total;
+Figures WorkbenchController::TotalFigures() {
+    return m_figures.TotalOf(store(), Table(), Batch());
 }
 
 void WorkbenchController::ShowTotals(const QString& companyCode) {
@@ -559,7 +421,7 @@ void WorkbenchController::ShowTotals(const QString& companyCode) {
     if (companyCode == kAll()) {
         f = TotalFigures();
     } else {
-        const auto& all = BatchFigures();
+        const auto& all = CompanyFigures();
         const auto it = all.find(companyCode);
         if (it != all.end())
             f = it->second;
@@ -575,7 +437,7 @@ void WorkbenchController::ShowTotals(const QString& companyCode) {
 }
 
 void WorkbenchController::ShowCompanySums() {
-    const auto& figures = BatchFigures();
+    const auto& figures = CompanyFigures();
     m_names.companies = store().Map(QStringLiteral("select company_code, company_name from customer"));
     if (figures.empty()) {
         // The grid keeps its rows, emptied.
@@ -600,10 +462,6 @@ void WorkbenchController::ShowHistory() {
                                                     "gikwan_code = ? order by trade_gubun, company_code")
                                          .arg(HistoryTable()),
                                      {SelectedTradeCode, TransferDate, Edit2()}));
-}
-
-namespace {
-const QString kHistoryOfBatch = QStringLiteral("trade_dt = ? and trade_gubun = ? and gikwan_code = ?");
 }
 
 bool WorkbenchController::HistoryExists() {
@@ -737,7 +595,7 @@ bool WorkbenchController::BankCodeLeft() {
     case BankCodeVerdict::Short:
         return true;
     case BankCodeVerdict::Wrong:
-        Q_EMIT FocusRequested(QStringLiteral("Edit7"));
+        Q_EMIT FocusRequested(EntryFocus::BankCode);
         return false;
     case BankCodeVerdict::Found:
         break;
@@ -778,7 +636,7 @@ void WorkbenchController::Navigate(int row) {
         Requests.FetchAll();
     CurrentRow = std::clamp(row, 0, Requests.Count() - 1);
     SelectedRows = {CurrentRow};
-    Q_EMIT FocusRequested(QStringLiteral("DBGrid1"));
+    Q_EMIT FocusRequested(EntryFocus::RequestList);
     LoadRowIntoFields();
 }
 
@@ -850,7 +708,7 @@ void WorkbenchController::SaveWithoutGuard() {
 bool WorkbenchController::ReadAmount(double* amount) {
     if (!ParseTypedAmount(Entry.amount, amount)) {
         m_ui.Warning(msg::kAmountNotNumber);
-        Q_EMIT FocusRequested(QStringLiteral("Edit4"));
+        Q_EMIT FocusRequested(EntryFocus::Amount);
         return false;
     }
     Entry.amount = FormatAmount(*amount);
@@ -960,15 +818,14 @@ bool WorkbenchController::SaveEntry(const QString& groupCode) {
                                  {QStringLiteral("Send_recv"), QStringLiteral("0")}});
         SetTempAccount(account, FormatTransferAccount(Entry.bankCode, account), TransferDate);
         tx.Commit();
-        if (m_figuresValid)
-            m_figures[SelectedCompanyCode()].Add(amount, resultCode, +1);
+        m_figures.Count(SelectedCompanyCode(), amount, resultCode, +1);
     }
     ShowCompanyRows(SelectedCompanyCode());
     ShowTotals(SelectedCompanyCode());
     ShowCompanySums();
     RefreshHistory();
     m_ui.Information(msg::kAdded);
-    Q_EMIT FocusRequested(QStringLiteral("Edit7"));
+    Q_EMIT FocusRequested(EntryFocus::BankCode);
     return true;
 }
 
@@ -1004,10 +861,9 @@ void WorkbenchController::UpdateEntry() {
              r.Text(CurrentRow, u"name"), SelectedTradeCode, Edit2()});
         SetTempAccount(Entry.account, FormatTransferAccount(Entry.bankCode, Entry.account), TransferDate);
         tx.Commit();
-        if (changed == 1 && m_figuresValid) {
-            Figures& f = m_figures[SelectedCompanyCode()];
-            f.Add(oldAmount, resultCode, -1);
-            f.Add(amount, resultCode, +1);
+        if (changed == 1 && m_figures.Held()) {
+            m_figures.Count(SelectedCompanyCode(), oldAmount, resultCode, -1);
+            m_figures.Count(SelectedCompanyCode(), amount, resultCode, +1);
         } else {
             InvalidateFigures();
         }
@@ -1157,575 +1013,6 @@ void WorkbenchController::DeleteKey(DeleteKeyFocus focus) {
     case DeleteKeyFocus::Elsewhere:
         return;
     }
-}
-
-// ------------------------------------------------------------------ transmission run
-
-QString WorkbenchController::TransmissionFilePath() const {
-    // The institution code comes from the code tables: it names a file, never a path.
-    return m_paths.SendFolderFor(TransferDate) + u'/' + SafeFileName(Edit2().trimmed()) + QStringLiteral(".Dat");
-}
-
-QList<CompanySum> WorkbenchController::TransmissionSummary() {
-    // The run left the batch as it found it but for the account forms: the figures read
-    // when it started still hold.
-    const QHash<QString, QString> names =
-        store().Map(QStringLiteral("select company_code, company_name from customer"));
-    QList<CompanySum> rows;
-    for (const auto& [code, f] : BatchFigures())
-        if (f.count > 0)
-            rows.append({code, names.value(code), FormatAmount(f.count), FormatAmount(f.sum)});
-    return rows;
-}
-
-bool WorkbenchController::BitBtn7Click() {
-    if (!CheckGikwanCodeLength())
-        return false;
-    ShowAll();
-    if (!Requests.IsOpen() || Requests.Count() == 0) {
-        m_ui.Warning(msg::kNothingToSend);
-        return false;
-    }
-    if (Requests.result().Text(0, u"send_recv") != QStringLiteral("0")) {
-        m_ui.Warning(msg::kAlreadySent);
-        return false;
-    }
-    if (Settings.BranchName.isEmpty()) {
-        m_ui.Warning(msg::kNoBranchName);
-        return false;
-    }
-    if (Settings.CorvanGubun.isEmpty()) {
-        m_ui.Warning(msg::kNoCorvanGubun);
-        return false;
-    }
-    if (Settings.TransferPassword.isEmpty()) {
-        m_ui.Warning(msg::kNoTransferPassword);
-        return false;
-    }
-    const QString& code = SelectedGikwanCode;
-    if (Settings.CorvanGubun == QStringLiteral("0")) {
-        if (code.size() < 8) {
-            m_ui.Warning(msg::GikwanMustHave(code, 8));
-            return false;
-        }
-    } else if (code.size() != 7) {
-        m_ui.Warning(msg::GikwanMustHave(code, 7));
-        return false;
-    }
-    m_ui.Information(
-        msg::SelectedDate(History.Count() > 0 ? History.Shown(0, QStringLiteral("CalcTradeDt")) : QString()));
-    if (!m_ui.Question(ErrorViewMode ? msg::kResendQuestion : msg::kSendQuestion))
-        return false;
-    return MakeTransmissionFile();
-}
-
-bool WorkbenchController::MakeTransmissionFile() {
-    if (Companies.IsEmpty()) {
-        m_ui.Warning(msg::kRegisterCompaniesFirst);
-        return false;
-    }
-    if (!store().Exists(QStringLiteral("customer"), {{QStringLiteral("Company_code"), SelectedCompanyCode()}})) {
-        m_ui.Warning(msg::kCompanyNotFound);
-        return false;
-    }
-    if (History.Count() == 0) {
-        m_ui.Warning(m_profile.noHistoryMessage);
-        return false;
-    }
-    const bool layoutB = Settings.CorvanGubun == QStringLiteral("0");
-    // Check values divide by the password: refuse one that cannot serve before anything is written.
-    qint64 password = 0;
-    if (!layoutB && !TransferPasswordValue(Settings.TransferPassword, &password)) {
-        m_ui.Warning(msg::kPasswordNotNumber);
-        return false;
-    }
-    // The file has no room for a sign.
-    const Result negative = store().Select(
-        QStringLiteral("select rcnt from %1 where trade_dt = ? and trade_code = ? and gikwan_code = ? and amount < 0 "
-                       "order by rcnt limit 1")
-            .arg(Table()),
-        Batch());
-    if (!negative.IsEmpty()) {
-        m_ui.Warning(msg::NegativeAmount(negative.Text(0, u"rcnt")));
-        return false;
-    }
-
-    const QString path = TransmissionFilePath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        throw std::runtime_error("cannot create the folder " +
-                                 QDir::toNativeSeparators(QFileInfo(path).absolutePath()).toStdString());
-    if (!IsInsideFolder(path, m_paths.SendFolder()))
-        throw std::runtime_error("the transmission file would leave the send folder: " + path.toStdString());
-
-    const RunContext context{.withdrawal = !m_profile.IsDeposit(),
-                             .tradeCode = SelectedTradeCode,
-                             .gikwanCode = SelectedGikwanCode,
-                             .transferPassword = Settings.TransferPassword,
-                             .branchBankCode = Settings.BranchBankCode,
-                             .parentAccount = ParentAccount,
-                             .historyTradeDt = History.result().Text(0, u"trade_dt")};
-    const double rows = TotalFigures().count;
-
-    // Written beside the target and renamed into place when complete: a failure part-way
-    // leaves the previous file, never half of a new one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write " + QDir::toNativeSeparators(path).toStdString() + ": " +
-                                 file.errorString().toStdString());
-    const QByteArray crlf("\r\n");
-    Transaction tx(store());
-    {
-        ProgressScope progress(m_ui, msg::kProgressCaption, qint64(rows));
-        Cursor cursor = store().Stream(
-            QStringLiteral("select trade_dt, company_code, bank_code, account_no, amount, result_gubun, result_code, "
-                           "napbu_no, money_gubun, payment_no, temp_account from %1 where (trade_dt = ?) and "
-                           "(trade_code = ?) and "
-                           "(gikwan_code = ?) order by trade_code, company_code, rcnt, grp_code, name, trade_dt")
-                .arg(Table()),
-            Batch());
-        const int cTradeDt = cursor.Column(u"trade_dt"), cCompany = cursor.Column(u"company_code"),
-                  cBank = cursor.Column(u"bank_code"), cAccount = cursor.Column(u"account_no"),
-                  cAmount = cursor.Column(u"amount"), cGubun = cursor.Column(u"result_gubun"),
-                  cCode = cursor.Column(u"result_code"), cNapbu = cursor.Column(u"napbu_no"),
-                  cMoney = cursor.Column(u"money_gubun"), cPayment = cursor.Column(u"payment_no"),
-                  cTemp = cursor.Column(u"temp_account");
-        RunTotals totals;
-        // Account forms are written into the store after the walk, one statement per account,
-        // and only for accounts where some row of the batch does not hold its form yet.
-        struct AccountForm {
-            QString form;       // of the account's last written request
-            QString held;       // Temp_account of its first row in the batch
-            bool mixed = false; // its rows hold different values
-        };
-        QList<QString> accounts; // in the order first met
-        QHash<QString, AccountForm> forms;
-        forms.reserve(qsizetype(rows));
-        qint64 visited = 0;
-        bool first = true;
-        while (cursor.Next()) {
-            const RequestRecord row{cursor.Text(cTradeDt), cursor.Text(cCompany),  cursor.Text(cBank),
-                                    cursor.Text(cAccount), cursor.Number(cAmount), cursor.Text(cGubun),
-                                    cursor.Text(cCode),    cursor.Text(cNapbu),    cursor.Text(cMoney),
-                                    cursor.Text(cPayment)};
-            if (first) {
-                file.write((layoutB ? BuildHeaderB(context, row) : BuildHeaderA(context, row)) + crlf);
-                first = false;
-            }
-            const QString held = cursor.Text(cTemp);
-            auto it = forms.find(row.accountNo);
-            if (it == forms.end()) {
-                it = forms.insert(row.accountNo, AccountForm{QString(), held, false});
-                accounts.append(row.accountNo);
-            } else if (it->held != held) {
-                it->mixed = true;
-            }
-            if (IsTransmittableResult(row.resultCode)) {
-                ++totals.RecordCount;
-                // The last written request of an account decides its form, as it did in order.
-                file.write((layoutB ? BuildDataB(context, row, totals, &it->form)
-                                    : BuildDataA(context, row, totals, &it->form)) +
-                           crlf);
-            }
-            progress.Set(++visited);
-        }
-        if (first) // the list was refreshed just now, but the batch may have emptied meanwhile
-            throw std::runtime_error("the batch has no requests any more");
-        file.write((layoutB ? BuildTrailerB(context, totals) : BuildTrailerA(context, totals)) + crlf);
-        progress.Set(qint64(rows));
-        for (const QString& account : accounts) {
-            const AccountForm& f = forms[account];
-            if (!f.form.isNull() && (f.mixed || f.held != f.form || context.historyTradeDt != TransferDate))
-                SetTempAccount(account, f.form, context.historyTradeDt);
-        }
-    }
-    if (!file.commit())
-        throw std::runtime_error("cannot write " + QDir::toNativeSeparators(path).toStdString() + ": " +
-                                 file.errorString().toStdString());
-    tx.Commit();
-    LastTransmissionFile = path;
-    if (m_windows)
-        m_windows->ShowTransmissionSummary(m_profile.summaryCaption, TransmissionSummary());
-    m_ui.Information(msg::FileWritten(path));
-    return true;
-}
-
-// ------------------------------------------------------------------ import
-
-int WorkbenchController::NextRcnt() {
-    const Result r =
-        store().Select(QStringLiteral("select rcnt from %1 where trade_dt = ? and trade_code = ? and gikwan_code = ? "
-                                      "order by rcnt desc limit 1")
-                           .arg(Table()),
-                       Batch());
-    return r.IsEmpty() ? 0 : r.Text(0, u"rcnt").trimmed().toInt();
-}
-
-bool WorkbenchController::FindLayout(ImportLayout* layout) {
-    return ImportLayout::Find(store(), SelectedCompanyCode(), SelectedLayout, layout);
-}
-
-bool WorkbenchController::ConvertTextFile(const QString& path, int startRcnt) {
-    ConvertedCount = 0;
-    ErrorCount = 0;
-    ImportLayout layout;
-    if (!FindLayout(&layout)) {
-        m_ui.Warning(msg::kNoLayout);
-        return false;
-    }
-    QFile input(path);
-    if (!OpenClientFile(m_ui, input))
-        return false;
-    const qint64 size = input.size();
-
-    // The company name comes from the store: it names a file in data/, nothing else.
-    ErrorFilePath = m_paths.DataFolder() + u'/' +
-                    SafeFileName(Companies.items.value(Companies.index) + QStringLiteral("-이체오류자료-") +
-                                 TransferDate + QStringLiteral(".txt"));
-    QFile errors(ErrorFilePath);
-    OpenErrorFile(errors);
-
-    const ImportSide side = m_profile.IsDeposit() ? ImportSide::Deposit : ImportSide::Withdrawal;
-    const qint64 progressMax = m_profile.IsDeposit() ? size + 30 : size;
-    const QString company = SelectedCompanyCode();
-    const QString gikwan = GikwanCodes.value(TradeKinds.index);
-    bool failed = false;
-    bool numberingFull = false;
-    bool figuresKept = false;
-    const auto figures = qScopeGuard([&] {
-        if (!figuresKept)
-            InvalidateFigures();
-    });
-    {
-        ProgressScope progress(m_ui, msg::kImportCaption, progressMax);
-        Transaction tx(store());
-        // The figures on screen follow the run line by line instead of being read again;
-        // unless the run ends well they are read anew.
-        BatchFigures();
-        // Numbers follow whatever another clerk added since the run was asked for.
-        int rcnt = std::max(startRcnt, BatchNumbering(store(), Table(), Batch()).Highest());
-        QSet<QString> seen; // account digits, amount and name of the lines stored in this run
-        ConversionLines lines(input, errors, progress, progressMax);
-        const auto reject = [&](const QByteArray& tags) { lines.Reject(tags); };
-        try {
-            while (lines.Next()) {
-                const CheckedLine checked = CheckLine(lines.Line(), layout, side);
-                if (checked.rejected) {
-                    reject(checked.tags);
-                    continue;
-                }
-                const QString account = DigitsOnly(checked.account);
-                const QString key = account + u'|' + QString::number(checked.amount) + u'|' + checked.name;
-                if (seen.contains(key)) {
-                    reject(cp949::Encode(QStringLiteral(",(데이타 중복) ")));
-                    continue;
-                }
-                if (rcnt >= 9999) {
-                    numberingFull = true;
-                    break;
-                }
-                ++rcnt;
-                try {
-                    store().Append(Table(),
-                                   {{QStringLiteral("Trade_dt"), TransferDate},
-                                    {QStringLiteral("Gikwan_code"), gikwan},
-                                    {QStringLiteral("Company_code"), company},
-                                    {QStringLiteral("Name"), checked.name},
-                                    {QStringLiteral("Bank_code"), checked.bankCode},
-                                    {QStringLiteral("Account_no"), account},
-                                    {QStringLiteral("Amount"), double(checked.amount)},
-                                    {QStringLiteral("Trade_code"), SelectedTradeCode},
-                                    {QStringLiteral("Result_gubun"), QStringLiteral("9")},
-                                    {QStringLiteral("Result_code"), QStringLiteral("98")},
-                                    {QStringLiteral("Cust_idx"), QStringLiteral("A")},
-                                    {QStringLiteral("Rcnt"), QStringLiteral("%1").arg(rcnt, 4, 10, QChar(u'0'))},
-                                    {QStringLiteral("Napbu_no"), checked.payer},
-                                    {QStringLiteral("Payment_no"), ImportPassbookText},
-                                    {QStringLiteral("Money_gubun"), ImportPayKind},
-                                    {QStringLiteral("Make_dt"), QString()},
-                                    {QStringLiteral("Send_recv"), QStringLiteral("0")}});
-                    SetTempAccount(account, FormatTransferAccount(checked.bankCode, account), TransferDate);
-                } catch (const std::exception&) {
-                    if (store().TransactionBroken())
-                        throw; // the store gave up the run: nothing of it stays
-                    reject(cp949::Encode(QStringLiteral(",(Append Error) ")));
-                    continue;
-                }
-                seen.insert(key);
-                m_figures[company].Add(double(checked.amount), QStringLiteral("98"), 1);
-                ++ConvertedCount;
-            }
-            progress.Set(progressMax);
-            if (ConvertedCount > 0) {
-                store().Exec(QStringLiteral("update %1 set cust_idx = '' where (trade_dt = ?) and (trade_code = ?) "
-                                            "and (gikwan_code = ?) and (cust_idx = 'A')")
-                                 .arg(Table()),
-                             Batch());
-                RecountHistoryAfterImport();
-            }
-            progress.Set(progressMax + 30);
-        } catch (const std::exception&) {
-            if (store().TransactionBroken())
-                throw;
-            // What was stored so far stays, with its mark, as an interrupted run leaves it.
-            failed = true;
-        }
-        ErrorCount = lines.Rejected();
-        tx.Commit();
-    }
-    errors.close();
-    figuresKept = !failed;
-    if (failed) {
-        m_ui.Warning(msg::kFileOpenError);
-        return false;
-    }
-    if (ConvertedCount > 0) {
-        ShowCompanyRows(company);
-        ShowHistory();
-        ShowTotals(company);
-        ShowCompanySums();
-    }
-    if (numberingFull)
-        m_ui.Warning(msg::kNumberingFull);
-    if (ConvertedCount > 0)
-        m_ui.Information(msg::Converted(ConvertedCount));
-    ReportConversionErrors(m_ui, ErrorCount, ErrorFilePath, [this](const QString& file) {
-        if (m_windows)
-            m_windows->ShowErrorText(file);
-    });
-    Changed();
-    return true;
-}
-
-// ------------------------------------------------------------------ error data
-
-bool WorkbenchController::BitBtn1Click() {
-    if (!CheckGikwanCodeLength())
-        return false;
-    if (!History.IsOpen() || History.Count() == 0) {
-        m_ui.Plain(msg::kInquireFirst);
-        return false;
-    }
-    ErrorDate = History.result().Text(0, u"trade_dt");
-    ReadLookups();
-    m_errorQuery = QStringLiteral("select * from %1 where (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?) "
-                                  "and (result_code <> '00') and (result_code <> '98') and (result_code <> '97') "
-                                  "order by trade_code, company_code, rcnt, grp_code, name, trade_dt")
-                       .arg(Table());
-    m_errorParams = {ErrorDate, SelectedTradeCode, Edit2()};
-    ErrorRows.SetCursor(store().Stream(m_errorQuery, m_errorParams));
-    if (ErrorRows.Count() == 0) {
-        ErrorRows.Close();
-        m_ui.Information(msg::NoErrorData(ErrorDate));
-        return false;
-    }
-    if (m_windows)
-        m_windows->ShowErrorData();
-    return true;
-}
-
-QString WorkbenchController::ErrorDataPath() const {
-    // The date comes from the store: it names a file in data/, nothing else.
-    return m_paths.DataFolder() + u'/' + SafeFileName(ErrorDataFileName(ErrorDate));
-}
-
-bool WorkbenchController::WriteErrorData(const QList<int>& selectedRows) {
-    if (!m_ui.Question(selectedRows.isEmpty() ? msg::kWriteAll : msg::kWriteSelected))
-        return false;
-    const QString path = ErrorDataPath();
-    if (!QDir().mkpath(m_paths.DataFolder()))
-        throw std::runtime_error("cannot make the folder " +
-                                 QDir::toNativeSeparators(m_paths.DataFolder()).toStdString());
-    QSaveFile file(path);
-    const auto fail = [&] {
-        throw std::runtime_error("cannot write " + QDir::toNativeSeparators(path).toStdString() + ": " +
-                                 file.errorString().toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        fail();
-    const QDate today = m_clock.Today();
-    const auto write = [&](const auto& row) {
-        const ErrorDataRow data{row.Text(u"name"),       row.Number(u"amount"),    row.Text(u"bank_code"),
-                                row.Text(u"account_no"), row.Text(u"money_gubun"), row.Text(u"payment_no")};
-        if (file.write(ErrorDataRecord(data, today)) < 0)
-            fail();
-    };
-    if (selectedRows.isEmpty()) {
-        // Every row of the inquiry, read again as it is written: a batch's failures need not
-        // fit in memory.
-        Cursor rows = store().Stream(m_errorQuery, m_errorParams);
-        while (rows.Next())
-            write(rows);
-    } else {
-        struct Row {
-            const Result& r;
-            int row;
-            QString Text(QStringView field) const { return r.Text(row, field); }
-            double Number(QStringView field) const { return r.Number(row, field); }
-        };
-        for (int row : selectedRows)
-            write(Row{ErrorRows.result(), row});
-    }
-    if (!file.commit())
-        fail();
-    m_ui.Information(msg::ErrorDataWritten(path));
-    return true;
-}
-
-// ------------------------------------------------------------------ groups
-
-bool WorkbenchController::BitBtn8Click() {
-    if (!CheckGikwanCodeLength())
-        return false;
-    if (Companies.IsEmpty()) {
-        m_ui.Warning(msg::kNoCompanies);
-        return false;
-    }
-    if (store().Select(QStringLiteral("select 1 from %1 limit 1").arg(m_profile.groupDetailTable)).IsEmpty()) {
-        m_ui.Warning(msg::kNoGroupItems);
-        return false;
-    }
-    if (m_windows)
-        m_windows->ShowGroups();
-    Groups.Close();
-    ShowBatchRows(BatchOrder::Kind);
-    ShowHistory();
-    ShowTotals(kAll());
-    ShowCompanySums();
-    Changed();
-    return true;
-}
-
-void WorkbenchController::LoadGroupList() {
-    ReadLookups();
-    Groups.SetResult(store().Select(
-        QStringLiteral("select * from %1 order by company_code, grp_code").arg(m_profile.groupHistoryTable)));
-    if (Groups.Count() == 0)
-        Groups.Close();
-}
-
-bool WorkbenchController::GroupDoubleClicked(int row) {
-    if (!Groups.IsOpen() || Groups.Count() == 0 || row < 0 || row >= Groups.Count()) {
-        m_ui.Warning(msg::kNothingToAdd);
-        return false;
-    }
-    if (!m_ui.Question(m_profile.groupApplyQuestion)) {
-        m_ui.Warning(msg::kCancelled);
-        return false;
-    }
-    return ApplyGroup(row);
-}
-
-bool WorkbenchController::ApplyGroup(int row) {
-    const Result& g = Groups.result();
-    const QString company = g.Text(row, u"company_code");
-    const QString group = g.Text(row, u"grp_code");
-    const QString gikwan = GikwanCodes.value(TradeKinds.index);
-    double count = 0, sum = 0;
-    try {
-        // A half-applied group would block its own second try by the duplicate test: the
-        // group lands whole or not at all.
-        Transaction tx(store());
-        // Numbering locked first: another clerk applying the same group now waits, then finds
-        // it there.
-        int rcnt = BatchNumbering(store(), Table(), Batch()).Highest();
-        if (!store()
-                 .Select(
-                     QStringLiteral("select 1 from %1 where (company_code = ?) and (grp_code = ?) and (trade_dt = ?) "
-                                    "and (trade_code = ?) and (gikwan_code = ?) limit 1")
-                         .arg(Table()),
-                     {company, group, TransferDate, SelectedTradeCode, Edit2()})
-                 .IsEmpty()) {
-            m_ui.Warning(msg::kGroupAlreadyThere);
-            return false;
-        }
-        const Result items = store().Select(
-            QStringLiteral("select * from %1 where (company_code = ?) and (grp_code = ?) and (trade_code = ?) and "
-                           "(gikwan_code = ?)")
-                .arg(m_profile.groupDetailTable),
-            {company, group, SelectedTradeCode, Edit2()});
-        if (rcnt + items.Count() > 9999) {
-            m_ui.Warning(msg::kBatchFull);
-            return false;
-        }
-        for (int i = 0; i < items.Count(); ++i) {
-            ++rcnt;
-            const QString account = items.Text(i, u"account_no");
-            const QString bank = items.Text(i, u"bank_code");
-            const double amount = items.Number(i, u"amount");
-            store().Append(Table(), {{QStringLiteral("Trade_dt"), TransferDate},
-                                     {QStringLiteral("Company_code"), company},
-                                     {QStringLiteral("Grp_code"), group},
-                                     {QStringLiteral("Name"), items.Text(i, u"name")},
-                                     {QStringLiteral("Bank_code"), bank},
-                                     {QStringLiteral("Account_no"), account},
-                                     {QStringLiteral("Amount"), amount},
-                                     {QStringLiteral("Trade_code"), SelectedTradeCode},
-                                     {QStringLiteral("Gikwan_code"), gikwan},
-                                     {QStringLiteral("Result_gubun"), QStringLiteral("9")},
-                                     {QStringLiteral("Result_code"), QStringLiteral("98")},
-                                     {QStringLiteral("Rcnt"), QStringLiteral("%1").arg(rcnt, 4, 10, QChar(u'0'))},
-                                     {QStringLiteral("Money_gubun"), items.Text(i, u"money_gubun")},
-                                     {QStringLiteral("Make_dt"), QString()}});
-            SetTempAccount(account, FormatTransferAccount(bank, account), TransferDate);
-            ++count;
-            sum += amount;
-        }
-        const Result h = store().Select(
-            QStringLiteral("select req_cnt, req_amt from %1 where %2").arg(HistoryTable(), kHistoryOfBatch), Batch());
-        if (!h.IsEmpty()) {
-            store().Update(HistoryTable(),
-                           {{QStringLiteral("Req_cnt"), h.Number(0, u"req_cnt") + count},
-                            {QStringLiteral("Req_amt"), h.Number(0, u"req_amt") + sum}},
-                           kHistoryOfBatch, Batch());
-        } else {
-            store().Append(HistoryTable(), {{QStringLiteral("Company_code"), company},
-                                            {QStringLiteral("Trade_gubun"), SelectedTradeCode},
-                                            {QStringLiteral("Trade_dt"), TransferDate},
-                                            {QStringLiteral("Gikwan_code"), Edit2()},
-                                            {QStringLiteral("Status"), QStringLiteral("1")},
-                                            {QStringLiteral("Req_cnt"), count},
-                                            {QStringLiteral("Req_amt"), sum}});
-        }
-        tx.Commit();
-    } catch (const std::exception& e) {
-        InvalidateFigures();
-        throw std::runtime_error(msg::GroupNotApplied(QString::fromUtf8(e.what())).toStdString());
-    }
-    InvalidateFigures();
-    m_ui.Information(msg::kGroupAdded);
-    return true;
-}
-
-bool WorkbenchController::BitBtn10Click() {
-    if (!CheckGikwanCodeLength())
-        return false;
-    if (m_windows)
-        m_windows->RunPrintDialog();
-    return true;
-}
-
-bool WorkbenchController::BitBtn6Click() {
-    if (!CheckGikwanCodeLength())
-        return false;
-    const int start = NextRcnt();
-    const QString path = m_ui.OpenFile(QStringLiteral("파일열기"), m_paths.DataFolder(),
-                                       QStringLiteral("텍스트파일 (*.txt *.TXT);;모든파일 (*)"));
-    if (path.isEmpty())
-        return false;
-    if (m_windows)
-        m_windows->RunLayoutEditor(path);
-    ImportLayout layout;
-    if (!FindLayout(&layout)) {
-        m_ui.Warning(msg::kNoLayout);
-        return false;
-    }
-    if (m_windows)
-        m_windows->RunPayKindDialog();
-    if (!m_ui.Question(msg::ConvertQuestion(TransferDate)))
-        return false;
-    const bool converted = ConvertTextFile(path, start);
-    ClearEntryFields();
-    return converted;
 }
 
 } // namespace belnorfb

@@ -1,0 +1,112 @@
+#include "common/logic/importrun.h"
+
+#include "core/store.h"
+#include "core/textconvert.h"
+#include "core/ui.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace belnorfb {
+
+QString msg::Converted(int n) {
+    return QStringLiteral("총 ") + QString::number(n) + QStringLiteral("건의 자료를 Convert 하였습니다.");
+}
+
+QString msg::ConvertErrors(int n, const QString& path) {
+    return QStringLiteral("Convert 작업 도중 ") + QString::number(n) +
+           QStringLiteral("건의 자료가 오류 발생되었습니다. ") + QDir::toNativeSeparators(path) +
+           QStringLiteral("파일 참조요망");
+}
+
+const QByteArray& ImportLine::Bytes() const {
+    return m_lines.Line();
+}
+
+LineOutcome ImportLine::Reject(const QByteArray& tags) {
+    m_lines.Reject(tags);
+    return LineOutcome::Rejected;
+}
+
+bool ImportLine::TryStore(const QByteArray& failTag, const std::function<void()>& write) {
+    try {
+        write();
+        return true;
+    } catch (const std::exception&) {
+        if (m_store.TransactionBroken())
+            throw; // the store gave up the run: nothing of it stays
+        m_lines.Reject(failTag);
+        return false;
+    }
+}
+
+bool FindImportLayout(Ui& ui, Store& store, const QString& companyCode, const QString& number, ImportLayout* layout) {
+    if (ImportLayout::Find(store, companyCode, number, layout))
+        return true;
+    ui.Warning(msg::kNoLayout);
+    return false;
+}
+
+bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportRunSpec& spec, const ImportSteps& steps,
+               ImportCounts* counts) {
+    *counts = {};
+    QFile input(clientFile);
+    if (!input.open(QIODevice::ReadOnly) || input.size() == 0) {
+        ui.Warning(msg::kNothingToConvert);
+        return false;
+    }
+    QFile errors(spec.errorFile);
+    OpenErrorFile(errors);
+
+    const qint64 max = input.size() + spec.progressExtra;
+    bool failed = false;
+    {
+        ProgressScope progress(ui, msg::kImportCaption, max, spec.groupManagerCopy);
+        Transaction tx(store);
+        if (steps.begin)
+            steps.begin();
+        ConversionLines lines(input, errors, progress, max);
+        try {
+            while (lines.Next()) {
+                ImportLine line(lines, store);
+                const LineOutcome outcome = steps.line(line);
+                if (outcome == LineOutcome::Stop)
+                    break;
+                if (outcome == LineOutcome::Stored)
+                    ++counts->converted;
+            }
+            progress.Set(max);
+            if (counts->converted > 0 && steps.finish)
+                steps.finish();
+            if (spec.progressAfterFinish > 0)
+                progress.Set(max + spec.progressAfterFinish);
+        } catch (const std::exception&) {
+            if (store.TransactionBroken())
+                throw;
+            // What was stored so far stays, with its marks, as an interrupted run leaves it.
+            failed = true;
+        }
+        counts->rejected = lines.Rejected();
+        tx.Commit();
+    }
+    errors.close();
+    if (failed) {
+        ui.Warning(msg::kFileOpenError);
+        return false;
+    }
+    return true;
+}
+
+void ReportImport(Ui& ui, const ImportCounts& counts, const QString& errorFile,
+                  const std::function<void(const QString&)>& showFile) {
+    if (counts.converted > 0)
+        ui.Information(msg::Converted(counts.converted));
+    if (counts.rejected == 0) {
+        QFile::remove(errorFile);
+        return;
+    }
+    ui.Warning(msg::ConvertErrors(counts.rejected, errorFile));
+    showFile(errorFile);
+}
+
+} // namespace belnorfb

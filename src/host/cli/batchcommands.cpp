@@ -1,0 +1,181 @@
+// The commands on one batch of the deposit or withdrawal workbench: send, import, errors,
+// print. Each sets a headless workbench on the batch, as a clerk would pick it, and calls
+// the same entry point the window's button calls.
+#include "common/logic/printselection.h"
+#include "core/clock.h"
+#include "core/decode.h"
+#include "core/textconvert.h"
+#include "host/cli/command.h"
+#include "host/cli/headless.h"
+#include "workbench/logic/workbench.h"
+
+#include <QDate>
+#include <QDir>
+
+namespace belnorfb::cli {
+
+namespace {
+
+// The batch of the arguments: --withdrawal, --date, --kind, --gikwan, --company.
+struct BatchArgs {
+    bool withdrawal = false;
+    QString date, kind, gikwan, company;
+};
+
+// The batch, or the error that the arguments do not name one.
+QString ReadBatch(const Args& args, BatchArgs* a) {
+    a->withdrawal = args.Flag("--withdrawal");
+    a->date = args.Value("--date");
+    a->kind = args.Value("--kind");
+    a->gikwan = args.Value("--gikwan");
+    a->company = args.Value("--company");
+    if (a->date.isEmpty() || a->kind.isEmpty() || a->gikwan.isEmpty())
+        return QStringLiteral("--date, --kind and --gikwan are needed");
+    if (!QDate::fromString(a->date, QStringLiteral("yyyyMMdd")).isValid())
+        return QStringLiteral("--date must be a date written YYYYMMDD: ") + a->date;
+    return {};
+}
+
+// Sets a workbench on the batch of the arguments, as a clerk would pick it: kind, date,
+// company. Returns an error text for arguments that name nothing.
+QString SelectBatch(WorkbenchController& c, const BatchArgs& a) {
+    int kind = -1;
+    for (int i = 0; i < c.TradeCodes.size(); ++i)
+        if (c.TradeCodes[i] == a.kind && c.GikwanCodes[i].trimmed() == a.gikwan.trimmed())
+            kind = i;
+    if (kind < 0)
+        return QStringLiteral("no transfer kind %1 with institution code %2").arg(a.kind, a.gikwan);
+    if (kind != c.TradeKinds.index)
+        c.TradeKindChanged(kind);
+    if (!a.company.isEmpty()) {
+        const int company = int(c.CompanyCodes.indexOf(a.company));
+        if (company < 0)
+            return QStringLiteral("no company ") + a.company;
+        c.CompanyChanged(company);
+    }
+    c.DateChanged(QDate::fromString(a.date, QStringLiteral("yyyyMMdd")));
+    return {};
+}
+
+// Runs `body` on a workbench shown and set on the batch of the arguments.
+int OnBatch(const BatchArgs& a, const Io& io, bool checkGikwan, const std::function<int(Workbench&, Ui&)>& body) {
+    const auto open = [&](Ui& ui, int* code) {
+        auto bench =
+            std::make_unique<Workbench>(a.withdrawal ? Profile::Withdrawal() : Profile::Deposit(), ui, CurrentClock());
+        bench->controller.ShowSequence();
+        if (const QString problem = SelectBatch(bench->controller, a); !problem.isEmpty()) {
+            Print(io.err, QStringLiteral("error: ") + problem);
+            *code = 2;
+            return std::unique_ptr<Workbench>();
+        }
+        return bench;
+    };
+    return Headless<Workbench>(io, checkGikwan, open, body);
+}
+
+} // namespace
+
+int SendCommand(const Args& args, const Io& io) {
+    BatchArgs a;
+    QString error = ReadBatch(args, &a);
+    if (error.isEmpty())
+        error = Unexpected(args, 0);
+    if (!error.isEmpty())
+        return BadArguments(io, *FindCommand(QStringLiteral("send")), error);
+    return OnBatch(a, io, false, [&](Workbench& bench, Ui&) {
+        Transmission& run = bench.transmission;
+        if (!run.Run())
+            return 1;
+        // The summary: code, name, count and amount of each company, tab-separated.
+        for (const CompanySum& s : run.LastSummary)
+            Print(io.out, s.companyCode + u'\t' + s.name + u'\t' + s.count + u'\t' + s.amount);
+        Print(io.out, QDir::toNativeSeparators(run.LastFile));
+        return 0;
+    });
+}
+
+int ImportCommand(const Args& args, const Io& io) {
+    BatchArgs a;
+    QString error = ReadBatch(args, &a);
+    const QString layout = args.Value("--layout"), passbook = args.Value("--passbook");
+    const QString file = args.files.value(0);
+    if (error.isEmpty()) {
+        if (a.company.isEmpty() || layout.isEmpty() || file.isEmpty())
+            error = QStringLiteral("--company, --layout and a FILE are needed");
+        else if (const QString unexpected = Unexpected(args, 1); !unexpected.isEmpty())
+            error = unexpected;
+        else if (!passbook.isEmpty() && !PassbookTextProblem(passbook).isEmpty())
+            error = PassbookTextProblem(passbook) + QStringLiteral(" (--passbook)");
+    }
+    if (!error.isEmpty())
+        return BadArguments(io, *FindCommand(QStringLiteral("import")), error);
+    return OnBatch(a, io, true, [&](Workbench& bench, Ui&) {
+        TextImport& import = bench.import;
+        import.SelectedLayout = layout;
+        import.PayKind = args.Has("--pay-kind") ? args.Value("--pay-kind") : import.DefaultPayKind();
+        import.PassbookText = passbook;
+        if (!import.ConvertTextFile(file, import.NextRcnt()))
+            return 1;
+        bench.controller.ClearEntryFields();
+        PrintConversion(io.out, import.ConvertedCount, import.ErrorCount, import.ErrorFilePath);
+        return 0;
+    });
+}
+
+int ErrorsCommand(const Args& args, const Io& io) {
+    BatchArgs a;
+    QString error = ReadBatch(args, &a);
+    if (error.isEmpty() && !a.company.isEmpty())
+        error = QStringLiteral("errors covers every company of the batch: --company is not taken");
+    if (error.isEmpty())
+        error = Unexpected(args, 0);
+    if (!error.isEmpty())
+        return BadArguments(io, *FindCommand(QStringLiteral("errors")), error);
+    return OnBatch(a, io, false, [&](Workbench& bench, Ui&) {
+        // As the inquiry window writes it with no row selected: every row it lists.
+        ErrorDataInquiry& inquiry = bench.inquiry;
+        if (!inquiry.Inquire() || !inquiry.WriteErrorData({}))
+            return 1;
+        Print(io.out, QDir::toNativeSeparators(inquiry.ErrorDataPath()));
+        return 0;
+    });
+}
+
+int PrintCommand(const Args& args, const Io& io) {
+    BatchArgs a;
+    QString error = ReadBatch(args, &a);
+    const QString result = args.Has("--result") ? args.Value("--result") : QStringLiteral("unprocessed");
+    const QString order = args.Has("--order") ? args.Value("--order") : QStringLiteral("date");
+    const QString pdf = args.Value("--pdf");
+    const QStringList results{QStringLiteral("unprocessed"), QStringLiteral("normal"), QStringLiteral("all")};
+    const QStringList orders{QStringLiteral("date"), QStringLiteral("company")};
+    if (error.isEmpty())
+        error = Unexpected(args, 0);
+    if (error.isEmpty()) {
+        if (pdf.isEmpty())
+            error = QStringLiteral("--pdf OUT.pdf is needed");
+        else if (!results.contains(result))
+            error = QStringLiteral("--result is unprocessed, normal or all");
+        else if (!orders.contains(order))
+            error = QStringLiteral("--order is date or company");
+    }
+    if (!error.isEmpty())
+        return BadArguments(io, *FindCommand(QStringLiteral("print")), error);
+    return OnBatch(a, io, true, [&](Workbench& bench, Ui& ui) {
+        const WorkbenchController& c = bench.controller;
+        PrintSelection selection(ui, bench.controller.store(), c.clock(), a.withdrawal, c.SelectedTradeCode,
+                                 c.SelectedGikwanCode, c.Settings.BranchName);
+        selection.Open();
+        if (selection.Companies.index < 0)
+            return 1;
+        selection.PrintDate = QDate::fromString(a.date, QStringLiteral("yyyyMMdd"));
+        selection.Companies.index = a.company.isEmpty() ? 0 : int(selection.CompanyCodes.indexOf(a.company)) + 1;
+        selection.Results.index = int(results.indexOf(result));
+        selection.Orders.index = int(orders.indexOf(order));
+        if (!selection.Print())
+            return 1;
+        return WritePdfReport(selection, pdf, io);
+    });
+}
+
+} // namespace belnorfb::cli

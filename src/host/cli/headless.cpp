@@ -1,0 +1,50 @@
+#include "host/cli/headless.h"
+
+#include "common/logic/printselection.h"
+#include "common/reportpaint.h"
+#include "core/decode.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace belnorfb::cli {
+
+void PrintConversion(std::FILE* out, int converted, int errors, const QString& errorFile) {
+    Print(out, QStringLiteral("converted %1").arg(converted));
+    Print(out, QStringLiteral("errors %1").arg(errors));
+    Print(out, errors > 0 ? QDir::toNativeSeparators(errorFile) : QStringLiteral("-"));
+}
+
+int WritePdfReport(PrintChoices& selection, const QString& pdf, const Io& io) {
+    ReportTotals totals;
+    int pages = 0;
+    QString problem;
+    const bool written = WriteReportPdf(
+        pdf,
+        [&](report::PageSink& sink) {
+            report::PageCounter counting(&sink);
+            totals = selection.Generate(counting);
+            pages = counting.pages;
+        },
+        &problem);
+    if (!written) {
+        Print(io.err,
+              QStringLiteral("error: cannot write ") + QDir::toNativeSeparators(pdf) + QStringLiteral(": ") + problem);
+        return 1;
+    }
+    Print(io.out, QStringLiteral("lines %1").arg(totals.lines));
+    Print(io.out, QStringLiteral("amount ") + FormatAmount(totals.amount));
+    Print(io.out, QStringLiteral("pages %1").arg(pages));
+    Print(io.out, QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()));
+    return 0;
+}
+
+QString Unexpected(const Args& args, int files) {
+    if (!args.unknown.isEmpty())
+        return QStringLiteral("unknown argument ") + args.unknown;
+    if (args.files.size() > files)
+        return QStringLiteral("unknown argument ") + args.files[files];
+    return {};
+}
+
+} // namespace belnorfb::cli

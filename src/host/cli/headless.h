@@ -1,0 +1,49 @@
+#pragma once
+// What the commands that drive a library's logic share: the console in place of the
+// windows, the failure that ends a run, and the printed outcome of imports and reports.
+
+#include "core/ui.h"
+#include "host/cli/command.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace belnorfb {
+
+class PrintChoices;
+
+namespace cli {
+
+// Runs `body` on what `open` shows and sets as the arguments say, messages on the error
+// stream, every question answered Yes. `open` gives null, with the exit code set, when the
+// arguments name nothing; a failure is printed and gives 1. With `checkGikwan` the run
+// stops first, with 1, when the chosen kind's institution code does not suit the branch.
+template <typename Opened, typename Open>
+int Headless(const Io& io, bool checkGikwan, const Open& open, const std::function<int(Opened&, Ui&)>& body) {
+    ConsoleUi ui(io.err);
+    try {
+        int code = 0;
+        const std::unique_ptr<Opened> opened = open(ui, &code);
+        if (!opened)
+            return code;
+        if (checkGikwan && !opened->controller.CheckGikwanCodeLength())
+            return 1;
+        return body(*opened, ui);
+    } catch (const std::exception& e) {
+        Print(io.err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
+}
+
+// What an import run did: converted and error counts, and the error file or "-".
+void PrintConversion(std::FILE* out, int converted, int errors, const QString& errorFile);
+
+// Writes a report's PDF and prints its figures and path; 0 written, 1 not.
+int WritePdfReport(PrintChoices& selection, const QString& pdf, const Io& io);
+
+// The first argument a command that takes at most `files` files does not take, or empty.
+QString Unexpected(const Args& args, int files);
+
+} // namespace cli
+} // namespace belnorfb

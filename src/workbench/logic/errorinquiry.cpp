@@ -1,0 +1,108 @@
+#include "workbench/logic/errorinquiry.h"
+
+#include "core/clock.h"
+#include "core/decode.h"
+#include "core/errordata.h"
+#include "core/paths.h"
+#include "core/ui.h"
+#include "workbench/logic/messages.h"
+#include "workbench/logic/windows.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace belnorfb {
+
+ErrorDataInquiry::ErrorDataInquiry(WorkbenchController& controller) : m_c(controller) {
+    // The inquiry shows the request list's first eight columns, with its own result texts.
+    QList<GridColumn> columns = m_c.Requests.columns().mid(0, 7);
+    columns.append({QStringLiteral("CalcRcode"), QStringLiteral("처리결과"), [](const Result& r, int row) {
+                        return ResultCodeText(r.Text(row, u"result_code"), ResultTextVariant::ErrorInquiry);
+                    }});
+    Rows.SetColumns(columns);
+}
+
+ErrorDataInquiry::~ErrorDataInquiry() {
+    Rows.Close(); // it may still hold a cursor on the store
+}
+
+bool ErrorDataInquiry::Inquire() {
+    if (!m_c.CheckGikwanCodeLength())
+        return false;
+    if (!m_c.History.IsOpen() || m_c.History.Count() == 0) {
+        m_c.ui().Plain(msg::kInquireFirst);
+        return false;
+    }
+    Date = m_c.History.result().Text(0, u"trade_dt");
+    m_c.ReadLookups();
+    m_query = QStringLiteral("select * from %1 where (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?) "
+                             "and %2 order by trade_code, company_code, rcnt, grp_code, name, trade_dt")
+                  .arg(m_c.RequestTable(), FailedResultSql());
+    m_params = {Date, m_c.SelectedTradeCode, m_c.Edit2()};
+    Rows.SetCursor(m_c.store().Stream(m_query, m_params));
+    if (Rows.Count() == 0) {
+        Rows.Close();
+        m_c.ui().Information(msg::NoErrorData(Date));
+        return false;
+    }
+    return true;
+}
+
+bool ErrorDataInquiry::Open() {
+    if (!Inquire())
+        return false;
+    if (m_windows)
+        m_windows->ShowErrorData();
+    return true;
+}
+
+QString ErrorDataInquiry::ErrorDataPath() const {
+    // The date comes from the store: it names a file in data/, nothing else.
+    return m_c.paths().DataFolder() + u'/' + SafeFileName(ErrorDataFileName(Date));
+}
+
+bool ErrorDataInquiry::WriteErrorData(const QList<int>& selectedRows) {
+    Ui& ui = m_c.ui();
+    if (!ui.Question(selectedRows.isEmpty() ? msg::kWriteAll : msg::kWriteSelected))
+        return false;
+    const QString path = ErrorDataPath();
+    const QString folder = m_c.paths().DataFolder();
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error("cannot make the folder " + QDir::toNativeSeparators(folder).toStdString());
+    QSaveFile file(path);
+    const auto fail = [&] {
+        throw std::runtime_error("cannot write " + QDir::toNativeSeparators(path).toStdString() + ": " +
+                                 file.errorString().toStdString());
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        fail();
+    const QDate today = m_c.clock().Today();
+    const auto write = [&](const auto& row) {
+        const ErrorDataRow data{row.Text(u"name"),       row.Number(u"amount"),    row.Text(u"bank_code"),
+                                row.Text(u"account_no"), row.Text(u"money_gubun"), row.Text(u"payment_no")};
+        if (file.write(ErrorDataRecord(data, today)) < 0)
+            fail();
+    };
+    if (selectedRows.isEmpty()) {
+        // Every row of the inquiry, read again as it is written: a batch's failures need not
+        // fit in memory.
+        Cursor rows = m_c.store().Stream(m_query, m_params);
+        while (rows.Next())
+            write(rows);
+    } else {
+        struct Row {
+            const Result& r;
+            int row;
+            QString Text(QStringView field) const { return r.Text(row, field); }
+            double Number(QStringView field) const { return r.Number(row, field); }
+        };
+        for (int row : selectedRows)
+            write(Row{Rows.result(), row});
+    }
+    if (!file.commit())
+        fail();
+    ui.Information(msg::ErrorDataWritten(path));
+    return true;
+}
+
+} // namespace belnorfb

@@ -1,0 +1,41 @@
+#include "workbench/logic/messages.h"
+
+#include <QDir>
+
+namespace belnorfb {
+
+QString msg::GikwanMustHave(const QString& code, int length) {
+    return QStringLiteral("기관코드(") + code + QStringLiteral(")는 %1자리 입니다. ").arg(length);
+}
+QString msg::SelectedDate(const QString& shownDate) {
+    return QStringLiteral("선택하신 이체일자 자료는") + shownDate + QStringLiteral(" 입니다.");
+}
+QString msg::FileWritten(const QString& path) {
+    return QStringLiteral("송신파일(") + QDir::toNativeSeparators(path) + QStringLiteral(") 생성이 완료되었습니다.");
+}
+QString msg::NegativeAmount(const QString& rcnt) {
+    return QStringLiteral("금액이 0보다 작은 자료가 있습니다. 순번(") + rcnt + QStringLiteral(") 확인요망");
+}
+
+QString msg::ConvertQuestion(const QString& transferDate) {
+    return QStringLiteral("선택한 파일을 이체일자(") + transferDate.mid(4, 2) + QStringLiteral("월") +
+           transferDate.mid(6, 2) + QStringLiteral("일) DB로 변경하시겠습니까? ");
+}
+
+QString msg::NoErrorData(const QString& transferDate) {
+    return QStringLiteral("해당 이체일자(") + transferDate + QStringLiteral(")에 오류 데이타가 존재하지 않습니다.");
+}
+
+QString msg::ErrorDataWritten(const QString& path) {
+    return path + QStringLiteral(" 파일로 생성이 완료되었습니다.");
+}
+
+QString msg::GroupNotApplied(const QString& reason) {
+    return QStringLiteral("그룹자료를 추가하지 못했습니다. 추가하던 자료는 모두 취소되었습니다.\n") + reason;
+}
+
+QString msg::RowsDeleted(int n) {
+    return QStringLiteral("총 ") + QString::number(n) + QStringLiteral("건의 자료가 삭제 되었습니다.");
+}
+
+} // namespace belnorfb

@@ -1,0 +1,178 @@
+#include "workbench/logic/textimport.h"
+
+#include "common/logic/importrun.h"
+#include "core/account.h"
+#include "core/codec.h"
+#include "core/decode.h"
+#include "core/numbering.h"
+#include "core/paths.h"
+#include "core/store.h"
+#include "core/textconvert.h"
+#include "core/transmission.h"
+#include "core/ui.h"
+#include "workbench/logic/messages.h"
+#include "workbench/logic/windows.h"
+
+#include <QScopeGuard>
+#include <QSet>
+
+namespace belnorfb {
+
+int TextImport::NextRcnt() {
+    const Result r = m_c.store().Select(
+        QStringLiteral("select rcnt from %1 where trade_dt = ? and trade_code = ? and gikwan_code = ? "
+                       "order by rcnt desc limit 1")
+            .arg(m_c.RequestTable()),
+        m_c.Batch());
+    return r.IsEmpty() ? 0 : r.Text(0, u"rcnt").trimmed().toInt();
+}
+
+bool TextImport::FindLayout(ImportLayout* layout) {
+    return ImportLayout::Find(m_c.store(), m_c.SelectedCompanyCode(), SelectedLayout, layout);
+}
+
+QString TextImport::DefaultPayKind() const {
+    const QString& corvan = m_c.Settings.CorvanGubun;
+    return m_c.profile().IsDeposit() ? DepositPayKindCode(0, corvan)
+                                     : WithdrawalMoneyCode(0, m_c.MoneyKinds.items.value(0), corvan);
+}
+
+bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
+    Ui& ui = m_c.ui();
+    Store& store = m_c.store();
+    ConvertedCount = 0;
+    ErrorCount = 0;
+    ImportLayout layout;
+    if (!FindImportLayout(ui, store, m_c.SelectedCompanyCode(), SelectedLayout, &layout))
+        return false;
+
+    const bool deposit = m_c.profile().IsDeposit();
+    const ImportSide side = deposit ? ImportSide::Deposit : ImportSide::Withdrawal;
+    const QString table = m_c.RequestTable();
+    const Params batch = m_c.Batch();
+    const QString company = m_c.SelectedCompanyCode();
+    const QString gikwan = m_c.StoredGikwanCode();
+    const QString transferDate = m_c.TransferDate;
+    const QString tradeCode = m_c.SelectedTradeCode;
+    // The company name comes from the store: it names a file in data/, nothing else.
+    ErrorFilePath = m_c.paths().DataFolder() + u'/' +
+                    SafeFileName(m_c.SelectedCompanyName() + QStringLiteral("-이체오류자료-") + transferDate +
+                                 QStringLiteral(".txt"));
+    const ImportRunSpec spec{.errorFile = ErrorFilePath,
+                             .progressExtra = deposit ? 30 : 0,
+                             .progressAfterFinish = 30,
+                             .groupManagerCopy = false};
+
+    const QByteArray duplicate = cp949::Encode(QStringLiteral(",(데이타 중복) "));
+    const QByteArray appendError = cp949::Encode(QStringLiteral(",(Append Error) "));
+    int rcnt = 0;
+    bool numberingFull = false;
+    bool figuresKept = false;
+    // The figures on screen follow the run line by line instead of being read again; unless
+    // the run ends well they are read anew.
+    const auto figures = qScopeGuard([&] {
+        if (!figuresKept)
+            m_c.InvalidateFigures();
+    });
+    QSet<QString> seen; // account digits, amount and name of the lines stored in this run
+    ImportSteps steps;
+    steps.begin = [&] {
+        m_c.CompanyFigures();
+        // Numbers follow whatever another clerk added since the run was asked for.
+        rcnt = std::max(startRcnt, BatchNumbering(store, table, batch).Highest());
+    };
+    steps.line = [&](ImportLine& line) {
+        const CheckedLine checked = CheckLine(line.Bytes(), layout, side);
+        if (checked.rejected)
+            return line.Reject(checked.tags);
+        const QString account = DigitsOnly(checked.account);
+        const QString key = account + u'|' + QString::number(checked.amount) + u'|' + checked.name;
+        if (seen.contains(key))
+            return line.Reject(duplicate);
+        if (rcnt >= 9999) {
+            numberingFull = true;
+            return LineOutcome::Stop;
+        }
+        ++rcnt;
+        const bool stored = line.TryStore(appendError, [&] {
+            store.Append(table, {{QStringLiteral("Trade_dt"), transferDate},
+                                 {QStringLiteral("Gikwan_code"), gikwan},
+                                 {QStringLiteral("Company_code"), company},
+                                 {QStringLiteral("Name"), checked.name},
+                                 {QStringLiteral("Bank_code"), checked.bankCode},
+                                 {QStringLiteral("Account_no"), account},
+                                 {QStringLiteral("Amount"), double(checked.amount)},
+                                 {QStringLiteral("Trade_code"), tradeCode},
+                                 {QStringLiteral("Result_gubun"), QStringLiteral("9")},
+                                 {QStringLiteral("Result_code"), QStringLiteral("98")},
+                                 {QStringLiteral("Cust_idx"), QStringLiteral("A")},
+                                 {QStringLiteral("Rcnt"), QStringLiteral("%1").arg(rcnt, 4, 10, QChar(u'0'))},
+                                 {QStringLiteral("Napbu_no"), checked.payer},
+                                 {QStringLiteral("Payment_no"), PassbookText},
+                                 {QStringLiteral("Money_gubun"), PayKind},
+                                 {QStringLiteral("Make_dt"), QString()},
+                                 {QStringLiteral("Send_recv"), QStringLiteral("0")}});
+            m_c.SetTempAccount(account, FormatTransferAccount(checked.bankCode, account), transferDate);
+        });
+        if (!stored)
+            return LineOutcome::Rejected;
+        seen.insert(key);
+        m_c.figures().Count(company, double(checked.amount), QStringLiteral("98"), +1);
+        ++ConvertedCount;
+        return LineOutcome::Stored;
+    };
+    steps.finish = [&] {
+        // The run's mark goes from the batch, an interrupted run's marks too.
+        store.Exec(QStringLiteral("update %1 set cust_idx = '' where (trade_dt = ?) and (trade_code = ?) "
+                                  "and (gikwan_code = ?) and (cust_idx = 'A')")
+                       .arg(table),
+                   batch);
+        m_c.RecountHistoryAfterImport();
+    };
+
+    ImportCounts counts;
+    const bool completed = RunImport(ui, store, path, spec, steps, &counts);
+    ErrorCount = counts.rejected;
+    if (!completed)
+        return false;
+    figuresKept = true;
+    if (ConvertedCount > 0) {
+        m_c.ShowCompanyRows(company);
+        m_c.ShowHistory();
+        m_c.ShowTotals(company);
+        m_c.ShowCompanySums();
+    }
+    if (numberingFull)
+        ui.Warning(msg::kNumberingFull);
+    ReportImport(ui, counts, ErrorFilePath, [this](const QString& file) {
+        if (m_windows)
+            m_windows->ShowErrorText(file);
+    });
+    m_c.NotifyChanged();
+    return true;
+}
+
+bool TextImport::ImportFile() {
+    Ui& ui = m_c.ui();
+    if (!m_c.CheckGikwanCodeLength())
+        return false;
+    const int start = NextRcnt();
+    const QString path = ui.OpenFile(QStringLiteral("파일열기"), m_c.paths().DataFolder(),
+                                     QStringLiteral("텍스트파일 (*.txt *.TXT);;모든파일 (*)"));
+    if (path.isEmpty())
+        return false;
+    if (m_windows)
+        m_windows->RunLayoutEditor(path);
+    ImportLayout layout;
+    if (!FindImportLayout(ui, m_c.store(), m_c.SelectedCompanyCode(), SelectedLayout, &layout))
+        return false;
+    if (m_windows)
+        m_windows->RunPayKindDialog();
+    if (!ui.Question(msg::ConvertQuestion(m_c.TransferDate)))
+        return false;
+    const bool converted = ConvertTextFile(path, start);
+    m_c.ClearEntryFields();
+    return converted;
+}
+
+} // namespace belnorfb

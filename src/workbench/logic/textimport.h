@@ -1,0 +1,44 @@
+#pragma once
+// "파일열기": a client's text file converted into requests of the batch on screen with the
+// company's import layout, in one transaction, numbered after the batch's last request.
+
+#include "workbench/logic/controller.h"
+
+#include <QString>
+
+namespace belnorfb {
+
+class WorkbenchWindows;
+struct ImportLayout;
+
+class TextImport {
+public:
+    explicit TextImport(WorkbenchController& controller) : m_c(controller) {}
+    void SetWindows(WorkbenchWindows* windows) { m_windows = windows; }
+
+    // The guard, the open dialog, the layout editor, the layout, the pay-kind dialog, the
+    // question, the run. True when the file was converted.
+    bool ImportFile();
+    // Converts the file into requests of the batch with the layout in use. False when the run
+    // was refused (no layout, nothing to read) or ended by a failure.
+    bool ConvertTextFile(const QString& path, int startRcnt);
+    // The batch's highest sequence number, 0 for an empty batch.
+    int NextRcnt();
+    // The layout in use: the company's layout of the selected number. False when there is none.
+    bool FindLayout(ImportLayout* layout);
+    // The pay or fund kind code of the first item, what the pay-kind dialog proposes.
+    QString DefaultPayKind() const;
+
+    QString SelectedLayout; // layout number "01".."15", from the layout editor
+    QString PayKind;        // from the pay-kind dialog
+    QString PassbookText;   // from the pay-kind dialog
+    QString ErrorFilePath;  // the error file of the last run
+    int ConvertedCount = 0;
+    int ErrorCount = 0;
+
+private:
+    WorkbenchController& m_c;
+    WorkbenchWindows* m_windows = nullptr;
+};
+
+} // namespace belnorfb

@@ -1,0 +1,211 @@
+#include "workbench/logic/transmissionrun.h"
+
+#include "core/decode.h"
+#include "core/paths.h"
+#include "core/records.h"
+#include "core/store.h"
+#include "core/ui.h"
+#include "workbench/logic/messages.h"
+#include "workbench/logic/windows.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+
+namespace belnorfb {
+
+QString Transmission::FilePath() const {
+    // The institution code comes from the code tables: it names a file, never a path.
+    return m_c.paths().SendFolderFor(m_c.TransferDate) + u'/' + SafeFileName(m_c.Edit2().trimmed()) +
+           QStringLiteral(".Dat");
+}
+
+QList<CompanySum> Transmission::Summary() {
+    // The run left the batch as it found it but for the account forms: the figures read
+    // when it started still hold.
+    const QHash<QString, QString> names =
+        m_c.store().Map(QStringLiteral("select company_code, company_name from customer"));
+    QList<CompanySum> rows;
+    for (const auto& [code, f] : m_c.CompanyFigures())
+        if (f.count > 0)
+            rows.append({code, names.value(code), FormatAmount(f.count), FormatAmount(f.sum)});
+    return rows;
+}
+
+bool Transmission::Run() {
+    Ui& ui = m_c.ui();
+    if (!m_c.CheckGikwanCodeLength())
+        return false;
+    m_c.ShowAll();
+    if (!m_c.Requests.IsOpen() || m_c.Requests.Count() == 0) {
+        ui.Warning(msg::kNothingToSend);
+        return false;
+    }
+    if (m_c.Requests.result().Text(0, u"send_recv") != QStringLiteral("0")) {
+        ui.Warning(msg::kAlreadySent);
+        return false;
+    }
+    if (m_c.Settings.BranchName.isEmpty()) {
+        ui.Warning(msg::kNoBranchName);
+        return false;
+    }
+    if (m_c.Settings.CorvanGubun.isEmpty()) {
+        ui.Warning(msg::kNoCorvanGubun);
+        return false;
+    }
+    if (m_c.Settings.TransferPassword.isEmpty()) {
+        ui.Warning(msg::kNoTransferPassword);
+        return false;
+    }
+    const QString& code = m_c.SelectedGikwanCode;
+    if (m_c.Settings.CorvanGubun == QStringLiteral("0")) {
+        if (code.size() < 8) {
+            ui.Warning(msg::GikwanMustHave(code, 8));
+            return false;
+        }
+    } else if (code.size() != 7) {
+        ui.Warning(msg::GikwanMustHave(code, 7));
+        return false;
+    }
+    ui.Information(
+        msg::SelectedDate(m_c.History.Count() > 0 ? m_c.History.Shown(0, QStringLiteral("CalcTradeDt")) : QString()));
+    if (!ui.Question(m_c.ErrorViewMode ? msg::kResendQuestion : msg::kSendQuestion))
+        return false;
+    return MakeTransmissionFile();
+}
+
+bool Transmission::MakeTransmissionFile() {
+    Ui& ui = m_c.ui();
+    if (m_c.Companies.IsEmpty()) {
+        ui.Warning(msg::kRegisterCompaniesFirst);
+        return false;
+    }
+    if (!m_c.store().Exists(QStringLiteral("customer"),
+                            {{QStringLiteral("Company_code"), m_c.SelectedCompanyCode()}})) {
+        ui.Warning(msg::kCompanyNotFound);
+        return false;
+    }
+    if (m_c.History.Count() == 0) {
+        ui.Warning(m_c.profile().noHistoryMessage);
+        return false;
+    }
+    const bool layoutB = m_c.Settings.CorvanGubun == QStringLiteral("0");
+    // Check values divide by the password: refuse one that cannot serve before anything is written.
+    qint64 password = 0;
+    if (!layoutB && !TransferPasswordValue(m_c.Settings.TransferPassword, &password)) {
+        ui.Warning(msg::kPasswordNotNumber);
+        return false;
+    }
+    // The file has no room for a sign.
+    const Result negative = m_c.store().Select(
+        QStringLiteral("select rcnt from %1 where trade_dt = ? and trade_code = ? and gikwan_code = ? and amount < 0 "
+                       "order by rcnt limit 1")
+            .arg(m_c.RequestTable()),
+        m_c.Batch());
+    if (!negative.IsEmpty()) {
+        ui.Warning(msg::NegativeAmount(negative.Text(0, u"rcnt")));
+        return false;
+    }
+
+    const QString path = FilePath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw std::runtime_error("cannot create the folder " +
+                                 QDir::toNativeSeparators(QFileInfo(path).absolutePath()).toStdString());
+    if (!IsInsideFolder(path, m_c.paths().SendFolder()))
+        throw std::runtime_error("the transmission file would leave the send folder: " + path.toStdString());
+
+    const RunContext context{.withdrawal = !m_c.profile().IsDeposit(),
+                             .tradeCode = m_c.SelectedTradeCode,
+                             .gikwanCode = m_c.SelectedGikwanCode,
+                             .transferPassword = m_c.Settings.TransferPassword,
+                             .branchBankCode = m_c.Settings.BranchBankCode,
+                             .parentAccount = m_c.ParentAccount,
+                             .historyTradeDt = m_c.History.result().Text(0, u"trade_dt")};
+    const double rows = m_c.TotalFigures().count;
+
+    // Written beside the target and renamed into place when complete: a failure part-way
+    // leaves the previous file, never half of a new one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write " + QDir::toNativeSeparators(path).toStdString() + ": " +
+                                 file.errorString().toStdString());
+    const QByteArray crlf("\r\n");
+    Transaction tx(m_c.store());
+    {
+        ProgressScope progress(ui, msg::kProgressCaption, qint64(rows));
+        Cursor cursor = m_c.store().Stream(
+            QStringLiteral("select trade_dt, company_code, bank_code, account_no, amount, result_gubun, result_code, "
+                           "napbu_no, money_gubun, payment_no, temp_account from %1 where (trade_dt = ?) and "
+                           "(trade_code = ?) and "
+                           "(gikwan_code = ?) order by trade_code, company_code, rcnt, grp_code, name, trade_dt")
+                .arg(m_c.RequestTable()),
+            m_c.Batch());
+        const int cTradeDt = cursor.Column(u"trade_dt"), cCompany = cursor.Column(u"company_code"),
+                  cBank = cursor.Column(u"bank_code"), cAccount = cursor.Column(u"account_no"),
+                  cAmount = cursor.Column(u"amount"), cGubun = cursor.Column(u"result_gubun"),
+                  cCode = cursor.Column(u"result_code"), cNapbu = cursor.Column(u"napbu_no"),
+                  cMoney = cursor.Column(u"money_gubun"), cPayment = cursor.Column(u"payment_no"),
+                  cTemp = cursor.Column(u"temp_account");
+        RunTotals totals;
+        // Account forms are written into the store after the walk, one statement per account,
+        // and only for accounts where some row of the batch does not hold its form yet.
+        struct AccountForm {
+            QString form;       // of the account's last written request
+            QString held;       // Temp_account of its first row in the batch
+            bool mixed = false; // its rows hold different values
+        };
+        QList<QString> accounts; // in the order first met
+        QHash<QString, AccountForm> forms;
+        forms.reserve(qsizetype(rows));
+        qint64 visited = 0;
+        bool first = true;
+        while (cursor.Next()) {
+            const RequestRecord row{cursor.Text(cTradeDt), cursor.Text(cCompany),  cursor.Text(cBank),
+                                    cursor.Text(cAccount), cursor.Number(cAmount), cursor.Text(cGubun),
+                                    cursor.Text(cCode),    cursor.Text(cNapbu),    cursor.Text(cMoney),
+                                    cursor.Text(cPayment)};
+            if (first) {
+                file.write((layoutB ? BuildHeaderB(context, row) : BuildHeaderA(context, row)) + crlf);
+                first = false;
+            }
+            const QString held = cursor.Text(cTemp);
+            auto it = forms.find(row.accountNo);
+            if (it == forms.end()) {
+                it = forms.insert(row.accountNo, AccountForm{QString(), held, false});
+                accounts.append(row.accountNo);
+            } else if (it->held != held) {
+                it->mixed = true;
+            }
+            if (IsTransmittableResult(row.resultCode)) {
+                ++totals.RecordCount;
+                // The last written request of an account decides its form, as it did in order.
+                file.write((layoutB ? BuildDataB(context, row, totals, &it->form)
+                                    : BuildDataA(context, row, totals, &it->form)) +
+                           crlf);
+            }
+            progress.Set(++visited);
+        }
+        if (first) // the list was refreshed just now, but the batch may have emptied meanwhile
+            throw std::runtime_error("the batch has no requests any more");
+        file.write((layoutB ? BuildTrailerB(context, totals) : BuildTrailerA(context, totals)) + crlf);
+        progress.Set(qint64(rows));
+        for (const QString& account : accounts) {
+            const AccountForm& f = forms[account];
+            if (!f.form.isNull() && (f.mixed || f.held != f.form || context.historyTradeDt != m_c.TransferDate))
+                m_c.SetTempAccount(account, f.form, context.historyTradeDt);
+        }
+    }
+    if (!file.commit())
+        throw std::runtime_error("cannot write " + QDir::toNativeSeparators(path).toStdString() + ": " +
+                                 file.errorString().toStdString());
+    tx.Commit();
+    LastFile = path;
+    LastSummary = Summary();
+    if (m_windows)
+        m_windows->ShowTransmissionSummary(m_c.profile().summaryCaption, LastSummary);
+    ui.Information(msg::FileWritten(path));
+    return true;
+}
+
+} // namespace belnorfb

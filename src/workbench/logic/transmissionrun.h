@@ -1,0 +1,38 @@
+#pragma once
+// "전송자료 생성": the transmission run of the batch on screen. The checks and questions in
+// order, then the batch's fixed-width file written beside its place and renamed into it when
+// complete, the account forms brought up to date, and the per-company summary shown.
+
+#include "workbench/logic/controller.h"
+
+#include <QList>
+#include <QString>
+
+namespace belnorfb {
+
+class WorkbenchWindows;
+
+class Transmission {
+public:
+    explicit Transmission(WorkbenchController& controller) : m_c(controller) {}
+    void SetWindows(WorkbenchWindows* windows) { m_windows = windows; }
+
+    // The checks in order, the questions, then the file. True when a file was written.
+    bool Run();
+    // Writes the batch's transmission file; true when it was written. The file appears only
+    // when complete (written beside the target, then renamed into place).
+    bool MakeTransmissionFile();
+    // send/yyyymm/dd/<institution code>.Dat of the batch on screen.
+    QString FilePath() const;
+    // Every company of the batch with its count and sum in amount display form.
+    QList<CompanySum> Summary();
+
+    QString LastFile;              // the file the last run wrote
+    QList<CompanySum> LastSummary; // and its per-company summary
+
+private:
+    WorkbenchController& m_c;
+    WorkbenchWindows* m_windows = nullptr;
+};
+
+} // namespace belnorfb

@@ -1,0 +1,29 @@
+#pragma once
+// The child windows the workbench's capabilities open, supplied by its window. Without one
+// (the command line, most tests) a capability opens none and goes on.
+
+#include "workbench/logic/controller.h"
+
+#include <QList>
+#include <QString>
+
+namespace belnorfb {
+
+class WorkbenchWindows {
+public:
+    virtual ~WorkbenchWindows() = default;
+    // The per-company summary after a transmission run, shown until the clerk closes it.
+    virtual void ShowTransmissionSummary(const QString& caption, const QList<CompanySum>& rows) = 0;
+    // The error file an import has just written, shown until the clerk closes it.
+    virtual void ShowErrorText(const QString& errorFilePath) = 0;
+    // The layout editor over the picked file; it leaves the chosen layout number behind.
+    virtual void RunLayoutEditor(const QString&) {}
+    // The pay-kind dialog; it leaves the pay kind and passbook text behind.
+    virtual void RunPayKindDialog() {}
+    // The error data inquiry window over the inquiry's rows.
+    virtual void ShowErrorData() {}
+    // The group history window over the group list, until it closes.
+    virtual void ShowGroups() {}
+};
+
+} // namespace belnorfb
