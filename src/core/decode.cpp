@@ -312,4 +312,10 @@ QString FormatDateOrEmpty(const QString& yyyymmdd) {
     return yyyymmdd.isEmpty() ? QString() : FormatDate(yyyymmdd);
 }
 
+QString PlainNumber(double value) {
+    if (value == 0)
+        return QStringLiteral("0");
+    return QString::number(value, 'g', 15);
+}
+
 } // namespace belnorfb

@@ -64,6 +64,8 @@ int WithdrawalMoneyItem(const QString& code, const QString& corvanGubun, const Q
 // Amount display form ",0;-,0": rounded half away from zero to a whole number, commas
 // between groups of three digits, a leading "-" when negative. Counts use it too.
 QString FormatAmount(double value);
+// A number as plain text: no thousands separators, no decimals for whole amounts.
+QString PlainNumber(double value);
 
 // Date display form: "yyyymmdd" becomes "yyyy-mm-dd" by position, so "" shows "--".
 QString FormatDate(const QString& yyyymmdd);

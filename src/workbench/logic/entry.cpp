@@ -1,0 +1,341 @@
+// The workbench's typing and deletion: a request saved or corrected from the entry fields,
+// the selected requests or a company's part of the batch deleted.
+#include "workbench/logic/controller.h"
+
+#include "core/account.h"
+#include "core/decode.h"
+#include "core/numbering.h"
+#include "core/store.h"
+#include "core/transmission.h"
+#include "core/ui.h"
+#include "workbench/logic/messages.h"
+
+namespace belnorfb {
+
+// ------------------------------------------------------------------ entry
+
+void WorkbenchController::SaveButton() {
+    if (!CheckGikwanCodeLength())
+        return;
+    SaveWithoutGuard();
+}
+
+void WorkbenchController::SaveWithoutGuard() {
+    const QString group = Requests.IsOpen() && CurrentRow >= 0 && CurrentRow < Requests.Count()
+                              ? Requests.result().Text(CurrentRow, u"grp_code")
+                              : QString();
+    if (SaveEntry(group))
+        ClearEntryFields();
+}
+
+bool WorkbenchController::ReadAmount(double* amount) {
+    if (!ParseTypedAmount(Entry.amount, amount)) {
+        m_ui.Warning(msg::kAmountNotNumber);
+        Q_EMIT FocusRequested(EntryFocus::Amount);
+        return false;
+    }
+    Entry.amount = FormatAmount(*amount);
+    Changed();
+    return true;
+}
+
+bool WorkbenchController::AmountOverLimit(double amount) const {
+    const bool listed = m_profile.limitBanks.contains(Entry.bankCode);
+    return amount > m_profile.amountLimit && listed == m_profile.limitAppliesToListedBanks;
+}
+
+bool WorkbenchController::SaveEntry(const QString& groupCode) {
+    if (Companies.IsEmpty()) {
+        m_ui.Warning(msg::kSelectCompanyFirst);
+        return false;
+    }
+    if (Entry.account.isEmpty()) {
+        m_ui.Warning(msg::kEnterAccount);
+        return false;
+    }
+    if (Entry.bankCode.size() < 2) {
+        m_ui.Warning(msg::kBankCodeTwoDigits);
+        return false;
+    }
+    if (!IsDigits(Entry.bankCode)) {
+        m_ui.Warning(msg::kBankCodeDigitsOnly);
+        return false;
+    }
+    if (!CheckAccount(Entry.account, Entry.bankCode)) {
+        m_ui.Plain(msg::kAccountWrong);
+        return false;
+    }
+    if (Entry.name.isEmpty()) {
+        m_ui.Warning(msg::kEnterName);
+        return false;
+    }
+    if (Entry.amount.isEmpty()) {
+        m_ui.Warning(msg::kEnterAmount);
+        return false;
+    }
+    double amount = 0;
+    if (!ReadAmount(&amount))
+        return false;
+    if (AmountOverLimit(amount)) {
+        m_ui.Warning(m_profile.limitMessage);
+        return false;
+    }
+
+    // A row loaded from the list and saved again is offered as a correction.
+    if (!EditedRowKey.IsEmpty()) {
+        const bool found = store().Exists(Table(), {{QStringLiteral("Company_code"), SelectedCompanyCode()},
+                                                    {QStringLiteral("Trade_dt"), TransferDate},
+                                                    {QStringLiteral("Account_no"), EditedRowKey.account},
+                                                    {QStringLiteral("Amount"), EditedRowKey.amount.toDouble()},
+                                                    {QStringLiteral("Name"), EditedRowKey.name},
+                                                    {QStringLiteral("Trade_code"), SelectedTradeCode}});
+        if (found && m_ui.Question(msg::kCorrect, MessageKind::Warning)) {
+            UpdateEntry();
+            ShowTotals(SelectedCompanyCode());
+            ShowCompanySums();
+            ClearEntryFields();
+            return true;
+        }
+    }
+
+    if (!m_ui.Question(msg::kAdd))
+        return false;
+
+    const QString account = Entry.account;
+    {
+        Transaction tx(store());
+        // Another clerk saving into the batch now waits until this row is in.
+        BatchNumbering numbering(store(), Table(), Batch());
+        const Result last = store().Select(QStringLiteral("select rcnt, result_gubun, result_code from %1 where "
+                                                          "trade_dt = ? and trade_code = ? and gikwan_code = ? "
+                                                          "order by rcnt desc limit 1")
+                                               .arg(Table()),
+                                           Batch());
+        QString rcnt = QStringLiteral("0001"), resultGubun = QStringLiteral("9"), resultCode = QStringLiteral("98");
+        if (!last.IsEmpty()) {
+            const int next = last.Text(0, u"rcnt").trimmed().toInt() + 1;
+            if (next > 9999) {
+                m_ui.Warning(msg::kBatchFull);
+                return false;
+            }
+            rcnt = QStringLiteral("%1").arg(next, 4, 10, QChar(u'0'));
+            resultGubun = last.Text(0, u"result_gubun");
+            resultCode = last.Text(0, u"result_code");
+        }
+        store().Append(Table(), {{QStringLiteral("Company_code"), SelectedCompanyCode()},
+                                 {QStringLiteral("Grp_code"), groupCode},
+                                 {QStringLiteral("Trade_dt"), TransferDate},
+                                 {QStringLiteral("Trade_code"), SelectedTradeCode},
+                                 {QStringLiteral("Gikwan_code"), GikwanCodes.value(TradeKinds.index)},
+                                 {QStringLiteral("Bank_code"), Entry.bankCode},
+                                 {QStringLiteral("Account_no"), account},
+                                 {QStringLiteral("Name"), Entry.name},
+                                 {QStringLiteral("Amount"), amount},
+                                 {QStringLiteral("Payment_no"), Entry.passbook},
+                                 {QStringLiteral("Napbu_no"), Entry.payer},
+                                 {QStringLiteral("Money_gubun"), MoneyCode()},
+                                 {QStringLiteral("Rcnt"), rcnt},
+                                 {QStringLiteral("Result_gubun"), resultGubun},
+                                 {QStringLiteral("Result_code"), resultCode},
+                                 {QStringLiteral("Make_dt"), QString()},
+                                 {QStringLiteral("Send_recv"), QStringLiteral("0")}});
+        SetTempAccount(account, FormatTransferAccount(Entry.bankCode, account), TransferDate);
+        tx.Commit();
+        m_figures.Count(SelectedCompanyCode(), amount, resultCode, +1);
+    }
+    ShowCompanyRows(SelectedCompanyCode());
+    ShowTotals(SelectedCompanyCode());
+    ShowCompanySums();
+    RefreshHistory();
+    m_ui.Information(msg::kAdded);
+    Q_EMIT FocusRequested(EntryFocus::BankCode);
+    return true;
+}
+
+void WorkbenchController::UpdateEntry() {
+    if (Entry.amount.isEmpty()) {
+        m_ui.Warning(msg::kEnterAmountUpdate);
+        return;
+    }
+    double amount = 0;
+    if (!ReadAmount(&amount))
+        return;
+    if (AmountOverLimit(amount)) {
+        m_ui.Warning(m_profile.limitMessage);
+        return;
+    }
+    if (Requests.IsOpen() && CurrentRow >= 0 && CurrentRow < Requests.Count()) {
+        const Result& r = Requests.result();
+        const double oldAmount = r.Number(CurrentRow, u"amount");
+        const QString resultCode = r.Text(CurrentRow, u"result_code");
+        Transaction tx(store());
+        const int changed = store().Update(
+            Table(),
+            {{QStringLiteral("Bank_code"), Entry.bankCode},
+             {QStringLiteral("Name"), Entry.name},
+             {QStringLiteral("Amount"), amount},
+             {QStringLiteral("Account_no"), Entry.account},
+             {QStringLiteral("Payment_no"), Entry.passbook},
+             {QStringLiteral("Napbu_no"), Entry.payer},
+             {QStringLiteral("Money_gubun"), MoneyCode()}},
+            QStringLiteral("company_code = ? and trade_dt = ? and rcnt = ? and account_no = ? and name = ? "
+                           "and trade_code = ? and gikwan_code = ?"),
+            {SelectedCompanyCode(), TransferDate, r.Text(CurrentRow, u"rcnt"), r.Text(CurrentRow, u"account_no"),
+             r.Text(CurrentRow, u"name"), SelectedTradeCode, Edit2()});
+        SetTempAccount(Entry.account, FormatTransferAccount(Entry.bankCode, Entry.account), TransferDate);
+        tx.Commit();
+        if (changed == 1 && m_figures.Held()) {
+            m_figures.Count(SelectedCompanyCode(), oldAmount, resultCode, -1);
+            m_figures.Count(SelectedCompanyCode(), amount, resultCode, +1);
+        } else {
+            InvalidateFigures();
+        }
+    }
+    ShowBatchRows(BatchOrder::Kind);
+    RefreshHistory();
+}
+
+// ------------------------------------------------------------------ deletion
+
+void WorkbenchController::DeleteSelectedRows() {
+    if (Companies.IsEmpty()) {
+        m_ui.Warning(msg::kRegisterCompanyFirst);
+        return;
+    }
+    const Result& r = Requests.result();
+    if (CurrentRow < 0 || CurrentRow >= r.Count()) {
+        m_ui.Warning(msg::kNothingToDeleteCheck);
+        return;
+    }
+    // The row under the cursor must still be there.
+    Fields key{{QStringLiteral("Company_code"), r.Text(CurrentRow, u"company_code")},
+               {QStringLiteral("Trade_dt"), r.Text(CurrentRow, u"trade_dt")},
+               {QStringLiteral("Name"), r.Text(CurrentRow, u"name")},
+               {QStringLiteral("Bank_code"), r.Text(CurrentRow, u"bank_code")},
+               {QStringLiteral("Account_no"), r.Text(CurrentRow, u"account_no")},
+               {QStringLiteral("Trade_code"), r.Text(CurrentRow, u"trade_code")},
+               {QStringLiteral("Gikwan_code"), r.Text(CurrentRow, u"gikwan_code")}};
+    if (m_profile.deleteCheckIncludesRcnt)
+        key.append({QStringLiteral("Rcnt"), r.Text(CurrentRow, u"rcnt")});
+    if (!store().Exists(Table(), key)) {
+        QStringList shown;
+        for (const auto& [field, value] : key)
+            shown << QStringLiteral("(%1 = '%2')").arg(field.toLower(), value.toString());
+        m_ui.Plain(QStringLiteral("select * from %1 where ").arg(Table()) + shown.join(QStringLiteral(" and ")));
+        m_ui.Warning(msg::kNothingToDeleteCheck);
+        return;
+    }
+    // Exactly the selected rows: equal rows with other sequence numbers stay.
+    {
+        Transaction tx(store());
+        for (int row : SelectedRows) {
+            if (row < 0 || row >= r.Count())
+                continue;
+            store().Exec(QStringLiteral("delete from %1 where company_code = ? and trade_dt = ? and name = ? and "
+                                        "bank_code = ? and account_no = ? and trade_code = ? and gikwan_code = ? and "
+                                        "grp_code = ? and rcnt = ?")
+                             .arg(Table()),
+                         {r.Text(row, u"company_code"), r.Text(row, u"trade_dt"), r.Text(row, u"name"),
+                          r.Text(row, u"bank_code"), r.Text(row, u"account_no"), r.Text(row, u"trade_code"),
+                          r.Text(row, u"gikwan_code"), r.Text(row, u"grp_code"), r.Text(row, u"rcnt")});
+        }
+        tx.Commit();
+    }
+    InvalidateFigures();
+    const int deleted = int(SelectedRows.size());
+    ShowBatchRows(BatchOrder::Kind);
+    RefreshHistory();
+    ShowTotals(SelectedCompanyCode());
+    ShowCompanySums();
+    m_ui.Plain(msg::RowsDeleted(deleted));
+}
+
+void WorkbenchController::DeleteCompanyBatch() {
+    const QString company = SumsCurrentRow >= 0 && SumsCurrentRow < CompanySums.size()
+                                ? CompanySums[SumsCurrentRow].companyCode
+                                : QString();
+    {
+        Transaction tx(store());
+        store().Exec(QStringLiteral("delete from %1 where trade_dt = ? and trade_code = ? and gikwan_code = ? and "
+                                    "company_code = ?")
+                         .arg(Table()),
+                     Batch() << company);
+        store().Exec(QStringLiteral("delete from %1 where trade_dt = ? and trade_gubun = ? and gikwan_code = ? and "
+                                    "company_code = ?")
+                         .arg(HistoryTable()),
+                     Batch() << company);
+        tx.Commit();
+    }
+    InvalidateFigures();
+    EmptyTotals();
+    ShowCompanyRows(SelectedCompanyCode());
+    ShowHistory();
+    ShowCompanySums();
+    m_ui.Information(msg::kDeleted);
+}
+
+void WorkbenchController::AskAndDeleteSelected() {
+    if (!m_ui.Question(msg::kDeleteRows))
+        return;
+    DeleteSelectedRows();
+    ClearEntryFields();
+}
+
+void WorkbenchController::AskAndDeleteCompany() {
+    if (!m_ui.Question(msg::kDeleteCompany))
+        return;
+    DeleteCompanyBatch();
+    ClearEntryFields();
+}
+
+void WorkbenchController::DeleteCompanyPart() {
+    if (!Requests.IsOpen() || Requests.Count() == 0) {
+        m_ui.Warning(msg::kNothingToDelete);
+        return;
+    }
+    if (SumsCurrentRow < 0 || SumsCurrentRow >= CompanySums.size() ||
+        CompanySums[SumsCurrentRow].companyCode.isEmpty()) {
+        m_ui.Warning(msg::kSelectCompanyToDelete);
+        return;
+    }
+    AskAndDeleteCompany();
+}
+
+void WorkbenchController::DeleteButton() {
+    const bool listHasRows = Requests.IsOpen() && Requests.Count() > 0;
+    if (CompanyRowSelected) {
+        DeleteCompanyPart();
+        return;
+    }
+    if (!listHasRows) {
+        m_ui.Warning(msg::kNothingToDelete);
+        return;
+    }
+    if (SelectedRows.isEmpty()) {
+        m_ui.Warning(msg::kSelectRowsFirst);
+        return;
+    }
+    AskAndDeleteSelected();
+}
+
+void WorkbenchController::DeleteKey(DeleteKeyFocus focus) {
+    const bool listHasRows = Requests.IsOpen() && Requests.Count() > 0;
+    switch (focus) {
+    case DeleteKeyFocus::RequestGrid:
+        if (!listHasRows)
+            return;
+        if (SelectedRows.isEmpty()) {
+            m_ui.Warning(msg::kSelectRowsFirst);
+            return;
+        }
+        AskAndDeleteSelected();
+        return;
+    case DeleteKeyFocus::SumsGrid:
+        DeleteCompanyPart();
+        return;
+    case DeleteKeyFocus::Elsewhere:
+        return;
+    }
+}
+
+} // namespace belnorfb

@@ -1,0 +1,155 @@
+// The batch's totals, per-company sums and history row, kept in step with its requests.
+#include "workbench/logic/controller.h"
+
+#include "core/decode.h"
+#include "core/numbering.h"
+#include "core/store.h"
+#include "core/ui.h"
+#include "workbench/logic/messages.h"
+
+namespace belnorfb {
+
+namespace {
+
+const QString kHistoryOfBatch = WorkbenchController::HistoryOfBatch();
+
+} // namespace
+
+// ------------------------------------------------------------------ totals, sums, history
+
+void WorkbenchController::EmptyTotals() {
+    for (QString& t : Totals)
+        t.clear();
+}
+
+const BatchFigures::ByCompany& WorkbenchController::CompanyFigures() {
+    return m_figures.Of(store(), Table(), Batch());
+}
+
+Figures WorkbenchController::TotalFigures() {
+    return m_figures.TotalOf(store(), Table(), Batch());
+}
+
+void WorkbenchController::ShowTotals(const QString& companyCode) {
+    Figures f;
+    if (companyCode == kAll()) {
+        f = TotalFigures();
+    } else {
+        const auto& all = CompanyFigures();
+        const auto it = all.find(companyCode);
+        if (it != all.end())
+            f = it->second;
+    }
+    const auto show = [&](int panel, double n, double sum) {
+        Totals[panel] = n > 0 ? FormatAmount(n) : QStringLiteral("0");
+        Totals[panel + 1] = n > 0 ? FormatAmount(sum) : QStringLiteral("0");
+    };
+    show(0, f.count, f.sum);
+    show(2, f.okCount, f.okSum);
+    show(4, f.errCount, f.errSum);
+    Changed();
+}
+
+void WorkbenchController::ShowCompanySums() {
+    const auto& figures = CompanyFigures();
+    m_names.companies = store().Map(QStringLiteral("select company_code, company_name from customer"));
+    if (figures.empty()) {
+        // The grid keeps its rows, emptied.
+        for (CompanySum& s : CompanySums)
+            s = {};
+        Changed();
+        return;
+    }
+    CompanySums.clear();
+    for (const auto& [code, f] : figures)
+        if (f.count > 0)
+            CompanySums.append({code, m_names.companies.value(code), PlainNumber(f.count), PlainNumber(f.sum)});
+    SumsRowCount = int(CompanySums.size()) + 1;
+    if (SumsCurrentRow >= CompanySums.size())
+        SumsCurrentRow = int(CompanySums.size()) - 1;
+    Changed();
+}
+
+void WorkbenchController::ShowHistory() {
+    ReadLookups();
+    History.SetResult(store().Select(QStringLiteral("select * from %1 where trade_gubun = ? and trade_dt = ? and "
+                                                    "gikwan_code = ? order by trade_gubun, company_code")
+                                         .arg(HistoryTable()),
+                                     {SelectedTradeCode, TransferDate, Edit2()}));
+}
+
+bool WorkbenchController::HistoryExists() {
+    return !store()
+                .Select(QStringLiteral("select 1 from %1 where %2").arg(HistoryTable(), kHistoryOfBatch), Batch())
+                .IsEmpty();
+}
+
+void WorkbenchController::AppendHistory(double count, double sum) {
+    store().Append(HistoryTable(), {{QStringLiteral("Trade_dt"), TransferDate},
+                                    {QStringLiteral("Trade_gubun"), SelectedTradeCode},
+                                    {QStringLiteral("Gikwan_code"), GikwanCodes.value(TradeKinds.index)},
+                                    {QStringLiteral("Company_code"), SelectedCompanyCode()},
+                                    {QStringLiteral("Status"), QStringLiteral("1")},
+                                    {QStringLiteral("Req_cnt"), count},
+                                    {QStringLiteral("Req_amt"), sum}});
+}
+
+void WorkbenchController::RefreshHistory() {
+    const QString& where = kHistoryOfBatch;
+    const Params batch = Batch();
+    // Under the batch's numbering lock: two clerks saving the first rows of a batch at once
+    // make one history row between them, not two.
+    Transaction tx(store());
+    BatchNumbering lock(store(), Table(), batch);
+    const bool exists = HistoryExists();
+    const Figures total = TotalFigures();
+    const double count = total.count;
+    const double sum = total.sum;
+    if (exists) {
+        if (count > 0) {
+            ShowTotals(kAll());
+            store().Update(HistoryTable(),
+                           {{QStringLiteral("Req_cnt"), count},
+                            {QStringLiteral("Req_amt"), sum},
+                            {QStringLiteral("Status"), QStringLiteral("1")},
+                            {QStringLiteral("Send_dt"), QString()},
+                            {QStringLiteral("Recv_dt"), QString()}},
+                           where, batch);
+        } else {
+            store().Exec(QStringLiteral("delete from %1 where %2").arg(HistoryTable(), where), batch);
+            EmptyTotals();
+        }
+    } else {
+        AppendHistory(count, sum);
+        ShowTotals(kAll());
+    }
+    tx.Commit();
+    ShowHistory();
+    Changed();
+}
+
+void WorkbenchController::RecountHistoryAfterImport() {
+    const bool exists = HistoryExists();
+    // Counted in the store, not from the figures on screen: another clerk may have added to
+    // the batch meanwhile.
+    const Result total = store().Select(
+        QStringLiteral("select count(*) as n, sum(amount) as s from %1 where (trade_dt = ?) and (trade_code = ?) "
+                       "and (gikwan_code = ?)")
+            .arg(Table()),
+        Batch());
+    const double count = total.Number(0, u"n"), sum = total.Number(0, u"s");
+    if (exists)
+        store().Update(HistoryTable(), {{QStringLiteral("Req_cnt"), count}, {QStringLiteral("Req_amt"), sum}},
+                       kHistoryOfBatch, Batch());
+    else
+        AppendHistory(count, sum);
+    ShowHistory();
+}
+
+void WorkbenchController::SetTempAccount(const QString& account, const QString& form, const QString& transferDate) {
+    store().Update(Table(), {{QStringLiteral("Temp_account"), form}},
+                   QStringLiteral("(account_no = ?) and (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?)"),
+                   {account, transferDate, SelectedTradeCode, Edit2()});
+}
+
+} // namespace belnorfb
