@@ -247,6 +247,14 @@ std::unique_ptr<Store> Store::Open() {
     return Open(Target());
 }
 
+Store& StoreRef::Get() {
+    if (!m_store) {
+        m_own = Store::Open();
+        m_store = m_own.get();
+    }
+    return *m_store;
+}
+
 std::unique_ptr<Store> Store::Open(const StoreTarget& target) {
     return target.engine == Engine::PostgreSQL ? OpenPostgres(target) : OpenSqlite(target.path);
 }

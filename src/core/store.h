@@ -197,6 +197,17 @@ private:
 };
 
 // Rolls back unless committed: for a run that must land whole or not at all.
+// A store given by its owner, or else the one behind the alias, opened on first use.
+class StoreRef {
+public:
+    explicit StoreRef(Store* given = nullptr) : m_store(given) {}
+    Store& Get();
+
+private:
+    Store* m_store;
+    std::unique_ptr<Store> m_own;
+};
+
 class Transaction {
 public:
     explicit Transaction(Store& store) : m_store(store) { m_store.Begin(); }

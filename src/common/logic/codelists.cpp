@@ -1,6 +1,7 @@
 #include "common/logic/codelists.h"
 
 #include "core/account.h"
+#include "core/decode.h"
 #include "core/ui.h"
 
 #include <QRegularExpression>
@@ -77,7 +78,7 @@ bool CheckGikwanCodeLength(Ui& ui, const QString& corvanGubun, const QString& gi
     return false;
 }
 
-BankCodeVerdict CheckTypedBankCode(Ui& ui, const QString& code, const QStringList& bankCodes, int* index) {
+BankCodeVerdict CheckTypedBankCode(Ui& ui, const QString& code, const QStringList& bankCodes, ChoiceList& banks) {
     if (code.isEmpty())
         return BankCodeVerdict::Empty;
     if (code.size() < 2) {
@@ -88,11 +89,12 @@ BankCodeVerdict CheckTypedBankCode(Ui& ui, const QString& code, const QStringLis
         ui.Warning(msg::kBankCodeDigitsOnly);
         return BankCodeVerdict::Wrong;
     }
-    *index = int(bankCodes.indexOf(code));
-    if (*index < 0) {
+    const int index = int(bankCodes.indexOf(code));
+    if (index < 0) {
         ui.Warning(msg::kBankCodeWrong);
         return BankCodeVerdict::Wrong;
     }
+    banks.index = index;
     return BankCodeVerdict::Found;
 }
 
@@ -118,6 +120,15 @@ bool ParseTypedAmount(const QString& text, double* amount) {
     if (!number.match(plain).hasMatch())
         return false;
     *amount = plain.trimmed().toDouble();
+    return true;
+}
+
+bool ReadTypedAmount(Ui& ui, QString* text, double* amount) {
+    if (!ParseTypedAmount(*text, amount)) {
+        ui.Warning(msg::kAmountNotNumber);
+        return false;
+    }
+    *text = FormatAmount(*amount);
     return true;
 }
 

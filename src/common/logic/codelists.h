@@ -48,13 +48,16 @@ enum class BankCodeVerdict {
     Found, // a registered bank: its index is given
     Wrong, // not digits or not registered: warned, the focus goes back
 };
-// The bank code field left.
-BankCodeVerdict CheckTypedBankCode(Ui& ui, const QString& code, const QStringList& bankCodes, int* index);
+// The bank code field left: a registered bank is selected in `banks`.
+BankCodeVerdict CheckTypedBankCode(Ui& ui, const QString& code, const QStringList& bankCodes, ChoiceList& banks);
 // The account against the bank code typed with it; warns and returns false when either fails.
 bool CheckTypedAccount(Ui& ui, const QString& bankCode, const QString& account);
 // A typed amount: commas removed, then a plain decimal number. A sign is refused: the items
 // end up in a transmission file, which has no room for one.
 bool ParseTypedAmount(const QString& text, double* amount);
+// A typed amount read as ParseTypedAmount does and shown again in its display form; false
+// after the warning when it is no number.
+bool ReadTypedAmount(Ui& ui, QString* text, double* amount);
 
 // Messages of the selection lists and the entry row, as the clerk sees them.
 namespace msg {

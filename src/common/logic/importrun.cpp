@@ -40,6 +40,18 @@ bool ImportLine::TryStore(const QByteArray& failTag, const std::function<void()>
     }
 }
 
+QString PickClientFile(Ui& ui, Store& store, const QString& folder, ImportWindows* windows, const QString& companyCode,
+                       const QString& layoutNumber) {
+    const QString path =
+        ui.OpenFile(QStringLiteral("파일열기"), folder, QStringLiteral("텍스트파일 (*.txt *.TXT);;모든파일 (*)"));
+    if (path.isEmpty())
+        return {};
+    if (windows)
+        windows->RunLayoutEditor(path);
+    ImportLayout layout;
+    return FindImportLayout(ui, store, companyCode, layoutNumber, &layout) ? path : QString();
+}
+
 bool FindImportLayout(Ui& ui, Store& store, const QString& companyCode, const QString& number, ImportLayout* layout) {
     if (ImportLayout::Find(store, companyCode, number, layout))
         return true;
@@ -48,8 +60,11 @@ bool FindImportLayout(Ui& ui, Store& store, const QString& companyCode, const QS
 }
 
 bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportRunSpec& spec, const ImportSteps& steps,
-               ImportCounts* counts) {
+               ImportWindows* windows, ImportCounts* counts) {
     *counts = {};
+    ImportLayout layout;
+    if (!FindImportLayout(ui, store, spec.companyCode, spec.layoutNumber, &layout))
+        return false;
     QFile input(clientFile);
     if (!input.open(QIODevice::ReadOnly) || input.size() == 0) {
         ui.Warning(msg::kNothingToConvert);
@@ -60,6 +75,7 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportRunS
 
     const qint64 max = input.size() + spec.progressExtra;
     bool failed = false;
+    bool stopped = false;
     {
         ProgressScope progress(ui, msg::kImportCaption, max, spec.groupManagerCopy);
         Transaction tx(store);
@@ -68,10 +84,12 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportRunS
         ConversionLines lines(input, errors, progress, max);
         try {
             while (lines.Next()) {
-                ImportLine line(lines, store);
+                ImportLine line(lines, store, layout);
                 const LineOutcome outcome = steps.line(line);
-                if (outcome == LineOutcome::Stop)
+                if (outcome == LineOutcome::Stop) {
+                    stopped = true;
                     break;
+                }
                 if (outcome == LineOutcome::Stored)
                     ++counts->converted;
             }
@@ -94,19 +112,20 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportRunS
         ui.Warning(msg::kFileOpenError);
         return false;
     }
-    return true;
-}
-
-void ReportImport(Ui& ui, const ImportCounts& counts, const QString& errorFile,
-                  const std::function<void(const QString&)>& showFile) {
-    if (counts.converted > 0)
-        ui.Information(msg::Converted(counts.converted));
-    if (counts.rejected == 0) {
-        QFile::remove(errorFile);
-        return;
+    if (counts->converted > 0 && steps.refresh)
+        steps.refresh();
+    if (stopped && !spec.stopMessage.isEmpty())
+        ui.Warning(spec.stopMessage);
+    if (counts->converted > 0)
+        ui.Information(msg::Converted(counts->converted));
+    if (counts->rejected == 0) {
+        QFile::remove(spec.errorFile);
+    } else {
+        ui.Warning(msg::ConvertErrors(counts->rejected, spec.errorFile));
+        if (windows)
+            windows->ShowErrorText(spec.errorFile);
     }
-    ui.Warning(msg::ConvertErrors(counts.rejected, errorFile));
-    showFile(errorFile);
+    return true;
 }
 
 } // namespace belnorfb

@@ -15,14 +15,27 @@ class Store;
 class Ui;
 struct ImportLayout;
 
+// The child windows of an import, supplied by the library's window.
+class ImportWindows {
+public:
+    virtual ~ImportWindows() = default;
+    // The layout editor over the picked file; it leaves the chosen layout number behind.
+    virtual void RunLayoutEditor(const QString& file) = 0;
+    // The error file an import has just written, shown until the clerk closes it.
+    virtual void ShowErrorText(const QString& errorFilePath) = 0;
+};
+
 // What a run's step did with its line.
 enum class LineOutcome { Stored, Rejected, Stop };
 
 // The line a run's step works on.
 class ImportLine {
 public:
-    ImportLine(ConversionLines& lines, Store& store) : m_lines(lines), m_store(store) {}
+    ImportLine(ConversionLines& lines, Store& store, const ImportLayout& layout)
+        : m_lines(lines), m_store(store), m_layout(layout) {}
     const QByteArray& Bytes() const;
+    // The company's layout the run cuts its lines with.
+    const ImportLayout& Layout() const { return m_layout; }
     // Writes the line with its tags to the error file.
     LineOutcome Reject(const QByteArray& tags);
     // Runs `write`. When the store refuses it, the line is rejected with `failTag` and false
@@ -32,10 +45,14 @@ public:
 private:
     ConversionLines& m_lines;
     Store& m_store;
+    const ImportLayout& m_layout;
 };
 
 struct ImportRunSpec {
+    QString companyCode;            // whose import layout cuts the lines
+    QString layoutNumber;           // and its number, "01".."15"
     QString errorFile;              // emptied when the run starts
+    QString stopMessage;            // warned when a step stopped the run early
     qint64 progressExtra = 0;       // the bar's maximum is the file's size and this
     qint64 progressAfterFinish = 0; // a last step of the bar once the run is finished; 0 none
     bool groupManagerCopy = false;  // the group manager's copy of the progress window
@@ -46,6 +63,7 @@ struct ImportSteps {
     std::function<void()> begin;                  // in the transaction, before the first line
     std::function<LineOutcome(ImportLine&)> line; // checks and stores one line
     std::function<void()> finish;                 // in the transaction, after the lines, when one was stored
+    std::function<void()> refresh;                // after the run, when a line was stored: the lists anew
 };
 
 struct ImportCounts {
@@ -53,20 +71,24 @@ struct ImportCounts {
     int rejected = 0;  // lines written to the error file
 };
 
+// "파일열기": the open dialog over `folder`, the layout editor over the picked file when there
+// are windows, then the company's layout of `layoutNumber` (read after the editor, which
+// chooses it). The empty text when the clerk cancels or there is no such layout (warned).
+QString PickClientFile(Ui& ui, Store& store, const QString& folder, ImportWindows* windows, const QString& companyCode,
+                       const QString& layoutNumber);
+
 // The company's layout of that number; false after the warning when it has none.
 bool FindImportLayout(Ui& ui, Store& store, const QString& companyCode, const QString& number, ImportLayout* layout);
 
-// Runs the import of `clientFile`; `counts` follows the run. False when it was refused (the
-// file empty or unreadable: warned) or ended by a failure (warned; what was stored so far
-// stays, as an interrupted run leaves it). A failure of the store that gave up the
-// transaction is thrown on, and nothing of the run stays.
+// Runs the import of `clientFile`; `counts` follows the run. False when it was refused (no
+// layout of that number, the file empty or unreadable: warned) or ended by a failure
+// (warned; what was stored so far stays, as an interrupted run leaves it). A failure of the
+// store that gave up the transaction is thrown on, and nothing of the run stays. A run that
+// completed ends with the lists refreshed, the stored count, and the failed lines' count and
+// their file shown (in its window when there are windows), or the error file removed when
+// no line failed.
 bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportRunSpec& spec, const ImportSteps& steps,
-               ImportCounts* counts);
-
-// The end of a run that completed: the stored count when lines were stored, then the failed
-// lines' count and their file shown, or the error file removed when no line failed.
-void ReportImport(Ui& ui, const ImportCounts& counts, const QString& errorFile,
-                  const std::function<void(const QString&)>& showFile);
+               ImportWindows* windows, ImportCounts* counts);
 
 // Messages of an import run, as the clerk sees them.
 namespace msg {

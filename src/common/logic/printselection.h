@@ -2,8 +2,8 @@
 // The print selection dialog without its window: the date, company, order and result choices
 // of a deposit or withdrawal report, the statement they compose, and the report they make.
 
-#include "core/requestreport.h"
 #include "common/logic/codelists.h"
+#include "core/requestreport.h"
 
 #include <QDate>
 

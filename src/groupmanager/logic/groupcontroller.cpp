@@ -81,11 +81,7 @@ GroupManagerController::~GroupManagerController() {
 }
 
 Store& GroupManagerController::store() {
-    if (!m_store) {
-        m_ownStore = Store::Open();
-        m_store = m_ownStore.get();
-    }
-    return *m_store;
+    return m_store.Get();
 }
 
 QString GroupManagerController::SelectedCompanyCode() const {
@@ -368,20 +364,12 @@ void GroupManagerController::LoadItemIntoFields() {
 }
 
 bool GroupManagerController::BankCodeLeft() {
-    int index = -1;
-    switch (CheckTypedBankCode(m_ui, Entry.bankCode, BankCodes, &index)) {
-    case BankCodeVerdict::Empty:
-    case BankCodeVerdict::Short:
-        return true;
-    case BankCodeVerdict::Wrong:
+    const BankCodeVerdict verdict = CheckTypedBankCode(m_ui, Entry.bankCode, BankCodes, Banks);
+    if (verdict == BankCodeVerdict::Wrong)
         Q_EMIT FocusRequested(GroupEntryFocus::BankCode);
-        return false;
-    case BankCodeVerdict::Found:
-        break;
-    }
-    Banks.index = index;
-    Changed();
-    return true;
+    else if (verdict == BankCodeVerdict::Found)
+        Changed();
+    return verdict != BankCodeVerdict::Wrong;
 }
 
 void GroupManagerController::AccountLeft() {
@@ -394,12 +382,10 @@ bool GroupManagerController::CheckBankAndAccount() {
 }
 
 bool GroupManagerController::ReadAmount(double* amount) {
-    if (!ParseTypedAmount(Entry.amount, amount)) {
-        m_ui.Warning(msg::kAmountNotNumber);
+    if (!ReadTypedAmount(m_ui, &Entry.amount, amount)) {
         Q_EMIT FocusRequested(GroupEntryFocus::Amount);
         return false;
     }
-    Entry.amount = FormatAmount(*amount);
     Changed();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "core/paths.h"
 #include "core/rowsmodel.h"
 #include "core/settings.h"
+#include "core/store.h"
 
 #include <QObject>
 #include <memory>
@@ -27,16 +28,6 @@ struct GroupEntry {
     QString passbook; // Edit5
     QString payer;    // Edit7
     QString remark;   // Edit1
-};
-
-// The child windows the group import opens, supplied by the window.
-class GroupManagerWindows {
-public:
-    virtual ~GroupManagerWindows() = default;
-    // The layout editor over the picked file; it leaves the chosen layout number behind.
-    virtual void RunLayoutEditor(const QString& file) = 0;
-    // The error file an import has just written, shown until the clerk closes it.
-    virtual void ShowErrorText(const QString& errorFilePath) = 0;
 };
 
 // The controls the controller asks its window to put the focus on.
@@ -148,8 +139,7 @@ private:
     void Changed() { Q_EMIT ScreenChanged(); }
 
     Ui& m_ui;
-    Store* m_store;
-    std::unique_ptr<Store> m_ownStore;
+    StoreRef m_store;
     Paths m_paths;
     CodeNames m_names;   // read by ReadLookups
     QString m_tradeName; // Trade_name of the selected transfer kind, for the history rows

@@ -10,6 +10,28 @@
 
 namespace belnorfb {
 
+bool GroupFileImport::ImportFile() {
+    Ui& ui = m_c.ui();
+    if (!m_c.CheckGikwanCodeLength())
+        return false;
+    if (m_c.Companies.IsEmpty()) {
+        ui.Warning(msg::kRegisterCompanyForImport);
+        return false;
+    }
+    // Without a group there is nothing to read the file into.
+    if (m_c.Groups.IsEmpty()) {
+        ui.Warning(msg::kRegisterGroupFirst);
+        return false;
+    }
+    const QString path =
+        PickClientFile(ui, m_c.store(), m_c.paths().DataFolder(), m_windows, m_c.SelectedCompanyCode(), SelectedLayout);
+    if (path.isEmpty())
+        return false;
+    if (!ui.Question(msg::GroupFileQuestion(path)))
+        return false;
+    return ConvertGroupFile(path);
+}
+
 bool GroupFileImport::FindLayout(ImportLayout* layout) {
     return ImportLayout::Find(m_c.store(), m_c.SelectedCompanyCode(), SelectedLayout, layout);
 }
@@ -17,15 +39,13 @@ bool GroupFileImport::FindLayout(ImportLayout* layout) {
 bool GroupFileImport::ConvertGroupFile(const QString& path) {
     Ui& ui = m_c.ui();
     Store& store = m_c.store();
-    ConvertedCount = 0;
-    ErrorCount = 0;
-    ImportLayout layout;
-    if (!FindImportLayout(ui, store, m_c.SelectedCompanyCode(), SelectedLayout, &layout))
-        return false;
-
     // One name for every company and run: a later run replaces the file of an earlier one.
     ErrorFilePath = m_c.paths().DataFolder() + QStringLiteral("/이체오류자료-.txt");
-    const ImportRunSpec spec{.errorFile = ErrorFilePath, .groupManagerCopy = true};
+    ImportRunSpec spec;
+    spec.companyCode = m_c.SelectedCompanyCode();
+    spec.layoutNumber = SelectedLayout;
+    spec.errorFile = ErrorFilePath;
+    spec.groupManagerCopy = true;
 
     const QString table = GroupManagerController::ItemTable();
     const QString company = m_c.SelectedCompanyCode();
@@ -39,7 +59,7 @@ bool GroupFileImport::ConvertGroupFile(const QString& path) {
 
     ImportSteps steps;
     steps.line = [&](ImportLine& line) {
-        const CheckedLine checked = CheckLine(line.Bytes(), layout, ImportSide::Group);
+        const CheckedLine checked = CheckLine(line.Bytes(), line.Layout(), ImportSide::Group);
         if (checked.cutFailed)
             return line.Reject(checked.tags);
         // The same account text and amount already in the group comes first of the tags.
@@ -82,7 +102,6 @@ bool GroupFileImport::ConvertGroupFile(const QString& path) {
             return LineOutcome::Rejected;
         if (duplicate)
             return line.Reject(duplicateItem);
-        ++ConvertedCount;
         return LineOutcome::Stored;
     };
     steps.finish = [&] {
@@ -91,49 +110,19 @@ bool GroupFileImport::ConvertGroupFile(const QString& path) {
         m_c.RecountHistoryRow(group, company);
     };
 
-    ImportCounts counts;
-    const bool completed = RunImport(ui, store, path, spec, steps, &counts);
-    ErrorCount = counts.rejected;
-    if (!completed)
-        return false;
-    if (ConvertedCount > 0) {
+    steps.refresh = [&] {
         m_c.ShowGroupItems();
         m_c.ListGroupHistory();
         m_c.ClearEntryFields();
-    }
-    ReportImport(ui, counts, ErrorFilePath, [this](const QString& file) {
-        if (m_windows)
-            m_windows->ShowErrorText(file);
-    });
-    m_c.NotifyChanged();
-    return true;
-}
+    };
 
-bool GroupFileImport::ImportFile() {
-    Ui& ui = m_c.ui();
-    if (!m_c.CheckGikwanCodeLength())
-        return false;
-    if (m_c.Companies.IsEmpty()) {
-        ui.Warning(msg::kRegisterCompanyForImport);
-        return false;
-    }
-    // Without a group there is nothing to read the file into.
-    if (m_c.Groups.IsEmpty()) {
-        ui.Warning(msg::kRegisterGroupFirst);
-        return false;
-    }
-    const QString path = ui.OpenFile(QStringLiteral("파일열기"), m_c.paths().DataFolder(),
-                                     QStringLiteral("텍스트파일 (*.txt *.TXT);;모든파일 (*)"));
-    if (path.isEmpty())
-        return false;
-    if (m_windows)
-        m_windows->RunLayoutEditor(path);
-    ImportLayout layout;
-    if (!FindImportLayout(ui, m_c.store(), m_c.SelectedCompanyCode(), SelectedLayout, &layout))
-        return false;
-    if (!ui.Question(msg::GroupFileQuestion(path)))
-        return false;
-    return ConvertGroupFile(path);
+    ImportCounts counts;
+    const bool completed = RunImport(ui, store, path, spec, steps, m_windows, &counts);
+    ConvertedCount = counts.converted;
+    ErrorCount = counts.rejected;
+    if (completed)
+        m_c.NotifyChanged();
+    return completed;
 }
 
 } // namespace belnorfb

@@ -2,6 +2,7 @@
 // "파일열기" of the group manager: a client's file read into the selected withdrawal group
 // with the company's import layout, in one transaction.
 
+#include "common/logic/importrun.h"
 #include "groupmanager/logic/groupcontroller.h"
 
 #include <QString>
@@ -9,6 +10,9 @@
 namespace belnorfb {
 
 struct ImportLayout;
+
+// The child windows of the group import, supplied by the window.
+using GroupManagerWindows = ImportWindows;
 
 class GroupFileImport {
 public:

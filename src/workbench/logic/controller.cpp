@@ -111,11 +111,7 @@ WorkbenchController::~WorkbenchController() {
 }
 
 Store& WorkbenchController::store() {
-    if (!m_store) {
-        m_ownStore = Store::Open();
-        m_store = m_ownStore.get();
-    }
-    return *m_store;
+    return m_store.Get();
 }
 
 QString WorkbenchController::SelectedCompanyCode() const {
@@ -443,20 +439,12 @@ void WorkbenchController::BankListChanged(int index) {
 }
 
 bool WorkbenchController::BankCodeLeft() {
-    int index = -1;
-    switch (CheckTypedBankCode(m_ui, Entry.bankCode, BankCodes, &index)) {
-    case BankCodeVerdict::Empty:
-    case BankCodeVerdict::Short:
-        return true;
-    case BankCodeVerdict::Wrong:
+    const BankCodeVerdict verdict = CheckTypedBankCode(m_ui, Entry.bankCode, BankCodes, Banks);
+    if (verdict == BankCodeVerdict::Wrong)
         Q_EMIT FocusRequested(EntryFocus::BankCode);
-        return false;
-    case BankCodeVerdict::Found:
-        break;
-    }
-    Banks.index = index;
-    Changed();
-    return true;
+    else if (verdict == BankCodeVerdict::Found)
+        Changed();
+    return verdict != BankCodeVerdict::Wrong;
 }
 
 bool WorkbenchController::AccountEntered() {

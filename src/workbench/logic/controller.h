@@ -10,6 +10,7 @@
 #include "core/paths.h"
 #include "core/rowsmodel.h"
 #include "core/settings.h"
+#include "core/store.h"
 #include "workbench/logic/batchfigures.h"
 #include "workbench/logic/profile.h"
 
@@ -226,8 +227,7 @@ private:
     const Profile& m_profile;
     Ui& m_ui;
     Clock& m_clock;
-    Store* m_store;
-    std::unique_ptr<Store> m_ownStore;
+    StoreRef m_store;
     Paths m_paths;
     CodeNames m_names; // read by ReadLookups
 };

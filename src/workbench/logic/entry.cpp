@@ -29,19 +29,16 @@ void WorkbenchController::SaveWithoutGuard() {
 }
 
 bool WorkbenchController::ReadAmount(double* amount) {
-    if (!ParseTypedAmount(Entry.amount, amount)) {
-        m_ui.Warning(msg::kAmountNotNumber);
+    if (!ReadTypedAmount(m_ui, &Entry.amount, amount)) {
         Q_EMIT FocusRequested(EntryFocus::Amount);
         return false;
     }
-    Entry.amount = FormatAmount(*amount);
     Changed();
     return true;
 }
 
 bool WorkbenchController::AmountOverLimit(double amount) const {
-    const bool listed = m_profile.limitBanks.contains(Entry.bankCode);
-    return amount > m_profile.amountLimit && listed == m_profile.limitAppliesToListedBanks;
+    return amount > m_profile.amountLimit && IsOwnBank(Entry.bankCode) == m_profile.limitOnOwnBanks;
 }
 
 bool WorkbenchController::SaveEntry(const QString& groupCode) {

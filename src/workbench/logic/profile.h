@@ -3,7 +3,6 @@
 // everything in which they differ.
 
 #include <QString>
-#include <QStringList>
 
 namespace belnorfb {
 
@@ -26,11 +25,10 @@ struct Profile {
     QString groupHistoryTable; // hinghis, houtghis
     QString inoutGubun;        // trade.Inout_gubun of the kinds offered: "0", "1"
 
-    // Amount limit of a typed request: refused above `amountLimit` when the bank code is in
-    // `limitBanks` (withdrawals) or is none of them (deposits).
+    // Amount limit of a typed request: refused above `amountLimit` when the bank code is one
+    // of the own banks (withdrawals) or none of them (deposits).
     double amountLimit;
-    QStringList limitBanks;
-    bool limitAppliesToListedBanks;
+    bool limitOnOwnBanks;
     QString limitMessage;
 
     DateRule dateRule;

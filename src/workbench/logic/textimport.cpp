@@ -18,6 +18,24 @@
 
 namespace belnorfb {
 
+bool TextImport::ImportFile() {
+    Ui& ui = m_c.ui();
+    if (!m_c.CheckGikwanCodeLength())
+        return false;
+    const int start = NextRcnt();
+    const QString path =
+        PickClientFile(ui, m_c.store(), m_c.paths().DataFolder(), m_windows, m_c.SelectedCompanyCode(), SelectedLayout);
+    if (path.isEmpty())
+        return false;
+    if (m_windows)
+        m_windows->RunPayKindDialog();
+    if (!ui.Question(msg::ConvertQuestion(m_c.TransferDate)))
+        return false;
+    const bool converted = ConvertTextFile(path, start);
+    m_c.ClearEntryFields();
+    return converted;
+}
+
 int TextImport::NextRcnt() {
     const Result r = m_c.store().Select(
         QStringLiteral("select rcnt from %1 where trade_dt = ? and trade_code = ? and gikwan_code = ? "
@@ -40,12 +58,6 @@ QString TextImport::DefaultPayKind() const {
 bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
     Ui& ui = m_c.ui();
     Store& store = m_c.store();
-    ConvertedCount = 0;
-    ErrorCount = 0;
-    ImportLayout layout;
-    if (!FindImportLayout(ui, store, m_c.SelectedCompanyCode(), SelectedLayout, &layout))
-        return false;
-
     const bool deposit = m_c.profile().IsDeposit();
     const ImportSide side = deposit ? ImportSide::Deposit : ImportSide::Withdrawal;
     const QString table = m_c.RequestTable();
@@ -58,7 +70,10 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
     ErrorFilePath = m_c.paths().DataFolder() + u'/' +
                     SafeFileName(m_c.SelectedCompanyName() + QStringLiteral("-이체오류자료-") + transferDate +
                                  QStringLiteral(".txt"));
-    const ImportRunSpec spec{.errorFile = ErrorFilePath,
+    const ImportRunSpec spec{.companyCode = company,
+                             .layoutNumber = SelectedLayout,
+                             .errorFile = ErrorFilePath,
+                             .stopMessage = msg::kNumberingFull,
                              .progressExtra = deposit ? 30 : 0,
                              .progressAfterFinish = 30,
                              .groupManagerCopy = false};
@@ -66,7 +81,6 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
     const QByteArray duplicate = cp949::Encode(QStringLiteral(",(데이타 중복) "));
     const QByteArray appendError = cp949::Encode(QStringLiteral(",(Append Error) "));
     int rcnt = 0;
-    bool numberingFull = false;
     bool figuresKept = false;
     // The figures on screen follow the run line by line instead of being read again; unless
     // the run ends well they are read anew.
@@ -82,17 +96,15 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
         rcnt = std::max(startRcnt, BatchNumbering(store, table, batch).Highest());
     };
     steps.line = [&](ImportLine& line) {
-        const CheckedLine checked = CheckLine(line.Bytes(), layout, side);
+        const CheckedLine checked = CheckLine(line.Bytes(), line.Layout(), side);
         if (checked.rejected)
             return line.Reject(checked.tags);
         const QString account = DigitsOnly(checked.account);
         const QString key = account + u'|' + QString::number(checked.amount) + u'|' + checked.name;
         if (seen.contains(key))
             return line.Reject(duplicate);
-        if (rcnt >= 9999) {
-            numberingFull = true;
-            return LineOutcome::Stop;
-        }
+        if (rcnt >= 9999)
+            return LineOutcome::Stop; // the batch's numbers are used up
         ++rcnt;
         const bool stored = line.TryStore(appendError, [&] {
             store.Append(table, {{QStringLiteral("Trade_dt"), transferDate},
@@ -118,7 +130,6 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
             return LineOutcome::Rejected;
         seen.insert(key);
         m_c.figures().Count(company, double(checked.amount), QStringLiteral("98"), +1);
-        ++ConvertedCount;
         return LineOutcome::Stored;
     };
     steps.finish = [&] {
@@ -130,49 +141,21 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
         m_c.RecountHistoryAfterImport();
     };
 
-    ImportCounts counts;
-    const bool completed = RunImport(ui, store, path, spec, steps, &counts);
-    ErrorCount = counts.rejected;
-    if (!completed)
-        return false;
-    figuresKept = true;
-    if (ConvertedCount > 0) {
+    steps.refresh = [&] {
         m_c.ShowCompanyRows(company);
         m_c.ShowHistory();
         m_c.ShowTotals(company);
         m_c.ShowCompanySums();
-    }
-    if (numberingFull)
-        ui.Warning(msg::kNumberingFull);
-    ReportImport(ui, counts, ErrorFilePath, [this](const QString& file) {
-        if (m_windows)
-            m_windows->ShowErrorText(file);
-    });
-    m_c.NotifyChanged();
-    return true;
-}
+    };
 
-bool TextImport::ImportFile() {
-    Ui& ui = m_c.ui();
-    if (!m_c.CheckGikwanCodeLength())
-        return false;
-    const int start = NextRcnt();
-    const QString path = ui.OpenFile(QStringLiteral("파일열기"), m_c.paths().DataFolder(),
-                                     QStringLiteral("텍스트파일 (*.txt *.TXT);;모든파일 (*)"));
-    if (path.isEmpty())
-        return false;
-    if (m_windows)
-        m_windows->RunLayoutEditor(path);
-    ImportLayout layout;
-    if (!FindImportLayout(ui, m_c.store(), m_c.SelectedCompanyCode(), SelectedLayout, &layout))
-        return false;
-    if (m_windows)
-        m_windows->RunPayKindDialog();
-    if (!ui.Question(msg::ConvertQuestion(m_c.TransferDate)))
-        return false;
-    const bool converted = ConvertTextFile(path, start);
-    m_c.ClearEntryFields();
-    return converted;
+    ImportCounts counts;
+    const bool completed = RunImport(ui, store, path, spec, steps, m_windows, &counts);
+    ConvertedCount = counts.converted;
+    ErrorCount = counts.rejected;
+    figuresKept = completed;
+    if (completed)
+        m_c.NotifyChanged();
+    return completed;
 }
 
 } // namespace belnorfb

@@ -2,6 +2,7 @@
 // The child windows the workbench's capabilities open, supplied by its window. Without one
 // (the command line, most tests) a capability opens none and goes on.
 
+#include "common/logic/importrun.h"
 #include "workbench/logic/controller.h"
 
 #include <QList>
@@ -9,15 +10,11 @@
 
 namespace belnorfb {
 
-class WorkbenchWindows {
+class WorkbenchWindows : public ImportWindows {
 public:
-    virtual ~WorkbenchWindows() = default;
     // The per-company summary after a transmission run, shown until the clerk closes it.
     virtual void ShowTransmissionSummary(const QString& caption, const QList<CompanySum>& rows) = 0;
-    // The error file an import has just written, shown until the clerk closes it.
-    virtual void ShowErrorText(const QString& errorFilePath) = 0;
-    // The layout editor over the picked file; it leaves the chosen layout number behind.
-    virtual void RunLayoutEditor(const QString&) {}
+    void RunLayoutEditor(const QString&) override {}
     // The pay-kind dialog; it leaves the pay kind and passbook text behind.
     virtual void RunPayKindDialog() {}
     // The error data inquiry window over the inquiry's rows.
