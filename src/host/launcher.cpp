@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLibrary>
@@ -23,8 +24,22 @@
 
 namespace belnorfb {
 
+QString PluginPath(const QString& plugin, const QString& programFolder) {
+#ifdef Q_OS_WIN
+    const QString fileName = plugin + QStringLiteral(".dll");
+#else
+    const QString fileName = QStringLiteral("lib") + plugin + QStringLiteral(".so");
+#endif
+    const QString beside = programFolder + u'/' + plugin;
+    const QString installed = QDir::cleanPath(programFolder + QStringLiteral("/../lib/belnorfb")) + u'/' + plugin;
+    if (!QFileInfo::exists(programFolder + u'/' + fileName) &&
+        QFileInfo::exists(installed.chopped(plugin.size()) + fileName))
+        return installed;
+    return beside;
+}
+
 QString PluginPath(const QString& plugin) {
-    return QCoreApplication::applicationDirPath() + u'/' + plugin;
+    return PluginPath(plugin, QCoreApplication::applicationDirPath());
 }
 
 bool CallPlugin(const QString& plugin, const QString& argument) {

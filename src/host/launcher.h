@@ -8,7 +8,10 @@ class QLabel;
 
 namespace belnorfb {
 
-// Where a plug-in library lies: beside the running program.
+// Where a plug-in library lies: beside the program in a build folder, in lib/belnorfb/ beside
+// its bin/ once installed. The first of the two that holds it; beside the program when neither.
+QString PluginPath(const QString& plugin, const QString& programFolder);
+// The same for the running program.
 QString PluginPath(const QString& plugin);
 
 // Loads the plug-in and calls its entry function with `argument`. Returns the entry's

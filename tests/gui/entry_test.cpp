@@ -10,6 +10,8 @@
 #include "workbench/sendsrc.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLibrary>
 #include <QMessageBox>
 #include <QPointer>
@@ -197,5 +199,43 @@ TEST(PluginLibraries, EntryReturnsTrueAndReportsAStoreThatCannotBeOpened) {
         EXPECT_EQ(icons[0], QMessageBox::Critical);
     }
 }
+
+} // namespace
+
+namespace {
+
+// Where the launcher looks for a library: beside the program in a build folder, in
+// lib/belnorfb/ beside bin/ once installed.
+struct PluginPlace {
+    const char* name;
+    bool beside, installed;
+    const char* expected; // relative to the root, without the file's "lib" and ".so"
+};
+
+class PluginSearch : public ::testing::TestWithParam<PluginPlace> {};
+
+TEST_P(PluginSearch, FindsTheLibraryBesideTheProgramOrInTheInstalledFolder) {
+    const PluginPlace& c = GetParam();
+    TempHome root;
+    const QString bin = root.Path() + QStringLiteral("/bin");
+    const QString lib = root.Path() + QStringLiteral("/lib/belnorfb");
+    QDir().mkpath(bin);
+    QDir().mkpath(lib);
+    for (const auto& [wanted, folder] : {std::pair{c.beside, bin}, std::pair{c.installed, lib}}) {
+        if (!wanted)
+            continue;
+        QFile f(folder + QStringLiteral("/libferrin.so"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(PluginPath(QStringLiteral("ferrin"), bin),
+              root.Path() + u'/' + QString::fromLatin1(c.expected) + QStringLiteral("/ferrin"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PluginSearch,
+                         ::testing::Values(PluginPlace{"beside_the_program", true, false, "bin"},
+                                           PluginPlace{"installed", false, true, "lib/belnorfb"},
+                                           PluginPlace{"both_takes_the_one_beside", true, true, "bin"},
+                                           PluginPlace{"neither_names_the_one_beside", false, false, "bin"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
