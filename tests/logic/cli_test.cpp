@@ -200,3 +200,71 @@ TEST_F(SendCommandLine, BadArgumentsAndRefusalsHaveTheirExitCodes) {
 }
 
 } // namespace
+
+namespace {
+
+// Every command reads its arguments against its row of the command table: a malformed line is
+// refused with exit code 2, the fault, and that command's own usage line.
+struct BadLine {
+    const char* name;
+    QStringList args;
+    QString error;
+};
+
+class BadCommandLines : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(BadCommandLines, AreRefusedWithTheFaultAndTheCommandsUsage) {
+    const BadLine& c = GetParam();
+    TempHome home;
+    const Outcome r = Command(QStringList{QStringLiteral("--home"), home.Path()} + c.args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("error: ") + c.error)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("usage: belnorfb [--home DIR] ") + c.args.first() + u' '))
+        << r.err.toStdString();
+}
+
+const QStringList kBatch{QStringLiteral("--date"), QStringLiteral("20261215"), QStringLiteral("--kind"),
+                         QStringLiteral("91"),     QStringLiteral("--gikwan"), QStringLiteral("3512001")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, BadCommandLines,
+    ::testing::Values(
+        BadLine{"send_without_its_batch",
+                {QStringLiteral("send")},
+                QStringLiteral("--date, --kind and --gikwan are needed")},
+        BadLine{"send_with_an_option_it_does_not_take",
+                QStringList{QStringLiteral("send")} + kBatch +
+                    QStringList{QStringLiteral("--layout"), QStringLiteral("01")},
+                QStringLiteral("unknown argument --layout")},
+        BadLine{"send_with_a_file", QStringList{QStringLiteral("send")} + kBatch + QStringList{QStringLiteral("x.txt")},
+                QStringLiteral("unknown argument x.txt")},
+        BadLine{"a_date_that_is_none",
+                {QStringLiteral("errors"), QStringLiteral("--date"), QStringLiteral("20261332"),
+                 QStringLiteral("--kind"), QStringLiteral("91"), QStringLiteral("--gikwan"), QStringLiteral("3512001")},
+                QStringLiteral("--date must be a date written YYYYMMDD: 20261332")},
+        BadLine{"import_without_its_file",
+                QStringList{QStringLiteral("import")} + kBatch +
+                    QStringList{QStringLiteral("--company"), QStringLiteral("001"), QStringLiteral("--layout"),
+                                QStringLiteral("01")},
+                QStringLiteral("--company, --layout and a FILE are needed")},
+        BadLine{"an_option_without_its_value",
+                QStringList{QStringLiteral("print")} + kBatch + QStringList{QStringLiteral("--pdf")},
+                QStringLiteral("--pdf needs a value")},
+        BadLine{"errors_of_one_company",
+                QStringList{QStringLiteral("errors")} + kBatch +
+                    QStringList{QStringLiteral("--company"), QStringLiteral("001")},
+                QStringLiteral("errors covers every company of the batch: --company is not taken")},
+        BadLine{"group_import_with_a_print_option",
+                {QStringLiteral("group-import"), QStringLiteral("--kind"), QStringLiteral("92"),
+                 QStringLiteral("--gikwan"), QStringLiteral("3512002"), QStringLiteral("--pdf"),
+                 QStringLiteral("x.pdf")},
+                QStringLiteral("unknown argument --pdf")},
+        BadLine{"group_print_in_an_unknown_order",
+                {QStringLiteral("group-print"), QStringLiteral("--kind"), QStringLiteral("92"),
+                 QStringLiteral("--gikwan"), QStringLiteral("3512002"), QStringLiteral("--pdf"),
+                 QStringLiteral("x.pdf"), QStringLiteral("--order"), QStringLiteral("name")},
+                QStringLiteral("--order is group or company")},
+        BadLine{"results_without_a_file", {QStringLiteral("results")}, QStringLiteral("results needs a FILE")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
