@@ -362,9 +362,34 @@ void Store::CreateSchema() {
     tx.Commit();
 }
 
-void Store::Fail(const QString& what, const QString& sql, const QString& driverText) {
+namespace {
+
+// Failures after which no write of the run can succeed: the store refuses every write (read
+// only, no room, no rights), or it cannot be reached. A run stops on them instead of
+// rejecting its lines one by one.
+bool RefusesEveryWrite(Engine engine, const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    if (engine == Engine::SQLite) {
+        bool ok = false;
+        const int primary = code.toInt(&ok) & 0xff;
+        // READONLY, IOERR, CORRUPT, FULL, CANTOPEN, NOTADB; BUSY and LOCKED: the lock is not to
+        // be had for this run.
+        return ok && (primary == 5 || primary == 6 || primary == 8 || primary == 10 || primary == 11 ||
+                      primary == 13 || primary == 14 || primary == 26);
+    }
+    // Connection, resources, operator intervention, system errors; a read-only transaction or
+    // missing rights.
+    return code.startsWith(QStringLiteral("08")) || code.startsWith(QStringLiteral("53")) ||
+           code.startsWith(QStringLiteral("57")) || code.startsWith(QStringLiteral("58")) ||
+           code == QStringLiteral("25006") || code == QStringLiteral("42501") ||
+           error.type() == QSqlError::ConnectionError;
+}
+
+} // namespace
+
+void Store::Fail(const QString& what, const QString& sql, const QSqlError& error) {
     QString message = what;
-    QString text = driverText.trimmed();
+    QString text = error.text().trimmed();
     if (!m_password.isEmpty())
         text.replace(m_password, QStringLiteral("***"));
     if (m_engine == Engine::PostgreSQL) {
@@ -380,7 +405,7 @@ void Store::Fail(const QString& what, const QString& sql, const QString& driverT
         message += QStringLiteral(": ") + text;
     if (!sql.isEmpty())
         message += QStringLiteral(" [") + sql.simplified() + u']';
-    throw StoreError(message.toStdString());
+    throw StoreError(message.toStdString(), RefusesEveryWrite(m_engine, error));
 }
 
 void Store::Reconnect() {
@@ -415,7 +440,7 @@ QSqlQuery& Store::Prepared(const QString& sql) {
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        Fail(QStringLiteral("the store refused a statement"), sql, q.lastError().text());
+        Fail(QStringLiteral("the store refused a statement"), sql, q.lastError());
     return *m_prepared->insert(sql, std::move(q));
 }
 
@@ -427,11 +452,11 @@ QSqlQuery Store::Run(const QString& sql, const Params& params, bool forwardOnly)
     // statements in between. There the whole result is taken at once instead.
     q.setForwardOnly(forwardOnly && m_engine != Engine::PostgreSQL);
     if (!q.prepare(sql))
-        Fail(QStringLiteral("the store refused a statement"), sql, q.lastError().text());
+        Fail(QStringLiteral("the store refused a statement"), sql, q.lastError());
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, BindValue(params[i]));
     if (!q.exec())
-        Fail(QStringLiteral("the store refused a statement"), sql, q.lastError().text());
+        Fail(QStringLiteral("the store refused a statement"), sql, q.lastError());
     return q;
 }
 
@@ -450,14 +475,14 @@ QSqlQuery& Store::ExecPrepared(const QString& sql, const Params& params) {
         Reconnect();
         m_unprepared = std::make_unique<QSqlQuery>(database());
         if (!m_unprepared->exec(sql))
-            Fail(QStringLiteral("the store refused a statement"), sql, m_unprepared->lastError().text());
+            Fail(QStringLiteral("the store refused a statement"), sql, m_unprepared->lastError());
         return *m_unprepared;
     }
     QSqlQuery& q = Prepared(sql);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, BindValue(params[i]));
     if (!q.exec()) {
-        const QString err = q.lastError().text();
+        const QSqlError err = q.lastError();
         m_prepared->remove(sql);
         Fail(QStringLiteral("the store refused a statement"), sql, err);
     }
@@ -602,9 +627,9 @@ void Store::Begin() {
             // commits, and no other connection's commit can make its writes fail half-way.
             QSqlQuery q(database());
             if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-                Fail(QStringLiteral("cannot begin a transaction"), {}, q.lastError().text());
+                Fail(QStringLiteral("cannot begin a transaction"), {}, q.lastError());
         } else if (!database().transaction()) {
-            Fail(QStringLiteral("cannot begin a transaction"), {}, database().lastError().text());
+            Fail(QStringLiteral("cannot begin a transaction"), {}, database().lastError());
         }
     }
     ++m_depth;
@@ -641,7 +666,7 @@ void Store::Commit() {
         throw StoreError("the transaction was rolled back after a failed statement");
     }
     if (!database().commit()) {
-        const QString err = database().lastError().text();
+        const QSqlError err = database().lastError();
         database().rollback();
         Fail(QStringLiteral("cannot commit"), {}, err);
     }

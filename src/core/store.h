@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -20,7 +21,14 @@ namespace belnorfb {
 
 class StoreError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit StoreError(const std::string& message, bool refusesEveryWrite = false)
+        : std::runtime_error(message), m_refusesEveryWrite(refusesEveryWrite) {}
+    // The store refuses every write now (read only, full, locked, no rights, gone): a run
+    // stops on it rather than rejecting its lines one by one.
+    bool RefusesEveryWrite() const { return m_refusesEveryWrite; }
+
+private:
+    bool m_refusesEveryWrite;
 };
 
 using Params = QVariantList; // one value per "?" in the statement, in order
@@ -179,7 +187,7 @@ private:
     QSqlQuery& Prepared(const QString& sql);
     // Runs a cached prepared statement with its values; the query holds the result.
     QSqlQuery& ExecPrepared(const QString& sql, const Params& params);
-    [[noreturn]] void Fail(const QString& what, const QString& sql, const QString& driverText);
+    [[noreturn]] void Fail(const QString& what, const QString& sql, const QSqlError& error);
     // After a failure on a server: a connection found gone is opened again before the next
     // statement outside a transaction, so the window that holds the store stays usable.
     void Reconnect();
@@ -196,7 +204,6 @@ private:
     std::unique_ptr<QSqlQuery> m_unprepared; // the last statement the server does not prepare
 };
 
-// Rolls back unless committed: for a run that must land whole or not at all.
 // A store given by its owner, or else the one behind the alias, opened on first use.
 class StoreRef {
 public:
@@ -208,6 +215,7 @@ private:
     std::unique_ptr<Store> m_own;
 };
 
+// Rolls back unless committed: for a run that must land whole or not at all.
 class Transaction {
 public:
     explicit Transaction(Store& store) : m_store(store) { m_store.Begin(); }

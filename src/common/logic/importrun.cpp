@@ -32,9 +32,14 @@ bool ImportLine::TryStore(const QByteArray& failTag, const std::function<void()>
     try {
         write();
         return true;
+    } catch (const StoreError& e) {
+        if (m_store.TransactionBroken() || e.RefusesEveryWrite())
+            throw; // the store gave up the run, or refuses every line alike: nothing of it stays
+        m_lines.Reject(failTag);
+        return false;
     } catch (const std::exception&) {
         if (m_store.TransactionBroken())
-            throw; // the store gave up the run: nothing of it stays
+            throw;
         m_lines.Reject(failTag);
         return false;
     }
@@ -98,10 +103,14 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportRunS
                 steps.finish();
             if (spec.progressAfterFinish > 0)
                 progress.Set(max + spec.progressAfterFinish);
+        } catch (const StoreError& e) {
+            if (store.TransactionBroken() || e.RefusesEveryWrite())
+                throw;
+            // What was stored so far stays, with its marks, as an interrupted run leaves it.
+            failed = true;
         } catch (const std::exception&) {
             if (store.TransactionBroken())
                 throw;
-            // What was stored so far stays, with its marks, as an interrupted run leaves it.
             failed = true;
         }
         counts->rejected = lines.Rejected();
