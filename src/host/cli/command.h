@@ -72,6 +72,7 @@ const Command* FindCommand(const QString& name);
 int InitCommand(const Args& args, const Io& io);
 int DemoCommand(const Args& args, const Io& io);
 int CheckAccountCommand(const Args& args, const Io& io);
+// resultscommand.cpp
 int ResultsCommand(const Args& args, const Io& io);
 // batchcommands.cpp
 int SendCommand(const Args& args, const Io& io);

@@ -1,12 +1,10 @@
-// The commands that set a home up or work on it as a whole: init, demo, check-account and
-// results.
+// The commands that set a home up or check a value: init, demo and check-account.
 #include "core/account.h"
 #include "core/clock.h"
 #include "core/paths.h"
 #include "core/store.h"
 #include "host/cli/command.h"
 #include "host/demo/demo.h"
-#include "host/logic/results.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,33 +131,6 @@ int CheckAccountCommand(const Args& args, const Io& io) {
     } catch (const std::exception& e) {
         Print(io.out, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
         return 2;
-    }
-}
-
-// The centre's result file written into the requests and the history rows of their batches,
-// in one transaction. Prints the summary, then one line per result line that was not
-// applied. 0 every line applied, 1 some not (the others are) or failed.
-int ResultsCommand(const Args& args, const Io& io) {
-    const QStringList& files = args.raw;
-    if (files.size() != 1 || files.first().startsWith(QStringLiteral("--")))
-        return BadArguments(io, *FindCommand(QStringLiteral("results")),
-                            files.isEmpty() ? QStringLiteral("results needs a FILE")
-                                            : QStringLiteral("results takes one FILE"));
-    QFile file(files.first());
-    if (!file.open(QIODevice::ReadOnly)) {
-        Print(io.err, QStringLiteral("error: cannot read ") + QDir::toNativeSeparators(files.first()) +
-                          QStringLiteral(": ") + file.errorString());
-        return 1;
-    }
-    try {
-        std::unique_ptr<Store> store = Store::Open();
-        const ResultReport report = ApplyResults(*store, file.readAll(), CurrentClock().Today());
-        for (const QString& line : ResultReportText(report))
-            Print(io.out, line);
-        return report.AllApplied() ? 0 : 1;
-    } catch (const std::exception& e) {
-        Print(io.err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
-        return 1;
     }
 }
 
