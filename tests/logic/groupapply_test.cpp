@@ -200,6 +200,28 @@ TEST_F(GroupApply, TheWithdrawalSideUsesItsOwnTables) {
     EXPECT_EQ(Rows().Count(), 0);
 }
 
+// A batch made from a group alone is a batch like any other: not sent yet, so it goes out.
+TEST_F(GroupApply, ABatchMadeOfAGroupAloneIsUnsentAndGoesOut) {
+    for (const Profile* profile : {&Profile::Deposit(), &Profile::Withdrawal()}) {
+        SCOPED_TRACE(profile->windowClass.toStdString());
+        WorkbenchController& c = Open(*profile);
+        ASSERT_TRUE(ApplyFirstGroup());
+        const Result r = home.store().Select(QStringLiteral("select send_recv from ") + profile->requestTable);
+        ASSERT_GT(r.Count(), 0);
+        for (int i = 0; i < r.Count(); ++i)
+            EXPECT_EQ(r.Text(i, u"send_recv"), QStringLiteral("0"));
+        c.ShowAll();
+        EXPECT_EQ(c.Requests.Shown(0, QStringLiteral("CalcStatus")), QStringLiteral("미송신"));
+        ui.Clear();
+        ui.Answer(true); // 송신할 자료로 변환하시겠습니까?
+        ASSERT_TRUE(bench->transmission.Run()) << ui.Texts().join(u'\n').toStdString();
+        QFile sent(bench->transmission.LastFile);
+        ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+        EXPECT_EQ(sent.readAll().count("\r\n"), r.Count() + 2); // header, the group's requests, trailer
+        ui.Clear();
+    }
+}
+
 // ------------------------------------------------------------------ withdrawal profile
 
 struct LimitCase {

@@ -126,7 +126,9 @@ bool GroupApplier::ApplyGroup(int row) {
                                 {QStringLiteral("Result_code"), QStringLiteral("98")},
                                 {QStringLiteral("Rcnt"), QStringLiteral("%1").arg(rcnt, 4, 10, QChar(u'0'))},
                                 {QStringLiteral("Money_gubun"), items.Text(i, u"money_gubun")},
-                                {QStringLiteral("Make_dt"), QString()}});
+                                {QStringLiteral("Make_dt"), QString()},
+                                // not sent yet, as typed and imported requests
+                                {QStringLiteral("Send_recv"), QStringLiteral("0")}});
             m_c.SetTempAccount(account, FormatTransferAccount(bank, account), m_c.TransferDate);
             ++count;
             sum += amount;
