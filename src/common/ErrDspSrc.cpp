@@ -15,8 +15,7 @@
 
 namespace belnorfb {
 
-TErrDspfrm::TErrDspfrm(Ui& ui, QAbstractItemModel& rows, const QString& transferDate, WriteRows write,
-                       QWidget* parent)
+TErrDspfrm::TErrDspfrm(Ui& ui, QAbstractItemModel& rows, const QString& transferDate, WriteRows write, QWidget* parent)
     : QDialog(parent), m_ui(ui), m_write(std::move(write)) {
     setObjectName(QStringLiteral("ErrDspfrm"));
     setWindowTitle(QStringLiteral("오류데이타조회 화면"));

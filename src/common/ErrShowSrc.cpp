@@ -36,13 +36,17 @@ TErrShowFrm::TErrShowFrm(const QString& errorFilePath, QWidget* parent) : QDialo
 }
 
 void TErrShowFrm::Load() {
-    setWindowTitle(QStringLiteral("Error내역 Display---") + QDir::toNativeSeparators(m_path));
     m_text->clear();
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + QDir::toNativeSeparators(m_path).toStdString() + ": " +
                                  file.errorString().toStdString());
-    QString text = cp949::Decode(file.readAll());
+    Show(file.readAll());
+}
+
+void TErrShowFrm::Show(const QByteArray& lines) {
+    setWindowTitle(QStringLiteral("Error내역 Display---") + QDir::toNativeSeparators(m_path));
+    QString text = cp949::Decode(lines);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_text->setPlainText(text);
     m_text->moveCursor(QTextCursor::Start);

@@ -16,6 +16,8 @@ public:
     // Loads the whole file (code page 949) into the text box and sets the caption.
     // Throws std::runtime_error when the file cannot be read.
     void Load();
+    // Shows the given lines (code page 949) as the file's and sets the caption.
+    void Show(const QByteArray& lines);
 
     QPlainTextEdit* RichEdit1() const { return m_text; }
     QLabel* Panel1() const { return m_panel; }

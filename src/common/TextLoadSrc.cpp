@@ -1,8 +1,8 @@
 #include "common/TextLoadSrc.h"
 
+#include "common/logic/layouteditor.h"
 #include "common/mainform.h"
 #include "core/ui.h"
-#include "common/logic/layouteditor.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "common/prtmainsrc.h"
 
 #include "common/DataPrtSrc.h"
+#include "common/logic/printselection.h"
 #include "common/mainform.h"
 #include "core/ui.h"
-#include "common/logic/printselection.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,5 +1,7 @@
 #include "common/reportpaint.h"
 
+#include "core/outputfile.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -76,6 +78,12 @@ void ReportPainter::TakePage(const report::Page& page) {
 }
 
 bool WriteReportPdf(const QString& path, const std::function<void(report::PageSink&)>& generate, QString* error) {
+    // A device, a pipe or a link named as the PDF is left alone.
+    if (const QString problem = OutputTargetProblem(path); !problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)

@@ -1,5 +1,7 @@
 #include "core/codec.h"
 
+#include <stdexcept>
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -22,6 +24,20 @@ bool AllAscii(const QString& text) {
 QString Decode(const QByteArray& bytes) {
     QStringDecoder decoder(kCodec);
     return decoder.decode(bytes);
+}
+
+bool IsValid(const QByteArray& bytes) {
+    bool ascii = true;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return true;
+    QStringDecoder decoder(kCodec);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError() && !text.contains(QChar::ReplacementCharacter);
 }
 
 QByteArray Encode(const QString& text) {
@@ -65,6 +81,26 @@ QString CutToBytes(const QString& text, qsizetype n) {
     if (bytes.size() <= n)
         return text;
     return Decode(CutBytes(bytes, n));
+}
+
+bool HasControlCharacter(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f))
+            return true;
+    return false;
+}
+
+QByteArray EncodeRecordText(const QString& text) {
+    if (HasControlCharacter(text)) {
+        QString shown;
+        for (QChar c : text)
+            shown += c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f)
+                         ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'))
+                         : QString(c);
+        throw std::runtime_error("a control character cannot stand in a fixed-width record: '" + shown.toStdString() +
+                                 "'");
+    }
+    return Encode(text);
 }
 
 } // namespace belnorfb::cp949

@@ -11,8 +11,19 @@ namespace belnorfb::cp949 {
 // (never fails); the result may then hold replacement characters.
 QString Decode(const QByteArray& bytes);
 
+// True when every byte sequence of `bytes` is a character of code page 949.
+bool IsValid(const QByteArray& bytes);
+
 // Text to bytes. Characters that code page 949 cannot hold become "?".
 QByteArray Encode(const QString& text);
+
+// Text to bytes for a fixed-width record. A control character (a line end, a tab, an
+// escape) would break the record apart: it is refused with a std::runtime_error naming the
+// text, never written.
+QByteArray EncodeRecordText(const QString& text);
+
+// True when the text holds a control character (below U+0020, or U+007F..U+009F).
+bool HasControlCharacter(const QString& text);
 
 // Width of a text in code page 949 bytes (a Hangul syllable counts 2).
 qsizetype ByteLength(const QString& text);

@@ -11,7 +11,7 @@ namespace {
 
 // Left-aligned in `width` bytes: blanks on the right, or the first `width` bytes.
 QByteArray Field(const QString& text, int width) {
-    QByteArray bytes = cp949::Encode(text);
+    QByteArray bytes = cp949::EncodeRecordText(text);
     if (bytes.size() > width)
         bytes.truncate(width);
     return bytes.leftJustified(width, ' ');
@@ -40,7 +40,7 @@ QByteArray ErrorDataRecord(const ErrorDataRow& row, const QDate& writtenOn) {
     line += QByteArray(13, ' ');
     line += Field(row.name, 10);
     line += Field(PlainAmount(row.amount), 11);
-    line += cp949::Encode(row.bankCode);
+    line += cp949::EncodeRecordText(row.bankCode);
     line += Field(row.account, 16);
     line += Field(row.moneyGubun, 2);
     line += Field(row.paymentNo, 12);

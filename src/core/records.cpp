@@ -34,7 +34,7 @@ QByteArray Spaces(qsizetype n) {
 // Filled with spaces to `width` bytes, never cut: a longer value moves the fields after it,
 // a shorter one must not shorten the record.
 QByteArray Text(const QString& text, qsizetype width) {
-    QByteArray bytes = cp949::Encode(text);
+    QByteArray bytes = cp949::EncodeRecordText(text);
     if (bytes.size() < width)
         bytes.append(Spaces(width - bytes.size()));
     return bytes;
@@ -51,7 +51,7 @@ QByteArray Number(double value, qsizetype width) {
 // The passbook text cut at the byte, as the centre counts it: a double-byte character that
 // straddles the limit loses its second byte.
 QByteArray Passbook(const QString& text, qsizetype width) {
-    QByteArray bytes = cp949::Encode(text).left(width);
+    QByteArray bytes = cp949::EncodeRecordText(text).left(width);
     if (bytes.size() < width)
         bytes.append(Spaces(width - bytes.size()));
     return bytes;

@@ -173,7 +173,10 @@ CheckedLine CheckLine(const QByteArray& line, const ImportLayout& layout, Import
         return fixed ? Slice(line, f.start, f.size) : ExtractColumn(line, f.start, delimiter, stopAtTab);
     };
 
-    // Stage 1: one tag, and the line is refused at once.
+    // Stage 1: one tag, and the line is refused at once. Bytes that are no character of the
+    // code page would be stored as "?" in a name or account: such a line is not guessed at.
+    if (!cp949::IsValid(line))
+        return reject(Tag(u",(문자코드오류)"));
     if (!fixed && !line.contains(delimiter))
         return reject(Tag(u",(구분자 없슴)"));
     if (fixed && (line.contains('\t') || line.contains(',')))

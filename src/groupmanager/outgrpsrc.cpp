@@ -77,6 +77,12 @@ void Toutgrpfrm::ShowErrorText(const QString& errorFilePath) {
     ui().RunModal(&window);
 }
 
+void Toutgrpfrm::ShowErrorLines(const QString& errorFilePath, const QByteArray& lines) {
+    TErrShowFrm window(errorFilePath, this);
+    window.Show(lines);
+    ui().RunModal(&window);
+}
+
 void Toutgrpfrm::BitBtn6Click() {
     Handle([this] { m_manager->import.ImportFile(); });
 }

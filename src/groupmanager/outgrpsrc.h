@@ -28,6 +28,7 @@ public:
 
     void RunLayoutEditor(const QString& file) override;
     void ShowErrorText(const QString& errorFilePath) override;
+    void ShowErrorLines(const QString& errorFilePath, const QByteArray& lines) override;
 
     void BitBtn6Click();  // 파일열기
     void BitBtn10Click(); // 인쇄: the institution-code test, then the print dialog

@@ -125,6 +125,12 @@ void WorkbenchForm::ShowErrorText(const QString& errorFilePath) {
     ui().RunModal(&window);
 }
 
+void WorkbenchForm::ShowErrorLines(const QString& errorFilePath, const QByteArray& lines) {
+    TErrShowFrm window(errorFilePath, this);
+    window.Show(lines);
+    ui().RunModal(&window);
+}
+
 void WorkbenchForm::ShowErrorData() {
     ErrorDataInquiry& inquiry = m_bench->inquiry;
     TErrDspfrm window(

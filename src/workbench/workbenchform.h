@@ -33,6 +33,7 @@ public:
 
     void ShowTransmissionSummary(const QString& caption, const QList<CompanySum>& rows) override;
     void ShowErrorText(const QString& errorFilePath) override;
+    void ShowErrorLines(const QString& errorFilePath, const QByteArray& lines) override;
     void RunLayoutEditor(const QString& file) override;
     void RunPayKindDialog() override;
     void ShowErrorData() override;

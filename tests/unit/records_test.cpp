@@ -1,12 +1,14 @@
 // Transmission records. Every expected record is written out field by field with its byte
 // positions; check values are worked out in the comments. Hangul is given as its code page
 // 949 bytes: 가 B0A1, 나 B3AA, 다 B4D9, 라 B6F3, 마 B8B6, 바 B9D9.
+#include "core/errordata.h"
 #include "core/records.h"
 
 #include "core/account.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -515,6 +517,45 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"account_not_ending_in_digit", "0008", "12", "12345678901237-", "20240315"},
                       RefusalCase{"history_date_without_day", "0008", "04", "1234567890", "202403"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A line end or a tab in a text would split a fixed-width record: a record is refused
+// rather than built with one.
+bool RefusedOrClean(const std::function<QByteArray()>& build) {
+    try {
+        const QByteArray record = build();
+        for (char c : record)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                return false;
+        return true;
+    } catch (const std::runtime_error&) {
+        return true;
+    }
+}
+
+TEST(RecordRefusal, AControlCharacterInATextIsNeverWritten) {
+    const QString texts[] = {U("AB\r\nCD"), U("A\tB"), U("\x1b[0m"), U("\n")};
+    for (const QString& text : texts) {
+        for (QString RequestRecord::*field :
+             {&RequestRecord::paymentNo, &RequestRecord::moneyGubun, &RequestRecord::napbuNo}) {
+            RequestRecord r = Req("04", "1234567890", 100);
+            r.*field = text;
+            for (const RunContext& c : {ContextA(false), ContextA(true)}) {
+                RunTotals totals;
+                EXPECT_TRUE(RefusedOrClean([&] { return BuildDataA(c, r, totals); })) << text.toStdString();
+                EXPECT_TRUE(RefusedOrClean([&] { return BuildDataB(c, r, totals); })) << text.toStdString();
+            }
+        }
+        EXPECT_THROW(ErrorDataRecord({text, 100, U("04"), U("1234567890"), U("01"), U("통장")}, QDate(2026, 12, 14)),
+                     std::runtime_error);
+        EXPECT_THROW(ErrorDataRecord({U("홍길동"), 100, U("04"), U("1234567890"), U("01"), text}, QDate(2026, 12, 14)),
+                     std::runtime_error);
+    }
+    // The passbook text, where the transmission file first broke apart.
+    RequestRecord r = Req("04", "1234567890", 100);
+    r.paymentNo = U("AB\r\nCD");
+    RunTotals totals;
+    EXPECT_THROW(BuildDataA(ContextA(false), r, totals), std::runtime_error);
+}
 
 TEST(RecordTrailerRefusal, TrailerAThrowsForAPasswordThatIsNotANumber) {
     RunContext c = ContextA(false);

@@ -1,11 +1,15 @@
 #include "common/logic/importrun.h"
 
+#include "core/outputfile.h"
 #include "core/store.h"
 #include "core/textconvert.h"
 #include "core/ui.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <stdexcept>
 
 namespace belnorfb {
 
@@ -75,8 +79,18 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportRunS
         ui.Warning(msg::kNothingToConvert);
         return false;
     }
-    QFile errors(spec.errorFile);
-    OpenErrorFile(errors);
+    // The run's rejected lines go to a file of its own beside the error file, which replaces
+    // the error file whole once the run is done: two runs never mix or cut each other's lines,
+    // and a run that fails leaves the previous error file as it was.
+    RequireOutputTarget(spec.errorFile);
+    const QFileInfo target(spec.errorFile);
+    if (!QDir().mkpath(target.absolutePath()))
+        throw std::runtime_error("cannot make the folder " +
+                                 QDir::toNativeSeparators(target.absolutePath()).toStdString());
+    QTemporaryFile errors(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!errors.open())
+        throw std::runtime_error("cannot write " + QDir::toNativeSeparators(spec.errorFile).toStdString() + ": " +
+                                 errors.errorString().toStdString());
 
     const qint64 max = input.size() + spec.progressExtra;
     bool failed = false;
@@ -114,9 +128,14 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportRunS
             failed = true;
         }
         counts->rejected = lines.Rejected();
+        // A run whose rejected lines cannot all be written is no run: nothing of it stays.
+        if (!errors.flush() || errors.error() != QFileDevice::NoError)
+            throw std::runtime_error("cannot write the error file " +
+                                     QDir::toNativeSeparators(spec.errorFile).toStdString() + ": " +
+                                     errors.errorString().toStdString());
         tx.Commit();
     }
-    errors.close();
+    counts->stopped = stopped;
     if (failed) {
         ui.Warning(msg::kFileOpenError);
         return false;
@@ -129,10 +148,18 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportRunS
         ui.Information(msg::Converted(counts->converted));
     if (counts->rejected == 0) {
         QFile::remove(spec.errorFile);
-    } else {
-        ui.Warning(msg::ConvertErrors(counts->rejected, spec.errorFile));
-        if (windows)
-            windows->ShowErrorText(spec.errorFile);
+        return true;
+    }
+    QString error;
+    if (!ReplaceFile(errors.fileName(), spec.errorFile, &error))
+        throw std::runtime_error("cannot put the error file " + QDir::toNativeSeparators(spec.errorFile).toStdString() +
+                                 " in place: " + error.toStdString());
+    errors.setAutoRemove(false); // it is the error file now
+    ui.Warning(msg::ConvertErrors(counts->rejected, spec.errorFile));
+    if (windows) {
+        // This run's lines, whatever another run puts in the error file meanwhile.
+        errors.seek(0);
+        windows->ShowErrorLines(spec.errorFile, errors.readAll());
     }
     return true;
 }

@@ -23,6 +23,9 @@ public:
     virtual void RunLayoutEditor(const QString& file) = 0;
     // The error file an import has just written, shown until the clerk closes it.
     virtual void ShowErrorText(const QString& errorFilePath) = 0;
+    // The same with the lines the run wrote there, in code page 949: a window shows them
+    // rather than read the file, which another run may have replaced meanwhile.
+    virtual void ShowErrorLines(const QString& errorFilePath, const QByteArray&) { ShowErrorText(errorFilePath); }
 };
 
 // What a run's step did with its line.
@@ -67,8 +70,9 @@ struct ImportSteps {
 };
 
 struct ImportCounts {
-    int converted = 0; // lines stored
-    int rejected = 0;  // lines written to the error file
+    int converted = 0;    // lines stored
+    int rejected = 0;     // lines written to the error file
+    bool stopped = false; // a step stopped the run before the last line
 };
 
 // "파일열기": the open dialog over `folder`, the layout editor over the picked file when there

@@ -104,21 +104,31 @@ int ImportCommand(const Args& args, const Io& io) {
             error = QStringLiteral("--company, --layout and a FILE are needed");
         else if (const QString unexpected = Unexpected(args, 1); !unexpected.isEmpty())
             error = unexpected;
-        else if (!passbook.isEmpty() && !PassbookTextProblem(passbook).isEmpty())
-            error = PassbookTextProblem(passbook) + QStringLiteral(" (--passbook)");
     }
     if (!error.isEmpty())
         return BadArguments(io, *FindCommand(QStringLiteral("import")), error);
-    return OnBatch(a, io, true, [&](Workbench& bench, Ui&) {
+    if (const QString problem = ClientFileProblem(file); !problem.isEmpty()) {
+        Print(io.err, QStringLiteral("error: ") + problem);
+        return 1;
+    }
+    return OnBatch(a, io, true, [&](Workbench& bench, Ui& ui) {
         TextImport& import = bench.import;
+        const QString payKind = args.Has("--pay-kind") ? args.Value("--pay-kind") : import.DefaultPayKind();
+        // What the pay-kind dialog would refuse is refused here too.
+        if (const QString problem = import.ChoiceProblem(payKind, passbook, args.Has("--passbook"));
+            !problem.isEmpty()) {
+            ui.Warning(problem);
+            return 1;
+        }
         import.SelectedLayout = layout;
-        import.PayKind = args.Has("--pay-kind") ? args.Value("--pay-kind") : import.DefaultPayKind();
+        import.PayKind = payKind;
         import.PassbookText = passbook;
         if (!import.ConvertTextFile(file, import.NextRcnt()))
             return 1;
         bench.controller.ClearEntryFields();
         PrintConversion(io.out, import.ConvertedCount, import.ErrorCount, import.ErrorFilePath);
-        return 0;
+        // Lines left over because the batch's numbers ran out: not done.
+        return import.NumberingFull ? 1 : 0;
     });
 }
 

@@ -132,6 +132,9 @@ QString ReadArgs(const Command& command, const QStringList& raw, Args* args) {
                 args->files << a;
             continue;
         }
+        // Given twice, an option would say two things; neither is guessed at.
+        if (args->flags.contains(a) || args->values.contains(a))
+            return a + QStringLiteral(" is given twice");
         if (!option->takesValue) {
             args->flags << a;
             continue;

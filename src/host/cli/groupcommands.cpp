@@ -76,6 +76,10 @@ int GroupImportCommand(const Args& args, const Io& io) {
         error = QStringLiteral("--company, --group, --layout and one FILE are needed");
     if (!error.isEmpty())
         return BadArguments(io, *FindCommand(QStringLiteral("group-import")), error);
+    if (const QString problem = ClientFileProblem(args.files.first()); !problem.isEmpty()) {
+        Print(io.err, QStringLiteral("error: ") + problem);
+        return 1;
+    }
     return OnGroups(a, io, [&](GroupManager& manager, Ui&) {
         GroupFileImport& import = manager.import;
         import.SelectedLayout = layout;

@@ -5,6 +5,7 @@
 #include "core/decode.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace belnorfb::cli {
@@ -37,6 +38,19 @@ int WritePdfReport(PrintChoices& selection, const QString& pdf, const Io& io) {
     Print(io.out, QStringLiteral("pages %1").arg(pages));
     Print(io.out, QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()));
     return 0;
+}
+
+QString ClientFileProblem(const QString& path) {
+    const QFileInfo info(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!info.exists())
+        return QStringLiteral("cannot read ") + shown + QStringLiteral(": there is no such file");
+    if (info.isDir())
+        return QStringLiteral("cannot read ") + shown + QStringLiteral(": it is a folder, not a client file");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read ") + shown + QStringLiteral(": ") + file.errorString();
+    return {};
 }
 
 QString Unexpected(const Args& args, int files) {

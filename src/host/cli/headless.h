@@ -45,5 +45,9 @@ int WritePdfReport(PrintChoices& selection, const QString& pdf, const Io& io);
 // The first argument a command that takes at most `files` files does not take, or empty.
 QString Unexpected(const Args& args, int files);
 
+// Why a client file given to an import cannot be read (no such file, a folder, no right to
+// read it), naming the file; the empty text when it can.
+QString ClientFileProblem(const QString& path);
+
 } // namespace cli
 } // namespace belnorfb

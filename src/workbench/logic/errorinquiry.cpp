@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/decode.h"
 #include "core/errordata.h"
+#include "core/outputfile.h"
 #include "core/paths.h"
 #include "core/ui.h"
 #include "workbench/logic/messages.h"
@@ -69,6 +70,7 @@ bool ErrorDataInquiry::WriteErrorData(const QList<int>& selectedRows) {
     const QString folder = m_c.paths().DataFolder();
     if (!QDir().mkpath(folder))
         throw std::runtime_error("cannot make the folder " + QDir::toNativeSeparators(folder).toStdString());
+    RequireOutputTarget(path);
     QSaveFile file(path);
     const auto fail = [&] {
         throw std::runtime_error("cannot write " + QDir::toNativeSeparators(path).toStdString() + ": " +

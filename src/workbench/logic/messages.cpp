@@ -22,6 +22,15 @@ QString msg::ConvertQuestion(const QString& transferDate) {
            transferDate.mid(6, 2) + QStringLiteral("일) DB로 변경하시겠습니까? ");
 }
 
+QString msg::PassbookTooLong(int limit) {
+    return QStringLiteral("통장인자내역은 %1자까지 입력할 수 있습니다.").arg(limit);
+}
+
+QString msg::NoSuchPayKind(const QString& label, const QString& code, const QStringList& codes) {
+    return label + QStringLiteral(" 코드 '") + code + QStringLiteral("'는 없습니다. (") +
+           codes.join(QStringLiteral(", ")) + u')';
+}
+
 QString msg::NoErrorData(const QString& transferDate) {
     return QStringLiteral("해당 이체일자(") + transferDate + QStringLiteral(")에 오류 데이타가 존재하지 않습니다.");
 }

@@ -2,6 +2,7 @@
 // Messages of the deposit and withdrawal workbenches, as the clerk sees them.
 
 #include <QString>
+#include <QStringList>
 
 namespace belnorfb::msg {
 
@@ -43,6 +44,12 @@ inline const QString kCompanyNotFound = QStringLiteral("등록된 업체자료�
 inline const QString kProgressCaption = QStringLiteral("전송자료 파일로 생성중입니다..");
 // "선택한 파일을 이체일자(" + MM + "월" + DD + "일) DB로 변경하시겠습니까? "
 QString ConvertQuestion(const QString& transferDate);
+// The pay-kind dialog's refusal of a passbook text it cannot hold.
+inline const QString kPassbookFormat = QStringLiteral("해당형식이 틀립니다. 다시 입력바랍니다.");
+// "통장인자내역은 " + limit + "자까지 입력할 수 있습니다."
+QString PassbookTooLong(int limit);
+// A pay or fund kind code the dialog does not offer: label, code, and the codes it offers.
+QString NoSuchPayKind(const QString& label, const QString& code, const QStringList& codes);
 inline const QString kNumberingFull = QStringLiteral("순번이 9999에 이르러 나머지 자료는 변환하지 않았습니다.");
 inline const QString kNoGroupItems = QStringLiteral("Group 세부항목을 먼저 등록해 주십시요");
 inline const QString kNothingToAdd = QStringLiteral("추가할 자료가 없습니다.");
@@ -60,6 +67,8 @@ inline const QString kWriteAll = QStringLiteral("선택된 자료가 없습니�
 QString ErrorDataWritten(const QString& path);
 inline const QString kPasswordNotNumber = QStringLiteral(
     "이체암호는 0보다 큰 숫자라야 합니다. 초기등록메뉴/지점등록화면에서 이체암호를 확인해 주시기 바랍니다.");
+inline const QString kPasswordNotFourDigits = QStringLiteral(
+    "이체암호는 숫자 4자리라야 합니다. 초기등록메뉴/지점등록화면에서 이체암호를 확인해 주시기 바랍니다.");
 // "기관코드(" + code + ")는 8자리 입니다. " and the 7 one.
 QString GikwanMustHave(const QString& code, int length);
 // "선택하신 이체일자 자료는" + date + " 입니다."

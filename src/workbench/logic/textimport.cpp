@@ -55,6 +55,33 @@ QString TextImport::DefaultPayKind() const {
                                      : WithdrawalMoneyCode(0, m_c.MoneyKinds.items.value(0), corvan);
 }
 
+QStringList TextImport::PayKindCodes() const {
+    const QString& corvan = m_c.Settings.CorvanGubun;
+    if (!m_c.profile().IsDeposit() && corvan != QStringLiteral("1"))
+        return FundKindItems();
+    const QStringList items = PayKindItems();
+    QStringList codes;
+    for (int i = 0; i < items.size(); ++i)
+        codes << (m_c.profile().IsDeposit() ? DepositPayKindCode(i, corvan) : WithdrawalMoneyCode(i, items[i], corvan));
+    return codes;
+}
+
+QString TextImport::ChoiceProblem(const QString& payKind, const QString& passbook, bool passbookGiven) const {
+    if (passbookGiven) {
+        if (const QString problem = PassbookTextProblem(passbook); !problem.isEmpty())
+            return problem;
+        // The dialog's field takes no control character and no more than its limit.
+        if (cp949::HasControlCharacter(passbook))
+            return msg::kPassbookFormat;
+        if (passbook.size() > m_c.PassbookTextLimit)
+            return msg::PassbookTooLong(m_c.PassbookTextLimit);
+    }
+    const QStringList codes = PayKindCodes();
+    if (!codes.contains(payKind))
+        return msg::NoSuchPayKind(m_c.MoneyKindLabel, payKind, codes);
+    return {};
+}
+
 bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
     Ui& ui = m_c.ui();
     Store& store = m_c.store();
@@ -152,6 +179,7 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
     const bool completed = RunImport(ui, store, path, spec, steps, m_windows, &counts);
     ConvertedCount = counts.converted;
     ErrorCount = counts.rejected;
+    NumberingFull = counts.stopped;
     figuresKept = completed;
     if (completed)
         m_c.NotifyChanged();

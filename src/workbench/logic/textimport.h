@@ -28,6 +28,12 @@ public:
     bool FindLayout(ImportLayout* layout);
     // The pay or fund kind code of the first item, what the pay-kind dialog proposes.
     QString DefaultPayKind() const;
+    // The pay or fund kind codes the pay-kind dialog can give on this side and branch.
+    QStringList PayKindCodes() const;
+    // Why a pay kind and passbook text given for a run are refused, as the pay-kind dialog
+    // refuses them (a passbook text it could not hold, a pay kind it does not offer); empty
+    // when both pass. Without `passbookGiven` no passbook text is checked.
+    QString ChoiceProblem(const QString& payKind, const QString& passbook, bool passbookGiven) const;
 
     QString SelectedLayout; // layout number "01".."15", from the layout editor
     QString PayKind;        // from the pay-kind dialog
@@ -35,6 +41,7 @@ public:
     QString ErrorFilePath;  // the error file of the last run
     int ConvertedCount = 0;
     int ErrorCount = 0;
+    bool NumberingFull = false; // the last run stopped at the batch's last number
 
 private:
     WorkbenchController& m_c;

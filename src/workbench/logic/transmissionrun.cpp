@@ -1,6 +1,7 @@
 #include "workbench/logic/transmissionrun.h"
 
 #include "core/decode.h"
+#include "core/outputfile.h"
 #include "core/paths.h"
 #include "core/records.h"
 #include "core/store.h"
@@ -97,6 +98,12 @@ bool Transmission::MakeTransmissionFile() {
         ui.Warning(msg::kPasswordNotNumber);
         return false;
     }
+    // Layout A's header has room for four digits: a longer password would shift every field
+    // after it.
+    if (!layoutB && m_c.Settings.TransferPassword.size() != 4) {
+        ui.Warning(msg::kPasswordNotFourDigits);
+        return false;
+    }
     // The file has no room for a sign.
     const Result negative = m_c.store().Select(
         QStringLiteral("select rcnt from %1 where trade_dt = ? and trade_code = ? and gikwan_code = ? and amount < 0 "
@@ -124,12 +131,17 @@ bool Transmission::MakeTransmissionFile() {
                              .historyTradeDt = m_c.History.result().Text(0, u"trade_dt")};
     const double rows = m_c.TotalFigures().count;
 
-    // Written beside the target and renamed into place when complete: a failure part-way
-    // leaves the previous file, never half of a new one.
+    // Written beside the target and put in place only once the file is whole and the store
+    // has taken the run: a failure of either leaves the previous file as it was.
+    RequireOutputTarget(path);
+    const bool existed = QFileInfo::exists(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write " + QDir::toNativeSeparators(path).toStdString() + ": " +
                                  file.errorString().toStdString());
+    // The header carries the transfer password: a new file is its owner's alone.
+    if (!existed)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray crlf("\r\n");
     Transaction tx(m_c.store());
     {
@@ -196,10 +208,21 @@ bool Transmission::MakeTransmissionFile() {
                 m_c.SetTempAccount(account, f.form, context.historyTradeDt);
         }
     }
+    const auto notWritten = [&](const std::string& why) {
+        return std::runtime_error("the transmission file " + QDir::toNativeSeparators(path).toStdString() +
+                                  " was not written (" + why + "); " +
+                                  (existed ? "the previous file stands" : "there is none") + "");
+    };
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        throw notWritten(file.errorString().toStdString());
+    try {
+        tx.Commit();
+    } catch (const std::exception& e) {
+        file.cancelWriting();
+        throw notWritten(e.what());
+    }
     if (!file.commit())
-        throw std::runtime_error("cannot write " + QDir::toNativeSeparators(path).toStdString() + ": " +
-                                 file.errorString().toStdString());
-    tx.Commit();
+        throw notWritten(file.errorString().toStdString());
     LastFile = path;
     LastSummary = Summary();
     if (m_windows)

@@ -1,0 +1,96 @@
+// The import command on the demo branch: what it refuses before anything is stored.
+#include "core/store.h"
+#include "host/cli/commands.h"
+#include "support/command_run.h"
+#include "support/temp_home.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace belnorfb;
+using belnorfb::testing::Command;
+using belnorfb::testing::Outcome;
+using belnorfb::testing::TempHome;
+
+namespace {
+
+// The demo branch is a Corvan구분 "1" branch: passbook texts of up to 12 characters, pay
+// kinds 00, 01 and 06 on the deposit side.
+class ImportChoices : public ::testing::Test {
+protected:
+    void SetUp() override {
+        target = home.Path() + QStringLiteral("/branch");
+        ASSERT_EQ(Run({QStringLiteral("demo")}).code, 0);
+        file = target + QStringLiteral("/data/대성정밀_급여_탭구분.txt");
+        ASSERT_TRUE(QFile::exists(file));
+    }
+    Outcome Run(const QStringList& args) { return Command(QStringList{QStringLiteral("--home"), target} + args); }
+    Outcome Import(const QStringList& choices) {
+        return Run(QStringList{QStringLiteral("import"), QStringLiteral("--date"), QStringLiteral("20301216"),
+                               QStringLiteral("--kind"), QStringLiteral("91"), QStringLiteral("--gikwan"),
+                               QStringLiteral("3512001"), QStringLiteral("--company"), QStringLiteral("002"),
+                               QStringLiteral("--layout"), QStringLiteral("01")} +
+                   choices + QStringList{file});
+    }
+    int Stored() {
+        std::unique_ptr<Store> s = Store::OpenSqlite(target + QStringLiteral("/belnorfb.sqlite"));
+        return int(s->Select(QStringLiteral("select count(*) as n from belnorin where trade_dt = '20301216'"))
+                       .Number(0, u"n"));
+    }
+    TempHome home;
+    QString target, file;
+};
+
+struct RefusedChoice {
+    const char* name;
+    QStringList choices;
+    QString message;
+};
+
+class RefusedChoices : public ImportChoices, public ::testing::WithParamInterface<RefusedChoice> {};
+
+TEST_P(RefusedChoices, AreRefusedWithTheDialogsMessageAndStoreNothing) {
+    const RefusedChoice& c = GetParam();
+    const Outcome r = Import(c.choices);
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+    EXPECT_EQ(Stored(), 0);
+}
+
+const QString kFormat = QStringLiteral("해당형식이 틀립니다. 다시 입력바랍니다.");
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, RefusedChoices,
+    ::testing::Values(
+        RefusedChoice{"line_end_in_the_passbook", {QStringLiteral("--passbook"), QStringLiteral("AB\r\nCD")}, kFormat},
+        RefusedChoice{"tab_in_the_passbook", {QStringLiteral("--passbook"), QStringLiteral("AB\tCD")}, kFormat},
+        RefusedChoice{"escape_in_the_passbook", {QStringLiteral("--passbook"), QStringLiteral("\x1b[2J")}, kFormat},
+        RefusedChoice{"forbidden_character", {QStringLiteral("--passbook"), QStringLiteral("12월-급여")}, kFormat},
+        RefusedChoice{"empty_passbook",
+                      {QStringLiteral("--passbook"), QString()},
+                      QStringLiteral("통장인자내역을 입력하시기 바랍니다.")},
+        RefusedChoice{"thirteen_characters",
+                      {QStringLiteral("--passbook"), QStringLiteral("가나다라마바사아자차카타파")},
+                      QStringLiteral("통장인자내역은 12자까지 입력할 수 있습니다.")},
+        RefusedChoice{"unknown_pay_kind", {QStringLiteral("--pay-kind"), QStringLiteral("77")}, QStringLiteral("77")},
+        RefusedChoice{"pay_kind_of_the_other_branch_kind",
+                      {QStringLiteral("--pay-kind"), QStringLiteral("66")},
+                      QStringLiteral("00, 01, 06")},
+        RefusedChoice{"pay_kind_with_a_line_end",
+                      {QStringLiteral("--pay-kind"), QStringLiteral("0\n")},
+                      QStringLiteral("급여구분")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportChoices, WhatTheDialogTakesIsStoredAsGiven) {
+    const Outcome r = Import({QStringLiteral("--passbook"), QStringLiteral(" 12월급여 "), QStringLiteral("--pay-kind"),
+                              QStringLiteral("06")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    std::unique_ptr<Store> s = Store::OpenSqlite(target + QStringLiteral("/belnorfb.sqlite"));
+    const Result rows =
+        s->Select(QStringLiteral("select distinct payment_no, money_gubun from belnorin where trade_dt = '20301216'"));
+    ASSERT_EQ(rows.Count(), 1);
+    EXPECT_EQ(rows.Text(0, u"payment_no"), QStringLiteral(" 12월급여 "));
+    EXPECT_EQ(rows.Text(0, u"money_gubun"), QStringLiteral("06"));
+}
+
+} // namespace
