@@ -5,10 +5,13 @@
 #include "support/command_run.h"
 #include "support/temp_home.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace belnorfb;
 using belnorfb::testing::Command;
@@ -86,6 +89,36 @@ TEST_F(DemoCommands, PrintWritesAPdfWhoseKoreanTextReadsBack) {
             QStringList{QStringLiteral("--result"), QStringLiteral("all"), QStringLiteral("--pdf"),
                         home.Path() + QStringLiteral("/no/such/folder/r.pdf")});
     EXPECT_EQ(unwritable.code, 1);
+}
+
+// A pipe, a link or a folder named as the PDF is left as it is.
+TEST_F(DemoCommands, PrintLeavesATargetThatIsNoRegularFileAlone) {
+    const QString pipe = home.Path() + QStringLiteral("/pipe.pdf");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString regular = home.Path() + QStringLiteral("/regular.pdf");
+    {
+        QFile f(regular);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    const QString link = home.Path() + QStringLiteral("/link.pdf");
+    ASSERT_TRUE(QFile::link(regular, link));
+    const QString folder = home.Path() + QStringLiteral("/folder.pdf");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& target : {pipe, link, folder}) {
+        const Outcome r =
+            Run(QStringList{QStringLiteral("print")} + batch + QStringList{QStringLiteral("--pdf"), target});
+        EXPECT_EQ(r.code, 1) << target.toStdString();
+        EXPECT_TRUE(r.err.contains(target)) << r.err.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    QFile kept(regular);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QDir(home.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral(".pdf.")),
+              QStringList());
 }
 
 TEST_F(DemoCommands, GroupImportThenGroupPrintOfThatCompany) {

@@ -264,6 +264,10 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("--gikwan"), QStringLiteral("3512002"), QStringLiteral("--pdf"),
                  QStringLiteral("x.pdf"), QStringLiteral("--order"), QStringLiteral("name")},
                 QStringLiteral("--order is group or company")},
+        BadLine{"an_option_given_twice",
+                QStringList{QStringLiteral("send")} + kBatch +
+                    QStringList{QStringLiteral("--date"), QStringLiteral("20261216")},
+                QStringLiteral("--date is given twice")},
         BadLine{"results_without_a_file", {QStringLiteral("results")}, QStringLiteral("results needs a FILE")}),
     [](const auto& info) { return std::string(info.param.name); });
 

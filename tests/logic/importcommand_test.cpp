@@ -5,6 +5,7 @@
 #include "support/temp_home.h"
 
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace belnorfb;
@@ -91,6 +92,59 @@ TEST_F(ImportChoices, WhatTheDialogTakesIsStoredAsGiven) {
     ASSERT_EQ(rows.Count(), 1);
     EXPECT_EQ(rows.Text(0, u"payment_no"), QStringLiteral(" 12월급여 "));
     EXPECT_EQ(rows.Text(0, u"money_gubun"), QStringLiteral("06"));
+}
+
+TEST_F(ImportChoices, AFileThatCannotBeReadIsNamedWithTheReason) {
+    const QString folder = target + QStringLiteral("/data");
+    const struct {
+        QString file, reason;
+    } cases[] = {{folder, QStringLiteral("it is a folder")},
+                 {folder + QStringLiteral("/none.txt"), QStringLiteral("there is no such file")}};
+    for (const auto& c : cases) {
+        file = c.file;
+        const Outcome r = Import({});
+        EXPECT_EQ(r.code, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("cannot read ") + c.file)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.reason)) << r.err.toStdString();
+    }
+    EXPECT_EQ(Stored(), 0);
+}
+
+// A batch whose numbers are used up takes nothing more, and the run says it was not done.
+TEST_F(ImportChoices, AFullBatchIsNotADoneRun) {
+    {
+        std::unique_ptr<Store> s = Store::OpenSqlite(target + QStringLiteral("/belnorfb.sqlite"));
+        s->Append(QStringLiteral("belnorin"), {{QStringLiteral("Trade_dt"), QStringLiteral("20301216")},
+                                               {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                                               {QStringLiteral("Gikwan_code"), QStringLiteral("3512001")},
+                                               {QStringLiteral("Company_code"), QStringLiteral("002")},
+                                               {QStringLiteral("Rcnt"), QStringLiteral("9999")},
+                                               {QStringLiteral("Result_code"), QStringLiteral("98")},
+                                               {QStringLiteral("Send_recv"), QStringLiteral("0")}});
+    }
+    const Outcome r = Import({});
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("순번이 9999에 이르러 나머지 자료는 변환하지 않았습니다.")))
+        << r.err.toStdString();
+    EXPECT_EQ(Stored(), 1);
+}
+
+// A script that reads nothing of the output (`import ... | head -c0`) must still learn that
+// the run was done: a closed output is no failure, and the run is not done twice.
+TEST_F(ImportChoices, AClosedOutputDoesNotChangeTheOutcome) {
+    QProcess p;
+    p.setProgram(QStringLiteral(BELNORFB_PROGRAM));
+    p.setArguments({QStringLiteral("--home"), target, QStringLiteral("import"), QStringLiteral("--date"),
+                    QStringLiteral("20301216"), QStringLiteral("--kind"), QStringLiteral("91"),
+                    QStringLiteral("--gikwan"), QStringLiteral("3512001"), QStringLiteral("--company"),
+                    QStringLiteral("002"), QStringLiteral("--layout"), QStringLiteral("01"), file});
+    p.start();
+    ASSERT_TRUE(p.waitForStarted());
+    p.closeReadChannel(QProcess::StandardOutput);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_GT(Stored(), 0);
 }
 
 } // namespace

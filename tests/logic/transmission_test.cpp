@@ -169,6 +169,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   {},
                                   true,
                                   {MessageKind::Warning, msg::kPasswordNotNumber}},
+                      // Layout A's header holds four digits: eight would shift every field after them.
+                      RefusalCase{"password_too_long_for_layout_a",
+                                  kBranch + QStringLiteral("이체암호=48214821\nCorvan구분=1\n"),
+                                  {},
+                                  true,
+                                  {MessageKind::Warning, msg::kPasswordNotFourDigits}},
                       RefusalCase{"negative_amount",
                                   {},
                                   QStringLiteral("update belnorin set amount = -5 where rcnt = '0002'"),
@@ -197,6 +203,56 @@ TEST_F(TransmissionRun, AFailurePartWayKeepsThePreviousFileAndLeavesNoOther) {
                   .Select(QStringLiteral("select temp_account from belnorin where rcnt = '0001'"))
                   .Text(0, u"temp_account"),
               tempBefore);
+}
+
+// The store refuses the run at its very end: the file written meanwhile is not put in place.
+TEST_F(TransmissionRun, AStoreThatCannotCommitLeavesThePreviousFile) {
+    OpenWithRows();
+    AnswerTheRun();
+    ASSERT_TRUE(bench->transmission.Run());
+    const QByteArray first = FileBytes(Target());
+    ui.Clear();
+    Type(QStringLiteral("12"), kAccount12, QStringLiteral("새사람"), QStringLiteral("300"));
+    ui.Clear();
+    // The run writes an account form; a deferred constraint then fails the commit.
+    Store& s = home.store();
+    s.Exec(QStringLiteral("update belnorin set temp_account = ''"));
+    if (s.engine() == Engine::SQLite) {
+        s.Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        s.Exec(QStringLiteral("create table commit_guard_parent (id integer primary key)"));
+        s.Exec(QStringLiteral("create table commit_guard (parent integer references commit_guard_parent(id) "
+                              "deferrable initially deferred)"));
+        s.Exec(QStringLiteral("create trigger commit_guard_trigger after update of temp_account on belnorin "
+                              "begin insert into commit_guard values (1); end"));
+    } else {
+        s.Exec(QStringLiteral("create table commit_guard_parent (id integer primary key)"));
+        s.Exec(QStringLiteral("create table commit_guard (parent integer references commit_guard_parent(id) "
+                              "deferrable initially deferred)"));
+        s.Exec(QStringLiteral("create function commit_guard_insert() returns trigger language plpgsql as "
+                              "$$ begin insert into commit_guard values (1); return new; end $$"));
+        s.Exec(QStringLiteral("create trigger commit_guard_trigger after update of temp_account on belnorin "
+                              "for each row execute function commit_guard_insert()"));
+    }
+    AnswerTheRun();
+    try {
+        bench->transmission.Run();
+        FAIL() << "the run went on though the store refused it";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("the previous file stands"))) << e.what();
+    }
+    EXPECT_EQ(FileBytes(Target()), first);
+    EXPECT_EQ(QDir(QFileInfo(Target()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("1234567.Dat")});
+    EXPECT_EQ(s.Select(QStringLiteral("select count(*) as n from belnorin where temp_account = ''")).Number(0, u"n"), 3);
+}
+
+// A transmission file carries the transfer password: it is its owner's alone.
+TEST_F(TransmissionRun, ANewFileIsReadableByItsOwnerOnly) {
+    OpenWithRows();
+    AnswerTheRun();
+    ASSERT_TRUE(bench->transmission.Run());
+    // The user's bits: read and write; the group's and the others': none.
+    EXPECT_EQ(int(QFile::permissions(Target()) & 0x0fff), int(QFileDevice::ReadUser | QFileDevice::WriteUser));
 }
 
 TEST_F(TransmissionRun, AnInstitutionCodeCannotLeadTheFileOutOfTheSendFolder) {
