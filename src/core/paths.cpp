@@ -1,7 +1,15 @@
 #include "core/paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSaveFile>
+#include <stdexcept>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace belnorfb {
 
@@ -10,6 +18,39 @@ QString& ExplicitHome() {
     static QString home;
     return home;
 }
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// While it lives, files are created owner-only from their first moment, before the mode is
+// set outright: no other account can open one in between. The umask belongs to the whole
+// process, so changes to it take turns.
+class StrictUmask {
+public:
+    StrictUmask() {
+#ifdef Q_OS_UNIX
+        Mutex().lock();
+        m_saved = ::umask(077);
+#endif
+    }
+    ~StrictUmask() {
+#ifdef Q_OS_UNIX
+        ::umask(m_saved);
+        Mutex().unlock();
+#endif
+    }
+    StrictUmask(const StrictUmask&) = delete;
+    StrictUmask& operator=(const StrictUmask&) = delete;
+
+private:
+#ifdef Q_OS_UNIX
+    static QMutex& Mutex() {
+        static QMutex mutex;
+        return mutex;
+    }
+    mode_t m_saved = 0;
+#endif
+};
+
 } // namespace
 
 QString HomeFolder() {
@@ -71,6 +112,54 @@ bool IsInsideFolder(const QString& path, const QString& folder) {
     const QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     return p.startsWith(f + u'/') || p == f;
+}
+
+bool OpenOwnerOnly(QFileDevice& file, QIODevice::OpenMode mode) {
+    if (auto* save = qobject_cast<QSaveFile*>(&file)) {
+        const bool replaces = QFileInfo::exists(save->fileName());
+        bool opened = false;
+        {
+            const StrictUmask strict;
+            opened = save->open(mode);
+        }
+        if (!opened)
+            return false;
+        // A default ACL of the folder overrides the umask: the mode is set outright as well.
+        if (!replaces && !save->setPermissions(kOwnerOnly)) {
+            save->cancelWriting();
+            return false;
+        }
+        return true;
+    }
+    auto* plain = qobject_cast<QFile*>(&file);
+    if (!plain)
+        return file.open(mode);
+    const bool existed = plain->exists();
+    bool opened = false;
+    {
+        const StrictUmask strict;
+        opened = plain->open(mode, kOwnerOnly);
+    }
+    if (!opened)
+        return false;
+    if (!existed && !plain->setPermissions(kOwnerOnly)) {
+        plain->close();
+        return false;
+    }
+    return true;
+}
+
+bool CreateOwnerOnly(const QString& path) {
+    QFile file(path);
+    if (file.exists())
+        return false;
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (file.exists())
+            return false; // made by another process in between
+        throw std::runtime_error("cannot create " + QDir::toNativeSeparators(path).toStdString() + ": " +
+                                 file.errorString().toStdString());
+    }
+    return true;
 }
 
 } // namespace belnorfb

@@ -1,7 +1,10 @@
 #pragma once
 // The home folder and the fixed places inside it.
 
+#include <QIODevice>
 #include <QString>
+
+class QFileDevice;
 
 namespace belnorfb {
 
@@ -31,5 +34,15 @@ QString SafeFileName(const QString& name);
 
 // True when `path` lies inside `folder` once both are made absolute and clean.
 bool IsInsideFolder(const QString& path, const QString& folder);
+
+// Opens a QFile or QSaveFile for writing so that a file new to its place is readable and
+// writable by its owner only, whatever the umask: the files of a home hold passwords. A
+// file that is there keeps its mode (a QSaveFile passes it on to the file that replaces it).
+// False, with the device's error, when it cannot be opened or its mode cannot be set.
+bool OpenOwnerOnly(QFileDevice& file, QIODevice::OpenMode mode = QIODevice::WriteOnly);
+
+// Creates `path` empty and owner-only when there is no file there; true when it was made.
+// Throws std::runtime_error when it cannot be made.
+bool CreateOwnerOnly(const QString& path);
 
 } // namespace belnorfb

@@ -1,9 +1,13 @@
 #include "core/settings.h"
 
 #include "core/codec.h"
+#include "core/paths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <stdexcept>
 
 namespace belnorfb {
@@ -49,6 +53,9 @@ IniFile IniFile::Parse(const QByteArray& bytes) {
 }
 
 IniFile IniFile::Load(const QString& path) {
+    // A named pipe or a device would block the read or never end.
+    if (!QFileInfo(path).isFile())
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -104,17 +111,81 @@ QByteArray IniFile::ToBytes() const {
 
 void IniFile::Save(const QString& path) const {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // The file holds the transfer password.
+    if (!OpenOwnerOnly(file))
         throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
-    file.write(ToBytes());
+    // A write the disk refuses must never reach the rename: the old file stays whole.
+    const QByteArray bytes = ToBytes();
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const std::string reason = file.errorString().toStdString();
+        file.cancelWriting();
+        throw std::runtime_error("cannot write " + path.toStdString() + ": " + reason);
+    }
     if (!file.commit())
         throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
 }
 
+namespace {
+
+// The cause a file's bytes give for not reading as the settings, or empty.
+QString TextProblem(const QByteArray& bytes) {
+    // UTF-16 without its byte order mark: the ASCII half of the text is every other byte zero.
+    const bool utf16Mark = bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff");
+    if (utf16Mark || (!bytes.isEmpty() && bytes.count('\0') * 4 >= bytes.size()))
+        return QStringLiteral("UTF-16으로 저장되어 있습니다. 코드 페이지 949(ANSI)로 저장해 주십시오.");
+    // Code page 949 Hangul is almost never valid UTF-8: its lead bytes B0-C8 are UTF-8
+    // continuation bytes.
+    bool nonAscii = false;
+    for (char c : bytes)
+        nonAscii = nonAscii || (uchar(c) & 0x80);
+    if (bytes.startsWith("\xef\xbb\xbf") || nonAscii) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8(bytes);
+        Q_UNUSED(decoded);
+        if (!utf8.hasError())
+            return QStringLiteral("UTF-8로 저장되어 있습니다. 코드 페이지 949(ANSI)로 저장해 주십시오.");
+    }
+    if (bytes.contains('\r') && !bytes.contains('\n'))
+        return QStringLiteral("줄 끝이 CR뿐입니다. 줄 끝을 CR LF로 저장해 주십시오.");
+    return {};
+}
+
+QString FileProblem(const QString& path, QByteArray* bytes) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    QString cause;
+    if (info.isDir()) {
+        cause = QStringLiteral("파일이 아니라 폴더입니다.");
+    } else if (!info.isFile()) {
+        cause = QStringLiteral("일반 파일이 아닙니다.");
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            cause = file.errorString() + u'.';
+        } else {
+            *bytes = file.readAll();
+            cause = file.error() != QFileDevice::NoError ? file.errorString() + u'.' : TextProblem(*bytes);
+        }
+    }
+    if (cause.isEmpty())
+        return {};
+    return QStringLiteral("지점 설정 파일 %1을(를) 읽을 수 없습니다: %2").arg(QDir::toNativeSeparators(path), cause);
+}
+
+} // namespace
+
+QString SettingsFileProblem(const QString& configFile) {
+    QByteArray bytes;
+    return FileProblem(configFile, &bytes);
+}
+
 BranchSettings ReadBranchSettings(const QString& configFile) {
     BranchSettings s;
-    if (QFile::exists(configFile)) {
-        const IniFile ini = IniFile::Load(configFile);
+    QByteArray bytes;
+    s.FileProblem = FileProblem(configFile, &bytes);
+    if (!bytes.isEmpty()) {
+        const IniFile ini = IniFile::Parse(bytes);
         s.BranchName = ini.Value(ini::kBranchSection, ini::kBranchName);
         s.TransferPassword = ini.Value(ini::kBranchSection, ini::kTransferPassword);
         s.TolvaCode = ini.Value(ini::kBranchSection, ini::kTolvaCode);

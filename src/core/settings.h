@@ -15,6 +15,9 @@ struct BranchSettings {
     QString TolvaPass;        // 지점 / TOLVA_PASS
     QString CorvanGubun;      // 지점 / Corvan구분: "0" or "1"
     QString BranchBankCode;   // "11" when CorvanGubun is "0", else "12"
+    // Why the file that is there could not be read as the settings, for the clerk; empty when
+    // it was read or is missing.
+    QString FileProblem;
 };
 
 // Section and key names as they stand in the file.
@@ -35,6 +38,11 @@ QString BranchBankCode(const QString& corvanGubun);
 // Reads section 지점. A missing file leaves every value empty (BranchBankCode then "12").
 BranchSettings ReadBranchSettings(const QString& configFile);
 
+// Why a settings file that is there cannot be read as one: a folder or other non-file, no
+// right to read it, UTF-8 or UTF-16 text in place of code page 949, CR-only line ends. Empty
+// when it reads, or when there is no file.
+QString SettingsFileProblem(const QString& configFile);
+
 // 기타Setting / OS: the stored text when non-empty, else "0".
 QString ReadOsSetting(const QString& configFile);
 
@@ -42,8 +50,8 @@ QString ReadOsSetting(const QString& configFile);
 // ASCII case, as the Windows profile functions do; the first section or key of a name wins.
 class IniFile {
 public:
-    // Reads the file; a missing or unreadable file gives an empty IniFile. Bytes that are
-    // not code page 949 are decoded as far as they go.
+    // Reads the file; a missing or unreadable file, or one that is no regular file, gives an
+    // empty IniFile. Bytes that are not code page 949 are decoded as far as they go.
     static IniFile Load(const QString& path);
     static IniFile Parse(const QByteArray& bytes);
 

@@ -10,12 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSettings>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QUrl>
-#include <QUrlQuery>
+#include <QStorageInfo>
+#include <QStringDecoder>
+#include <atomic>
 
 namespace belnorfb {
 
@@ -38,9 +39,57 @@ QString AddConnection(const QString& driver) {
     return name;
 }
 
-bool IsServerUrl(const QString& text) {
-    return text.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive) ||
-           text.startsWith(QStringLiteral("postgres://"), Qt::CaseInsensitive);
+// Anything that begins with "postgres" is meant as a server address, however mistyped: it
+// is never taken for a file name.
+bool IsServerAddress(const QString& text) {
+    return text.trimmed().startsWith(QStringLiteral("postgres"), Qt::CaseInsensitive);
+}
+
+// An address as a message may show it: without its user name and password, or what may be
+// one in a malformed address, and without its settings.
+QString Redacted(const QString& text) {
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z]*[:/]*"));
+    const QString t = text.trimmed();
+    const QString prefix = scheme.match(t).captured();
+    QString rest = t.mid(prefix.size());
+    rest = rest.section(u'?', 0, 0).section(u'#', 0, 0);
+    const qsizetype at = rest.lastIndexOf(u'@');
+    if (at >= 0)
+        return prefix + QStringLiteral("...@") + rest.mid(at + 1);
+    // Without an @, "user:password" would stand where the host and port do.
+    qsizetype end = rest.indexOf(u'/');
+    if (end < 0)
+        end = rest.size();
+    static const QRegularExpression hostPort(QStringLiteral("^(\\[[0-9A-Fa-f:.]*\\]|[A-Za-z0-9._-]*)(:[0-9]*)?$"));
+    if (hostPort.match(rest.left(end)).hasMatch())
+        return prefix + rest;
+    return prefix + QStringLiteral("...") + rest.mid(end);
+}
+
+// Percent-decoding that refuses a % without two hexadecimal digits after it.
+bool PercentDecode(QStringView in, QString* out) {
+    QByteArray bytes;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] != u'%') {
+            bytes += QStringView(in.mid(i, 1)).toUtf8();
+            continue;
+        }
+        const auto digit = [&](qsizetype at) {
+            const QChar c = at < in.size() ? in[at] : QChar();
+            return (c >= u'0' && c <= u'9')   ? c.unicode() - u'0'
+                   : (c >= u'a' && c <= u'f') ? c.unicode() - u'a' + 10
+                   : (c >= u'A' && c <= u'F') ? c.unicode() - u'A' + 10
+                                              : -1;
+        };
+        const int high = digit(i + 1), low = digit(i + 2);
+        if (high < 0 || low < 0)
+            return false;
+        bytes += char(high * 16 + low);
+        i += 2;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    *out = utf8(bytes);
+    return !utf8.hasError();
 }
 
 // A value for the client library's key=value connection string, quoted.
@@ -48,6 +97,12 @@ QString ConnectionValue(const QString& value) {
     QString v = value;
     v.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
     return u'\'' + v + u'\'';
+}
+
+// A connection the server closed is no longer open to the driver, which would only warn.
+void RollbackIfOpen(QSqlDatabase db) {
+    if (db.isOpen())
+        db.rollback();
 }
 
 // A null text would be bound as SQL null; stored texts are never null.
@@ -107,19 +162,23 @@ bool Result::IsNull(int row, QStringView field) const {
 }
 
 int Result::ReadFrom(Cursor& cursor, int maxRows) {
-    if (m_columns.isEmpty())
-        m_index = IndexColumns(cursor.m_query.record(), &m_columns);
+    if (m_columns.isEmpty()) {
+        m_columns = cursor.Columns();
+        m_index.clear();
+        for (int i = 0; i < m_columns.size(); ++i)
+            m_index.insert(m_columns[i].toLower(), i);
+    }
     const int columns = int(m_columns.size());
     if (columns == 0)
         return 0;
     int read = 0;
-    while ((maxRows < 0 || read < maxRows) && cursor.m_query.next()) {
+    while ((maxRows < 0 || read < maxRows) && cursor.Next()) {
         for (int c = 0; c < columns; ++c)
-            m_cells.push_back(cursor.m_query.value(c));
+            m_cells.push_back(cursor.Value(c));
         ++read;
     }
     if (maxRows < 0 || read < maxRows)
-        cursor.m_query.finish(); // the end: release the statement
+        cursor.Finish(); // the end: release the statement
     return read;
 }
 
@@ -134,8 +193,70 @@ void Result::AppendRows(Result&& other) {
 
 // ---------------------------------------------------------------- Cursor
 
+struct Cursor::Walk {
+    Store* store = nullptr; // null once the store is closed
+    QSqlQuery query;
+    QString sql; // for messages
+    QStringList columns;
+    QHash<QString, int> index; // lower-case name -> column
+    qint64 given = 0;          // rows handed out so far
+    bool released = false;     // the statement was let go of: run it again before the next row
+    bool done = false;
+    QVariantList row; // the current row, kept while the statement is let go of
+
+    // Keeps the current row and lets go of the statement.
+    void Release() {
+        row.clear();
+        if (query.isValid())
+            for (int c = 0; c < columns.size(); ++c)
+                row << query.value(c);
+        query.finish();
+        released = true;
+    }
+};
+
+bool Cursor::Next() {
+    if (!m_walk || m_walk->done)
+        return false;
+    Walk& w = *m_walk;
+    if (!w.store)
+        throw StoreError("the list was read from a store that is closed now");
+    if (w.released)
+        w.store->Resume(w);
+    if (w.done)
+        return false;
+    w.row.clear();
+    if (!w.query.next()) {
+        const QSqlError error = w.query.lastError();
+        w.query.finish();
+        w.done = true;
+        if (error.type() != QSqlError::NoError)
+            w.store->Fail(QStringLiteral("cannot read the list"), w.sql, error);
+        return false;
+    }
+    ++w.given;
+    return true;
+}
+
+bool Cursor::IsActive() const {
+    return m_walk && !m_walk->done && (m_walk->released || m_walk->query.isActive());
+}
+
+void Cursor::Finish() {
+    if (!m_walk)
+        return;
+    m_walk->query.finish();
+    m_walk->row.clear();
+    m_walk->done = true;
+}
+
+const QStringList& Cursor::Columns() const {
+    static const QStringList none;
+    return m_walk ? m_walk->columns : none;
+}
+
 int Cursor::Column(QStringView name) const {
-    return m_index.value(name.toString().toLower(), -1);
+    return m_walk ? m_walk->index.value(name.toString().toLower(), -1) : -1;
 }
 
 int Cursor::Require(QStringView name) const {
@@ -145,11 +266,18 @@ int Cursor::Require(QStringView name) const {
     return c;
 }
 
+QVariant Cursor::Value(int column) const {
+    if (!m_walk)
+        return {};
+    if (m_walk->released || !m_walk->store)
+        return m_walk->row.value(column);
+    return m_walk->query.value(column);
+}
 QString Cursor::Text(int column) const {
-    return m_query.value(column).toString();
+    return Value(column).toString();
 }
 double Cursor::Number(int column) const {
-    return m_query.value(column).toDouble();
+    return Value(column).toDouble();
 }
 
 // ---------------------------------------------------------------- Store
@@ -159,6 +287,14 @@ Store::Store(QString connection, Engine engine)
 }
 
 Store::~Store() {
+    // Walks that outlive the store keep their current row and fail when read on.
+    for (const std::weak_ptr<Cursor::Walk>& weak : m_walks)
+        if (const std::shared_ptr<Cursor::Walk> w = weak.lock()) {
+            if (!w->released)
+                w->Release();
+            w->query = QSqlQuery();
+            w->store = nullptr;
+        }
     m_unprepared.reset();
     m_prepared.reset();
     {
@@ -178,29 +314,75 @@ QSqlDatabase Store::database() const {
 
 StoreTarget StoreTarget::Parse(const QString& text) {
     StoreTarget t;
-    if (!IsServerUrl(text)) {
+    if (!IsServerAddress(text)) {
         t.path = text;
         return t;
     }
     t.engine = Engine::PostgreSQL;
-    const QUrl url(text, QUrl::StrictMode);
-    // The message shows the URL only up to the user part, which may carry the password.
-    const QString shown = text.section(u'@', -1);
-    if (!url.isValid() || url.host().isEmpty())
-        throw StoreError("the store address is not a valid postgresql:// URL (... @" + shown.toStdString() + ")");
-    t.host = url.host();
-    t.port = url.port(5432);
-    t.database = url.path(QUrl::FullyDecoded).mid(1);
-    t.user = url.userName(QUrl::FullyDecoded);
-    t.password = url.password(QUrl::FullyDecoded);
+    const auto refuse = [&](const QString& why) {
+        return StoreError("the store address " + Redacted(text).toStdString() + " is not valid: " + why.toStdString() +
+                          "; the form is postgresql://user@host:port/dbname");
+    };
+    const QString s = text.trimmed();
+    QString rest;
+    for (const QString& scheme : {QStringLiteral("postgresql://"), QStringLiteral("postgres://")})
+        if (rest.isNull() && s.startsWith(scheme, Qt::CaseInsensitive))
+            rest = s.mid(scheme.size());
+    if (rest.isNull())
+        throw refuse(s.contains(u':')
+                         ? QStringLiteral("it must begin with postgresql://")
+                         : QStringLiteral("it must begin with postgresql:// (a store file whose name "
+                                          "begins with postgres is named with its folder: ./postgres...)"));
+    for (QChar c : rest)
+        if (c.unicode() <= 0x20 || c.unicode() == 0x7f || c == u'#')
+            throw refuse(QStringLiteral("it holds a blank, a control character or a #"));
+
+    const qsizetype slash = rest.indexOf(u'/');
+    const qsizetype question = rest.indexOf(u'?');
+    if (slash < 0 || (question >= 0 && question < slash))
+        throw refuse(QStringLiteral("it names no database"));
+    const QString authority = rest.left(slash);
+    const QString path = rest.mid(slash + 1).section(u'?', 0, 0);
+    const QString query = rest.mid(slash + 1).section(u'?', 1);
+
+    QString hostPort = authority;
+    if (authority.contains(u'@')) {
+        if (authority.count(u'@') > 1)
+            throw refuse(QStringLiteral("an @ in the user name or password is written %40"));
+        const QString userInfo = authority.section(u'@', 0, 0);
+        hostPort = authority.section(u'@', 1);
+        const qsizetype colon = userInfo.indexOf(u':');
+        if (!PercentDecode(QStringView(userInfo).left(colon < 0 ? userInfo.size() : colon), &t.user) ||
+            (colon >= 0 && !PercentDecode(QStringView(userInfo).mid(colon + 1), &t.password)))
+            throw refuse(QStringLiteral("a % in the user name or password is not followed by two hexadecimal digits"));
+    }
+    static const QRegularExpression hostForm(
+        QStringLiteral("^(?:\\[([0-9A-Fa-f:.]+)\\]|([A-Za-z0-9._-]+))(?::([0-9]*))?$"));
+    const QRegularExpressionMatch m = hostForm.match(hostPort);
+    if (hostPort.isEmpty() || hostPort.startsWith(u':'))
+        throw refuse(QStringLiteral("it names no host"));
+    if (!m.hasMatch())
+        throw refuse(QStringLiteral("the host is not a host name or address, or the port is not a number"));
+    t.host = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+    if (m.hasCaptured(3)) {
+        bool ok = false;
+        t.port = m.captured(3).toInt(&ok);
+        if (!ok || m.captured(3).size() > 5 || t.port < 1 || t.port > 65535)
+            throw refuse(QStringLiteral("the port is not a number from 1 to 65535"));
+    }
+    if (!PercentDecode(path, &t.database))
+        throw refuse(QStringLiteral("a % in the database name is not followed by two hexadecimal digits"));
     if (t.database.isEmpty() || t.database.contains(u'/'))
-        throw StoreError("the store address names no database: " + t.Display().toStdString());
-    const QUrlQuery query(url);
-    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
-        const bool plain = !key.isEmpty() && std::all_of(key.begin(), key.end(),
-                                                         [](QChar c) { return (c >= u'a' && c <= u'z') || c == u'_'; });
-        if (!plain || key == QStringLiteral("password"))
-            throw StoreError("the store address has a setting the store does not take: " + key.toStdString());
+        throw refuse(QStringLiteral("it names no database"));
+    static const QRegularExpression plainKey(QStringLiteral("^[a-z_]+$"));
+    for (const QString& item : query.split(u'&', Qt::SkipEmptyParts)) {
+        const QString key = item.section(u'=', 0, 0);
+        QString value;
+        if (!plainKey.match(key).hasMatch() || key == QStringLiteral("password"))
+            throw refuse(QStringLiteral("it has a setting the store does not take: ") +
+                         (plainKey.match(key).hasMatch() ? key : QStringLiteral("(a key of other characters)")));
+        if (!PercentDecode(item.section(u'=', 1), &value))
+            throw refuse(QStringLiteral("a % in the setting %1 is not followed by two hexadecimal digits").arg(key));
         t.settings.append({key, value});
     }
     return t;
@@ -215,18 +397,66 @@ QString StoreTarget::Display() const {
     return QStringLiteral("%1:%2/%3").arg(host).arg(port).arg(database);
 }
 
+namespace {
+
+// The value of `key` in `section` of an INI file, exactly as it stands after its '=' to the
+// end of its line: a password may hold ; , \ " and blanks at its ends, which a general INI
+// reader takes for syntax. Null when the key is not there.
+QString RawIniValue(const QByteArray& bytes, const QString& section, const QString& key) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (text.startsWith(QChar(0xfeff)))
+        text.remove(0, 1);
+    QString current;
+    for (QString line : text.split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#'))
+            continue;
+        if (trimmed.startsWith(u'[') && trimmed.contains(u']')) {
+            current = trimmed.mid(1, trimmed.indexOf(u']') - 1).trimmed();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0 || current.compare(section, Qt::CaseInsensitive) != 0)
+            continue;
+        if (line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return {};
+}
+
+} // namespace
+
 StoreTarget Store::Target() {
     const QString env = qEnvironmentVariable("BELNORFB_STORE");
-    if (!env.isEmpty())
-        return StoreTarget::Parse(env);
+    if (!env.isEmpty()) {
+        try {
+            return StoreTarget::Parse(env);
+        } catch (const StoreError& e) {
+            throw StoreError(std::string(e.what()) + " [BELNORFB_STORE]");
+        }
+    }
     const Paths paths = HomePaths();
     const QString ini = paths.home + QStringLiteral("/store.ini");
-    if (QFileInfo::exists(ini)) {
-        QSettings settings(ini, QSettings::IniFormat);
-        const QString url = settings.value(QStringLiteral("store/url")).toString().trimmed();
+    const QFileInfo iniInfo(ini);
+    if (iniInfo.exists() || iniInfo.isSymLink()) {
+        // A store.ini that cannot be read must not quietly leave the clerk on another store.
+        QFile file(ini);
+        if (!iniInfo.isFile() || !file.open(QIODevice::ReadOnly))
+            throw StoreError("cannot read " + QDir::toNativeSeparators(ini).toStdString() + ": " +
+                             (iniInfo.isFile() ? file.errorString().toStdString() : std::string("not a file")));
+        const QByteArray bytes = file.readAll();
+        const QString url = RawIniValue(bytes, QStringLiteral("store"), QStringLiteral("url")).trimmed();
         if (!url.isEmpty()) {
-            StoreTarget t = StoreTarget::Parse(url);
-            const QString password = settings.value(QStringLiteral("store/password")).toString();
+            StoreTarget t;
+            try {
+                t = StoreTarget::Parse(url);
+            } catch (const StoreError& e) {
+                throw StoreError(std::string(e.what()) + " [" + QDir::toNativeSeparators(ini).toStdString() + "]");
+            }
+            const QString password = RawIniValue(bytes, QStringLiteral("store"), QStringLiteral("password"));
             if (t.password.isEmpty() && !password.isEmpty())
                 t.password = password;
             return t;
@@ -272,7 +502,34 @@ std::unique_ptr<Store> Store::Create(const StoreTarget& target) {
     return store;
 }
 
+namespace {
+
+std::atomic<QtMessageHandler> g_nextHandler = nullptr;
+
+// The server's driver frees the prepared statements of a connection as they go, and warns
+// once for each when the server has gone away: a dozen lines before the one message that
+// matters, which the store reports itself.
+void DropStatementNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1StringView("Unable to free statement")))
+        return;
+    if (const QtMessageHandler next = g_nextHandler.load())
+        next(type, context, message);
+}
+
+// Puts the filter in front of whatever handles messages now (a handler installed since is
+// kept behind it).
+void QuietStatementNoise() {
+    static QMutex mutex;
+    const QMutexLocker lock(&mutex);
+    const QtMessageHandler previous = qInstallMessageHandler(DropStatementNoise);
+    if (previous != DropStatementNoise)
+        g_nextHandler.store(previous);
+}
+
+} // namespace
+
 std::unique_ptr<Store> Store::OpenPostgres(const StoreTarget& target) {
+    QuietStatementNoise();
     const QString shown = target.Display();
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
         throw StoreError("cannot open the store " + shown.toStdString() +
@@ -308,17 +565,21 @@ std::unique_ptr<Store> Store::OpenPostgres(const StoreTarget& target) {
 }
 
 std::unique_ptr<Store> Store::OpenSqlite(const QString& path) {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (!info.exists())
         throw StoreError("the store " + QDir::toNativeSeparators(path).toStdString() +
                          " does not exist (run \"belnorfb init\" to create it)");
+    if (!info.isFile())
+        throw StoreError("the store " + QDir::toNativeSeparators(path).toStdString() + " is not a file");
     std::unique_ptr<Store> store(new Store(AddConnection(QStringLiteral("QSQLITE")), Engine::SQLite));
+    store->m_path = path;
     store->m_display = QDir::toNativeSeparators(path);
     QSqlDatabase db = store->database();
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!db.open())
-        throw StoreError("cannot open the store " + QDir::toNativeSeparators(path).toStdString() + ": " +
-                         db.lastError().text().toStdString());
+        store->Fail(QStringLiteral("cannot open the store ") + store->m_display, {}, db.lastError());
+    store->RequireOurs(false);
     store->Tune();
     return store;
 }
@@ -327,14 +588,25 @@ std::unique_ptr<Store> Store::CreateSqlite(const QString& path) {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         throw StoreError("cannot create the folder " + QDir::toNativeSeparators(info.absolutePath()).toStdString());
+    if ((info.exists() || info.isSymLink()) && !info.isFile())
+        throw StoreError("the store " + QDir::toNativeSeparators(path).toStdString() + " is not a file");
+    // The store holds the companies' transfer passwords: a new file is its owner's alone, and
+    // the engine gives its -wal and -shm files the same mode.
+    try {
+        CreateOwnerOnly(path);
+    } catch (const std::runtime_error& e) {
+        throw StoreError(e.what(), true);
+    }
     std::unique_ptr<Store> store(new Store(AddConnection(QStringLiteral("QSQLITE")), Engine::SQLite));
+    store->m_path = path;
     store->m_display = QDir::toNativeSeparators(path);
     QSqlDatabase db = store->database();
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!db.open())
-        throw StoreError("cannot create the store " + QDir::toNativeSeparators(path).toStdString() + ": " +
-                         db.lastError().text().toStdString());
+        store->Fail(QStringLiteral("cannot create the store ") + store->m_display, {}, db.lastError());
+    // Nothing changes in a file before it is known to be this program's store, or empty.
+    store->RequireOurs(true);
     // Texts are kept as UTF-16, the form Qt reads them in, so a field read needs no decoding.
     // Big-endian, so that the byte-wise comparison of the store orders texts by character
     // (ASCII before Hangul) as UTF-8 does. Takes effect only on a new, empty store.
@@ -344,6 +616,53 @@ std::unique_ptr<Store> Store::CreateSqlite(const QString& path) {
     store->Tune();
     store->CreateSchema();
     return store;
+}
+
+void Store::RequireOurs(bool toCreate) {
+    if (m_engine != Engine::SQLite)
+        return;
+    QStringList present, foreign;
+    {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'")))
+            Fail((toCreate ? QStringLiteral("cannot create the store ") : QStringLiteral("cannot open the store ")) +
+                     m_display,
+                 {}, q.lastError());
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            (FindTable(name) ? present : foreign) << name;
+        }
+    }
+    QStringList missing;
+    for (const TableDef& t : Schema())
+        if (!present.contains(t.name, Qt::CaseInsensitive))
+            missing << t.name;
+    if (!toCreate && missing.isEmpty() && foreign.isEmpty())
+        return;
+    // A table of another program may carry one of these names; its fields tell it apart.
+    for (const QString& name : present) {
+        const Result r = Select(QStringLiteral("select * from %1 limit 0").arg(name));
+        for (const FieldDef& f : FindTable(name)->fields)
+            if (r.Column(f.name) < 0) {
+                foreign << name;
+                break;
+            }
+    }
+    if (!foreign.isEmpty()) {
+        const QString listed = foreign.size() > 5
+                                   ? foreign.mid(0, 5).join(QStringLiteral(", ")) + QStringLiteral(", ...")
+                                   : foreign.join(QStringLiteral(", "));
+        throw StoreError(m_display.toStdString() + " is not a store of this program: it holds other tables (" +
+                         listed.toStdString() + ")" + (toCreate ? "; init leaves it as it is" : ""));
+    }
+    if (toCreate)
+        return;
+    if (present.isEmpty())
+        throw StoreError("the store " + m_display.toStdString() +
+                         " is empty, not a store of this program yet: run \"belnorfb init\"");
+    throw StoreError("the store " + m_display.toStdString() + " lacks the tables " +
+                     missing.join(QStringLiteral(", ")).toStdString() + ": run \"belnorfb init\"");
 }
 
 void Store::Tune() {
@@ -374,8 +693,8 @@ bool RefusesEveryWrite(Engine engine, const QSqlError& error) {
         const int primary = code.toInt(&ok) & 0xff;
         // READONLY, IOERR, CORRUPT, FULL, CANTOPEN, NOTADB; BUSY and LOCKED: the lock is not to
         // be had for this run.
-        return ok && (primary == 5 || primary == 6 || primary == 8 || primary == 10 || primary == 11 ||
-                      primary == 13 || primary == 14 || primary == 26);
+        return ok && (primary == 5 || primary == 6 || primary == 8 || primary == 10 || primary == 11 || primary == 13 ||
+                      primary == 14 || primary == 26);
     }
     // Connection, resources, operator intervention, system errors; a read-only transaction or
     // missing rights.
@@ -385,6 +704,49 @@ bool RefusesEveryWrite(Engine engine, const QSqlError& error) {
            error.type() == QSqlError::ConnectionError;
 }
 
+// Less free room than this on the disk of a store that reports an I/O failure: the disk is
+// full. The engine says "disk I/O error" when the room runs out in some of its writes.
+constexpr qint64 kNearlyFull = 1 << 20;
+
+// What the place of an SQLite store says about a failure of it, in words the clerk can act
+// on: a folder or file that cannot be written, a full disk, a file of another kind. Empty
+// when it says nothing.
+QString PlaceProblem(const QString& path, const QSqlError& error) {
+    bool ok = false;
+    const int primary = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (!ok || path.isEmpty())
+        return {};
+    const QFileInfo file(path);
+    if (primary == 26) // NOTADB
+        return QStringLiteral("the file is not a store of this program (no SQLite database)");
+    // PERM, READONLY, IOERR, FULL, CANTOPEN
+    if (primary != 3 && primary != 8 && primary != 10 && primary != 13 && primary != 14)
+        return {};
+    const QString folder = file.absolutePath();
+    const QString folderShown = QDir::toNativeSeparators(folder);
+    const QStorageInfo disk(folder);
+    if (primary == 13 || (primary == 10 && disk.isValid() && disk.bytesAvailable() < kNearlyFull))
+        return QStringLiteral("the disk that holds %1 is full").arg(folderShown);
+    if (!QFileInfo(folder).isWritable()) {
+        const bool home = QDir::cleanPath(folder) == QDir::cleanPath(HomeFolder());
+        return (home ? QStringLiteral("the home folder %1 cannot be written")
+                     : QStringLiteral("the folder %1 cannot be written"))
+                   .arg(folderShown) +
+               QStringLiteral(" (the store keeps its -wal and -shm files beside it)");
+    }
+    const QString shown = QDir::toNativeSeparators(path);
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("the store file %1 cannot be written").arg(shown);
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QFileInfo beside(path + suffix);
+        if (beside.exists() && !(beside.isReadable() && beside.isWritable()))
+            return QStringLiteral("the file %1 cannot be written").arg(QDir::toNativeSeparators(path + suffix));
+    }
+    if (file.exists() && !file.isReadable())
+        return QStringLiteral("the store file %1 cannot be read").arg(shown);
+    return {};
+}
+
 } // namespace
 
 void Store::Fail(const QString& what, const QString& sql, const QSqlError& error) {
@@ -392,6 +754,13 @@ void Store::Fail(const QString& what, const QString& sql, const QSqlError& error
     QString text = error.text().trimmed();
     if (!m_password.isEmpty())
         text.replace(m_password, QStringLiteral("***"));
+    if (m_engine == Engine::SQLite) {
+        // The state of the store's place, not the statement, is the cause then.
+        const QString cause = PlaceProblem(m_path, error);
+        if (!cause.isEmpty())
+            throw StoreError((what + QStringLiteral(": ") + cause + QStringLiteral(" (") + text + u')').toStdString(),
+                             true);
+    }
     if (m_engine == Engine::PostgreSQL) {
         // The server refuses every further statement of a transaction once one has failed;
         // and a failure may mean the server went away.
@@ -400,6 +769,11 @@ void Store::Fail(const QString& what, const QString& sql, const QSqlError& error
         m_checkLink = true;
         if (!text.isEmpty())
             text += QStringLiteral(" (") + m_display + u')';
+        // A database without this program's tables: what to do, before what the server says.
+        if (error.nativeErrorCode() == QStringLiteral("42P01"))
+            message += QStringLiteral(": the database ") + m_display +
+                       QStringLiteral(" is not a store of this program yet or lacks a table of it (run \"belnorfb "
+                                      "init\")");
     }
     if (!text.isEmpty())
         message += QStringLiteral(": ") + text;
@@ -412,7 +786,7 @@ void Store::Reconnect() {
     if (!m_checkLink || m_depth > 0)
         return;
     m_checkLink = false;
-    {
+    if (database().isOpen()) {
         QSqlQuery probe(database());
         if (probe.exec(QStringLiteral("select 1")))
             return;
@@ -502,13 +876,48 @@ Result Store::Select(const QString& sql, const Params& params) {
 }
 
 Cursor Store::Stream(const QString& sql, const Params& params) {
+    auto walk = std::make_shared<Cursor::Walk>();
+    walk->store = this;
+    walk->sql = sql;
+    walk->query = Run(sql, params, true);
+    walk->index = IndexColumns(walk->query.record(), &walk->columns);
+    std::erase_if(m_walks, [](const std::weak_ptr<Cursor::Walk>& w) { return w.expired(); });
+    m_walks.push_back(walk);
     Cursor c;
-    c.m_query = Run(sql, params, true);
-    c.m_index = IndexColumns(c.m_query.record(), nullptr);
+    c.m_walk = std::move(walk);
     return c;
 }
 
+void Store::ReleaseWalks() {
+    if (m_engine != Engine::SQLite)
+        return; // the server's walks hold their whole result, and no snapshot
+    std::erase_if(m_walks, [](const std::weak_ptr<Cursor::Walk>& weak) {
+        const std::shared_ptr<Cursor::Walk> w = weak.lock();
+        if (!w || w->done)
+            return true;
+        if (!w->released)
+            w->Release();
+        return false;
+    });
+}
+
+void Store::Resume(Cursor::Walk& w) {
+    if (!w.query.exec())
+        Fail(QStringLiteral("cannot read the list again"), w.sql, w.query.lastError());
+    w.released = false;
+    // The rows given already are passed over: the list goes on where it stood.
+    for (qint64 i = 0; i < w.given; ++i)
+        if (!w.query.next()) {
+            w.query.finish();
+            w.done = true;
+            return;
+        }
+}
+
 int Store::Exec(const QString& sql, const Params& params) {
+    // A write outside a transaction starts one of its own.
+    if (m_depth == 0)
+        ReleaseWalks();
     QSqlQuery& q = ExecPrepared(sql, params);
     const int affected = q.numRowsAffected();
     q.finish();
@@ -622,6 +1031,9 @@ void Store::Begin() {
         m_rollbackOnly = false;
         m_broken = false;
         if (m_engine == Engine::SQLite) {
+            // An open list's read snapshot would make the write fail at once, the busy wait
+            // unused, once another connection has committed.
+            ReleaseWalks();
             // The write lock is taken at the start, not at the first write: what the
             // transaction reads (the highest sequence number of a batch) stays true until it
             // commits, and no other connection's commit can make its writes fail half-way.
@@ -656,18 +1068,27 @@ void Store::Commit() {
     for (QSqlQuery& q : *m_prepared)
         q.finish();
     if (m_rollbackOnly) {
-        database().rollback();
+        RollbackIfOpen(database());
         m_rollbackOnly = false;
         throw StoreError("the transaction was rolled back by an inner failure");
     }
     if (m_broken) {
-        database().rollback();
+        RollbackIfOpen(database());
         m_broken = false;
         throw StoreError("the transaction was rolled back after a failed statement");
     }
-    if (!database().commit()) {
+    if (m_engine == Engine::SQLite) {
+        // Run here rather than by the driver, whose message drops the engine's error code:
+        // the code tells a full disk or a read-only store apart.
+        QSqlQuery q(database());
+        if (!q.exec(QStringLiteral("COMMIT"))) {
+            const QSqlError err = q.lastError();
+            RollbackIfOpen(database());
+            Fail(QStringLiteral("cannot commit"), {}, err);
+        }
+    } else if (!database().commit()) {
         const QSqlError err = database().lastError();
-        database().rollback();
+        RollbackIfOpen(database());
         Fail(QStringLiteral("cannot commit"), {}, err);
     }
 }
@@ -680,7 +1101,7 @@ void Store::Rollback() {
         return;
     for (QSqlQuery& q : *m_prepared)
         q.finish();
-    database().rollback();
+    RollbackIfOpen(database());
     m_rollbackOnly = false;
     m_broken = false;
 }

@@ -47,8 +47,9 @@ struct StoreTarget {
     // connect_timeout, sslmode, ...).
     QList<QPair<QString, QString>> settings;
 
-    // A path, or a postgresql:// (or postgres://) URL. A malformed URL is a StoreError that
-    // names no password.
+    // A path, or a postgresql:// (or postgres://) URL. Any text that begins with "postgres"
+    // (in any letter case) is read as a URL, and a malformed one is a StoreError that shows
+    // no user name or password.
     static StoreTarget Parse(const QString& text);
     // What messages and windows show: the file, or host:port/dbname. Never the password.
     QString Display() const;
@@ -77,7 +78,8 @@ public:
     bool IsNull(int row, QStringView field) const;
 
     // Appends up to `maxRows` further rows of the cursor (all when negative); returns how many.
-    // A Result made this way takes its columns from the cursor.
+    // A Result made this way takes its columns from the cursor. Rows are read through
+    // Cursor::Next, so a walk the store let go of goes on where it stood.
     int ReadFrom(class Cursor& cursor, int maxRows);
     // Appends the rows of a result with the same columns.
     void AppendRows(Result&& other);
@@ -90,33 +92,50 @@ private:
     std::vector<QVariant> m_cells;
 };
 
-// A forward-only walk over a large result, one row at a time.
+// A forward-only walk over a large result, one row at a time, read as it is needed. On the
+// embedded store an unfinished walk holds a read snapshot of the store, which a write of the
+// same connection cannot start from once another connection has committed: the store lets
+// go of every walk when a write begins, and such a walk, read again, runs its statement
+// again and goes on after the rows it has given. A walk whose store is closed raises
+// StoreError when read.
 class Cursor {
 public:
-    bool Next() { return m_query.next(); }
-    bool IsActive() const { return m_query.isActive(); }
-    void Finish() { m_query.finish(); }
+    Cursor() = default;
+    Cursor(Cursor&&) noexcept = default;
+    Cursor& operator=(Cursor&&) noexcept = default;
+    ~Cursor() = default;
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    bool Next();
+    bool IsActive() const;
+    // Ends the walk and lets go of its statement.
+    void Finish();
     int Column(QStringView name) const;
-    QVariant Value(int column) const { return m_query.value(column); }
+    const QStringList& Columns() const;
+    QVariant Value(int column) const;
     QString Text(int column) const;
     double Number(int column) const;
     QString Text(QStringView field) const { return Text(Require(field)); }
     double Number(QStringView field) const { return Number(Require(field)); }
 
+    struct Walk; // shared with the store, which lets go of it
+
 private:
     friend class Store;
-    friend class Result;
     int Require(QStringView name) const;
-    QSqlQuery m_query;
-    QHash<QString, int> m_index;
+    std::shared_ptr<Walk> m_walk;
 };
 
 class Store {
 public:
     // Where the alias `belnorfb` points: BELNORFB_STORE when set, else the `url` of section
-    // [store] in <home>/store.ini (with its `password`, if any), else <home>/belnorfb.sqlite.
+    // [store] in <home>/store.ini (with its `password`, if any, read exactly as written),
+    // else <home>/belnorfb.sqlite. A malformed address, or a store.ini that cannot be read,
+    // is a StoreError.
     static StoreTarget Target();
-    // Opens the store the alias names. The store (its tables) must exist already.
+    // Opens the store the alias names. The store (its tables) must exist already: an empty
+    // store, or one of another program, is a StoreError that says so.
     static std::unique_ptr<Store> Open();
     static std::unique_ptr<Store> Open(const StoreTarget& target);
     // Creates the store's tables and indexes where missing (an SQLite file is created; a
@@ -124,7 +143,9 @@ public:
     static std::unique_ptr<Store> Create(const StoreTarget& target);
     // Opens an existing SQLite store file.
     static std::unique_ptr<Store> OpenSqlite(const QString& path);
-    // Creates the SQLite store file with every table and index; what exists is kept.
+    // Creates the SQLite store file with every table and index; what exists is kept. A new
+    // file is readable by its owner only. A file of another program is refused before
+    // anything in it changes.
     static std::unique_ptr<Store> CreateSqlite(const QString& path);
     // Connects to a database on a PostgreSQL server.
     static std::unique_ptr<Store> OpenPostgres(const StoreTarget& target);
@@ -181,7 +202,16 @@ public:
     QSqlDatabase database() const;
 
 private:
+    friend class Cursor;
     Store(QString connection, Engine engine);
+    // Fails unless the store holds this program's tables (every one, or, to create the rest,
+    // only tables of this program), with a message that says what it holds instead.
+    void RequireOurs(bool toCreate);
+    // Lets go of every unfinished walk's statement (the embedded store), so that a write
+    // starts from the newest state instead of an old read snapshot.
+    void ReleaseWalks();
+    // Runs a walk's statement again and skips the rows it has given.
+    void Resume(Cursor::Walk& walk);
     QSqlQuery Run(const QString& sql, const Params& params, bool forwardOnly);
     void Tune();
     QSqlQuery& Prepared(const QString& sql);
@@ -194,6 +224,7 @@ private:
 
     QString m_connection;
     Engine m_engine;
+    QString m_path;     // the SQLite file
     QString m_display;  // for messages
     QString m_password; // never shown; kept out of every message
     int m_depth = 0;
@@ -201,7 +232,8 @@ private:
     bool m_broken = false;    // a statement of the open transaction failed (PostgreSQL)
     bool m_checkLink = false; // a statement failed on the server: see that it is still there
     std::unique_ptr<QHash<QString, QSqlQuery>> m_prepared;
-    std::unique_ptr<QSqlQuery> m_unprepared; // the last statement the server does not prepare
+    std::unique_ptr<QSqlQuery> m_unprepared;          // the last statement the server does not prepare
+    std::vector<std::weak_ptr<Cursor::Walk>> m_walks; // unfinished walks over this store
 };
 
 // A store given by its owner, or else the one behind the alias, opened on first use.

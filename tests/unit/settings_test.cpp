@@ -1,11 +1,21 @@
 #include "core/codec.h"
 #include "core/settings.h"
+#include "support/scratch_disk.h"
 #include "support/temp_home.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStringEncoder>
+#include <functional>
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace belnorfb;
+using belnorfb::testing::RunsAsRoot;
+using belnorfb::testing::ScratchDisk;
 using belnorfb::testing::TempHome;
 
 namespace {
@@ -127,6 +137,131 @@ TEST(BranchSettingsFile, SavedFileReadsBackAndIsCodePage949) {
     EXPECT_TRUE(bytes.contains(QByteArray::fromHex("8c63"))); // 똠 in the Windows code page
     EXPECT_TRUE(bytes.contains("\r\n"));
     EXPECT_EQ(ReadBranchSettings(home.paths().ConfigFile()).BranchName, QStringLiteral("똠방 지점"));
+}
+
+// ---------------------------------------------------------------- files that cannot be read
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray Utf16(const QString& text, QStringConverter::Flags flags) {
+    QStringEncoder encoder(QStringEncoder::Utf16LE, flags);
+    return encoder(text);
+}
+
+const QString kSettings = QStringLiteral("[지점]\r\n지점명=가람지점\r\n이체암호=4821\r\nCorvan구분=1\r\n");
+
+struct ProblemCase {
+    const char* name;
+    std::function<void(const QString& path)> make;
+    QString cause; // part of the problem named
+    bool needsNonRoot = false;
+};
+
+class SettingsFileProblems : public ::testing::TestWithParam<ProblemCase> {};
+
+// A settings file that is there but cannot be read as one names its real cause, where every
+// value would otherwise read as missing.
+TEST_P(SettingsFileProblems, NameTheRealCause) {
+    const ProblemCase& c = GetParam();
+    if (c.needsNonRoot && RunsAsRoot())
+        GTEST_SKIP() << "root reads every file";
+    TempHome home;
+    const QString path = home.paths().ConfigFile();
+    c.make(path);
+    const BranchSettings s = ReadBranchSettings(path);
+    EXPECT_TRUE(s.FileProblem.contains(c.cause)) << s.FileProblem.toStdString();
+    EXPECT_TRUE(s.FileProblem.contains(QDir::toNativeSeparators(path))) << s.FileProblem.toStdString();
+    EXPECT_EQ(SettingsFileProblem(path), s.FileProblem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsFileProblems,
+    ::testing::Values(
+        ProblemCase{"utf8", [](const QString& p) { WriteBytes(p, kSettings.toUtf8()); }, QStringLiteral("UTF-8")},
+        ProblemCase{"utf8_with_mark_ascii_only",
+                    [](const QString& p) { WriteBytes(p, "\xef\xbb\xbf[OTHER]\r\nOS=1\r\n"); },
+                    QStringLiteral("UTF-8")},
+        ProblemCase{"utf16_with_mark",
+                    [](const QString& p) { WriteBytes(p, Utf16(kSettings, QStringConverter::Flag::WriteBom)); },
+                    QStringLiteral("UTF-16")},
+        ProblemCase{"utf16_without_mark",
+                    [](const QString& p) { WriteBytes(p, Utf16(kSettings, QStringConverter::Flag::Default)); },
+                    QStringLiteral("UTF-16")},
+        ProblemCase{"cr_only_line_ends",
+                    [](const QString& p) {
+                        QString cr = kSettings;
+                        WriteBytes(p, cp949::Encode(cr.replace(QStringLiteral("\r\n"), QStringLiteral("\r"))));
+                    },
+                    QStringLiteral("CR뿐")},
+        ProblemCase{"folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }, QStringLiteral("폴더")},
+#ifdef Q_OS_UNIX
+        // Reading a named pipe would wait for a writer that never comes.
+        ProblemCase{"named_pipe",
+                    [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+                    QStringLiteral("일반 파일이 아닙니다")},
+#endif
+        ProblemCase{"unreadable",
+                    [](const QString& p) {
+                        WriteBytes(p, cp949::Encode(kSettings));
+                        ASSERT_TRUE(QFile::setPermissions(p, QFileDevice::WriteOwner));
+                    },
+                    QStringLiteral("Permission denied"), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BranchSettingsFile, AReadableFileOrNoneNamesNoProblem) {
+    TempHome home;
+    const QString path = home.paths().ConfigFile();
+    EXPECT_EQ(ReadBranchSettings(path).FileProblem, QString()) << "no file: the values are missing";
+    WriteBytes(path, cp949::Encode(QStringLiteral("[기타Setting]\r\nOS=1\r\n")));
+    EXPECT_EQ(ReadBranchSettings(path).FileProblem, QString()) << "a file without the values";
+    WriteBytes(path, cp949::Encode(kSettings).replace("\r\n", "\n"));
+    const BranchSettings s = ReadBranchSettings(path);
+    EXPECT_EQ(s.FileProblem, QString()) << "LF line ends";
+    EXPECT_EQ(s.BranchName, QStringLiteral("가람지점"));
+}
+
+TEST(BranchSettingsFile, ANewFileIsItsOwnersAloneAndAFileThereKeepsItsMode) {
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "file modes";
+#else
+    TempHome home;
+    const QString path = home.paths().ConfigFile();
+    IniFile ini;
+    ini.SetValue(ini::kBranchSection, ini::kTransferPassword, QStringLiteral("4821"));
+    const mode_t saved = ::umask(0);
+    ini.Save(path);
+    ::umask(saved);
+    EXPECT_EQ(QFile::permissions(path),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    ini.Save(path);
+    EXPECT_TRUE(QFile::permissions(path).testFlag(QFileDevice::ReadGroup)) << "the mode the branch gave it stays";
+#endif
+}
+
+TEST(BranchSettingsFile, SavingOnAFullDiskSaysSoAndKeepsTheOldFile) {
+    TempHome home;
+    ScratchDisk disk(512);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a disk of its own needs root";
+    const QString path = disk.Path() + QStringLiteral("/config.ini");
+    IniFile ini;
+    ini.SetValue(ini::kBranchSection, ini::kBranchName, QStringLiteral("가람지점"));
+    ini.Save(path);
+    disk.Fill(0);
+    ini.SetValue(ini::kBranchSection, ini::kTolvaCode, QString(8000, u'x'));
+    try {
+        ini.Save(path);
+        FAIL() << "saved on a full disk";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("No space left on device"))) << e.what();
+    }
+    EXPECT_EQ(ReadBranchSettings(path).BranchName, QStringLiteral("가람지점"));
+    EXPECT_EQ(ReadBranchSettings(path).TolvaCode, QString());
 }
 
 } // namespace

@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  QStringLiteral("postgres://clerk:s%40cret%3Ax@10.0.0.5/belnorfb"), Engine::PostgreSQL,
                                  QStringLiteral("10.0.0.5"), 5432, QStringLiteral("belnorfb"), QStringLiteral("clerk"),
                                  QStringLiteral("s@cret:x"), QStringLiteral("10.0.0.5:5432/belnorfb")},
+                      TargetCase{"scheme_in_any_case", QStringLiteral("PostgreSQL://clerk@db.branch/belnorfb"),
+                                 Engine::PostgreSQL, QStringLiteral("db.branch"), 5432, QStringLiteral("belnorfb"),
+                                 QStringLiteral("clerk"), QString(), QStringLiteral("db.branch:5432/belnorfb")},
                       TargetCase{"ipv6_with_settings",
                                  QStringLiteral("postgresql://clerk@[::1]:6000/bank?sslmode=disable&connect_timeout=3"),
                                  Engine::PostgreSQL, QStringLiteral("::1"), 6000, QStringLiteral("bank"),
@@ -81,6 +84,8 @@ TEST_P(RefusedAddress, IsAStoreErrorThatShowsNoPassword) {
         FAIL() << "accepted " << GetParam().first;
     } catch (const StoreError& e) {
         EXPECT_EQ(std::string(e.what()).find("pw1234"), std::string::npos) << e.what();
+        // Nor the user name: the whole user part stays out of messages.
+        EXPECT_EQ(std::string(e.what()).find("clerk"), std::string::npos) << e.what();
     }
 }
 
@@ -90,7 +95,20 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"no_host", QStringLiteral("postgresql://clerk:pw1234@/belnorfb")},
                       std::pair{"password_as_setting", QStringLiteral("postgresql://clerk@h/db?password=pw1234")},
                       std::pair{"odd_setting", QStringLiteral("postgresql://clerk:pw1234@h/db?Bad-Key=1")},
-                      std::pair{"bad_port", QStringLiteral("postgresql://clerk:pw1234@h:99999x/db")}),
+                      std::pair{"bad_port", QStringLiteral("postgresql://clerk:pw1234@h:99999x/db")},
+                      // Anything that begins with "postgres" is an address, never a file name.
+                      std::pair{"one_slash", QStringLiteral("postgresql:/clerk:pw1234@127.0.0.1/belnorfb")},
+                      std::pair{"no_colon", QStringLiteral("postgres//clerk:pw1234@127.0.0.1/belnorfb")},
+                      std::pair{"no_slashes_any_case", QStringLiteral("POSTGRESQL:clerk:pw1234@h/db")},
+                      std::pair{"file_named_postgres", QStringLiteral("postgres.sqlite")},
+                      // Without an @ the password stands where the port would.
+                      std::pair{"password_taken_for_port", QStringLiteral("postgresql://clerk:pw1234/belnorfb")},
+                      std::pair{"unencoded_at", QStringLiteral("postgresql://clerk:pw1234@x@h/db")},
+                      std::pair{"bad_escape", QStringLiteral("postgresql://clerk:pw1234%zz@h/db")},
+                      std::pair{"blank", QStringLiteral("postgresql://clerk:pw1234@h /db")},
+                      std::pair{"fragment", QStringLiteral("postgresql://clerk:pw1234@h/db#x")},
+                      std::pair{"port_zero", QStringLiteral("postgresql://clerk:pw1234@h:0/db")},
+                      std::pair{"no_path", QStringLiteral("postgresql://clerk:pw1234@h")}),
     [](const auto& info) { return std::string(info.param.first); });
 
 TEST(StoreAddress, StoreIniNamesTheSharedStoreUnlessTheEnvironmentDoes) {
@@ -114,6 +132,58 @@ TEST(StoreAddress, StoreIniNamesTheSharedStoreUnlessTheEnvironmentDoes) {
 
     ASSERT_TRUE(QFile::remove(ini.fileName()));
     EXPECT_EQ(Store::Target().path, home.paths().StoreFile());
+}
+
+struct IniPasswordCase {
+    const char* name;
+    QByteArray written; // the bytes after "password="
+    QString read;
+};
+
+class StoreIniPassword : public ::testing::TestWithParam<IniPasswordCase> {};
+
+// A general INI reader takes , ; \ " and blanks at the ends for syntax; a password may hold
+// any of them.
+TEST_P(StoreIniPassword, IsReadExactlyAsWritten) {
+    TempHome home;
+    QFile ini(home.Path() + QStringLiteral("/store.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("; the shared store\r\n[store]\r\nurl = postgresql://clerk@db.branch/belnorfb \r\npassword=" +
+              GetParam().written + "\r\n\r\n[other]\r\npassword=not this one\r\n");
+    ini.close();
+    const StoreTarget t = Store::Target();
+    EXPECT_EQ(t.host, QStringLiteral("db.branch"));
+    EXPECT_EQ(t.password, GetParam().read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoreIniPassword,
+                         ::testing::Values(IniPasswordCase{"plain", "Pa55word", QStringLiteral("Pa55word")},
+                                           IniPasswordCase{"comma", "pa,ss", QStringLiteral("pa,ss")},
+                                           IniPasswordCase{"semicolon", "pa;ss", QStringLiteral("pa;ss")},
+                                           IniPasswordCase{"backslash", "pa\\ss\\", QStringLiteral("pa\\ss\\")},
+                                           IniPasswordCase{"quotes", "\"pa\"ss\"", QStringLiteral("\"pa\"ss\"")},
+                                           IniPasswordCase{"blanks_at_the_ends", " pa ss ", QStringLiteral(" pa ss ")},
+                                           IniPasswordCase{"percent_and_hash", "%41#x", QStringLiteral("%41#x")},
+                                           IniPasswordCase{"utf8", "\xeb\xb9\x84\xeb\xb0\x80", QStringLiteral("비밀")}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoreAddress, AMalformedAddressOrAStoreIniThatCannotBeReadIsNeverAFileStore) {
+    TempHome home;
+    qputenv("BELNORFB_STORE", "postgresql:/clerk:Secret99@127.0.0.1/belnorfb");
+    try {
+        Store::Target();
+        FAIL() << "a malformed address was taken";
+    } catch (const StoreError& e) {
+        const QString message = QString::fromUtf8(e.what());
+        EXPECT_TRUE(message.contains(QStringLiteral("BELNORFB_STORE"))) << e.what();
+        EXPECT_FALSE(message.contains(QStringLiteral("Secret99"))) << e.what();
+    }
+    EXPECT_EQ(Store::AliasTarget(), QStringLiteral("(an invalid store address)"));
+    qunsetenv("BELNORFB_STORE");
+
+    // A store.ini that is there but cannot be read leaves no one quietly on the file store.
+    ASSERT_TRUE(QDir(home.Path()).mkdir(QStringLiteral("store.ini")));
+    EXPECT_THROW(Store::Target(), StoreError);
 }
 
 // ---------------------------------------------------------------- opening a server store
@@ -203,6 +273,56 @@ TEST(StoreServer, AServerThatGoesAwayFailsTheTransactionWholeAndIsFoundAgainAfte
     EXPECT_EQ(admin->Select(QStringLiteral("select count(*) as n from grpcode")).Number(0, u"n"), 0);
     s.Append(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0003")}});
     EXPECT_EQ(s.Select(QStringLiteral("select grp_code from grpcode")).Text(0, u"GRP_CODE"), QStringLiteral("0003"));
+}
+
+// The server's store is made by init in a database the administrator created: before that,
+// the first statement says so instead of only "relation does not exist".
+TEST(StoreServer, ADatabaseWithoutTheStoresTablesSaysToRunInit) {
+    if (TestServer().isEmpty())
+        GTEST_SKIP() << "no test server (BELNORFB_TEST_PG)";
+    std::unique_ptr<Store> bare = Store::Open(StoreTarget::Parse(TestServer()));
+    try {
+        bare->Select(QStringLiteral("select * from holyday"));
+        FAIL() << "read a table that is not there";
+    } catch (const StoreError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("not a store of this program yet")))
+            << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("run \"belnorfb init\""))) << e.what();
+    }
+}
+
+QStringList* g_messages = nullptr;
+
+// A server that goes away while a clerk works is reported once, by the store: the driver's
+// complaints about each statement it can no longer free, or about a rollback on a closed
+// connection, never reach the clerk before (or after) the real message.
+TEST(StoreServer, AServerThatGoesAwayIsReportedWithoutTheDriversComplaints) {
+    if (!StoresOnServer())
+        GTEST_SKIP() << "the store is not on a server in this run";
+    TempHome home;
+    home.CreateStore();
+    std::unique_ptr<Store> admin = Store::Open(home.target());
+    QStringList messages;
+    g_messages = &messages;
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { g_messages->append(m); });
+    {
+        std::unique_ptr<Store> s = Store::Open(home.target());
+        // Statements the connection has prepared and would free.
+        for (const TableDef& t : Schema())
+            s->Select(QStringLiteral("select count(*) as n from ") + t.name);
+        const double pid = s->Select(QStringLiteral("select pg_backend_pid() as pid")).Number(0, u"pid");
+        {
+            Transaction tx(*s);
+            admin->Select(QStringLiteral("select pg_terminate_backend(cast(? as integer))"), {pid});
+            EXPECT_THROW(s->Append(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0001")}}),
+                         StoreError);
+        }
+        // The next action finds the server again.
+        EXPECT_EQ(s->Select(QStringLiteral("select count(*) as n from grpcode")).Number(0, u"n"), 0);
+    }
+    qInstallMessageHandler(nullptr);
+    g_messages = nullptr;
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
 // ---------------------------------------------------------------- numbering

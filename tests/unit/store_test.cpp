@@ -244,4 +244,98 @@ TEST(RowsModel, ComputedColumnsSitBesideStoredFields) {
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+// ---------------------------------------------------------------- open lists and writes
+
+// 300 companies "001".."300": more than one chunk of a list.
+void SeedCompanies(Store& s, int count) {
+    Transaction tx(s);
+    for (int i = 1; i <= count; ++i)
+        s.Append(QStringLiteral("customer"),
+                 {{QStringLiteral("Company_code"), QStringLiteral("%1").arg(i, 3, 10, QChar(u'0'))}});
+    tx.Commit();
+}
+
+QString Code(int i) {
+    return QStringLiteral("%1").arg(i, 3, 10, QChar(u'0'));
+}
+
+struct OpenListCase {
+    const char* name;
+    // How the connection that holds the list writes after the other one committed.
+    void (*write)(Store& s);
+};
+
+class StoreOpenList : public ::testing::TestWithParam<OpenListCase> {};
+
+// A list shown in chunks keeps an unfinished statement on its connection. Once another
+// connection has committed, a write of the first one must wait for the lock as usual, not
+// fail at once with "database is locked"; and the list then reads on where it stood.
+TEST_P(StoreOpenList, NeverStopsAWriteAndReadsOnWhereItStood) {
+    constexpr int kRows = 300;
+    TempHome home;
+    Store& s = home.CreateStore();
+    SeedCompanies(s, kRows);
+    const QString sql = QStringLiteral("select company_code from customer order by company_code");
+    RowsModel model;
+    model.SetColumns({{QStringLiteral("Company_code"), QStringLiteral("업체"), {}}});
+    model.SetCursor(s.Stream(sql));
+    ASSERT_EQ(model.Count(), RowsModel::kChunk);
+    ASSERT_TRUE(model.canFetchMore());
+    // A walk of its own, standing on its tenth row.
+    Cursor walk = s.Stream(sql);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(walk.Next());
+
+    std::unique_ptr<Store> other = Store::Open(home.target());
+    other->Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")}});
+
+    ASSERT_NO_THROW(GetParam().write(s));
+    EXPECT_EQ(s.Select(QStringLiteral("select count(*) as n from grpcode")).Number(0, u"n"), 1);
+    EXPECT_EQ(walk.Text(0), Code(10)) << "the row the walk stands on stays readable";
+
+    model.FetchAll();
+    ASSERT_EQ(model.Count(), kRows);
+    for (int i = 0; i < kRows; ++i)
+        ASSERT_EQ(model.Shown(i, QStringLiteral("Company_code")), Code(i + 1)) << "row " << i;
+    Result rest;
+    EXPECT_EQ(rest.ReadFrom(walk, -1), kRows - 10);
+    EXPECT_EQ(rest.Text(0, u"company_code"), Code(11));
+    EXPECT_EQ(rest.Text(kRows - 11, u"company_code"), Code(kRows));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoreWrites, StoreOpenList,
+    ::testing::Values(
+        OpenListCase{"transaction",
+                     [](Store& s) {
+                         Transaction tx(s);
+                         s.Append(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0001")}});
+                         tx.Commit();
+                     }},
+        OpenListCase{"single_statement",
+                     [](Store& s) {
+                         s.Append(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0001")}});
+                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoreStream, AListWhoseStoreIsClosedFailsWhenReadOnAndKeepsItsRows) {
+    TempHome home;
+    SeedCompanies(home.CreateStore(), 300);
+    std::unique_ptr<Store> own = Store::Open(home.target());
+    RowsModel model;
+    model.SetColumns({{QStringLiteral("Company_code"), QStringLiteral("업체"), {}}});
+    model.SetCursor(own->Stream(QStringLiteral("select company_code from customer order by company_code")));
+    Cursor walk = own->Stream(QStringLiteral("select company_code from customer order by company_code"));
+    ASSERT_TRUE(walk.Next());
+    own.reset();
+
+    EXPECT_THROW(walk.Next(), StoreError);
+    EXPECT_EQ(walk.Text(0), QStringLiteral("001"));
+    EXPECT_THROW(model.FetchAll(), StoreError);
+    // The view asks for more from the event loop, where nothing may be thrown.
+    EXPECT_NO_THROW(model.fetchMore());
+    EXPECT_EQ(model.Count(), RowsModel::kChunk);
+    EXPECT_FALSE(model.canFetchMore());
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "host/cli/commands.h"
 
 #include "core/paths.h"
+#include "core/store.h"
 #include "host/cli/command.h"
 
 #include <QRegularExpression>
@@ -268,6 +269,16 @@ int RunCommand(const CommandLine& line, std::FILE* out, std::FILE* err) {
     cli::Args args;
     if (const QString error = cli::ReadArgs(*command, line.args, &args); !error.isEmpty())
         return cli::BadArguments(io, *command, error);
+    // A mistyped store address is refused before a command that uses the store runs: taken
+    // for a file name it would make a store of its own.
+    if (command->run != cli::CheckAccountCommand) {
+        try {
+            Store::Target();
+        } catch (const StoreError& e) {
+            cli::Print(err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
+            return 2;
+        }
+    }
     return command->run(args, io);
 }
 

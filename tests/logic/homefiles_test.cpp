@@ -1,0 +1,172 @@
+// The home's own files from the commands and windows: a mistyped store address, a store
+// file of another program, a settings file that cannot be read, and who may read the files
+// that hold passwords.
+#include "core/codec.h"
+#include "core/settings.h"
+#include "host/logic/branchsetup.h"
+#include "logic/groupmanager_fixture.h"
+#include "logic/workbench_fixture.h"
+#include "support/command_run.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+using namespace belnorfb;
+using namespace belnorfb::testing;
+
+namespace {
+
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// ---------------------------------------------------------------- store addresses
+
+struct AddressCase {
+    const char* name;
+    QByteArray address;
+};
+
+class MistypedStoreAddress : public ::testing::TestWithParam<AddressCase> {
+protected:
+    void TearDown() override {
+        qunsetenv("BELNORFB_STORE");
+        QDir::setCurrent(m_cwd);
+    }
+    QString m_cwd = QDir::currentPath();
+};
+
+// Taken for a file name, a mistyped address made a folder named with the password, holding a
+// store of its own; and the message showed the password.
+TEST_P(MistypedStoreAddress, IsRefusedByEveryCommandBeforeAnythingIsMade) {
+    TempHome home;
+    QTemporaryDir cwd;
+    ASSERT_TRUE(QDir::setCurrent(cwd.path()));
+    const QString branch = home.Path() + QStringLiteral("/branch");
+    qputenv("BELNORFB_STORE", GetParam().address);
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("init")}, QStringList{QStringLiteral("demo")},
+          QStringList{QStringLiteral("send"), QStringLiteral("--date"), QStringLiteral("20261215"),
+                      QStringLiteral("--kind"), QStringLiteral("91"), QStringLiteral("--gikwan"),
+                      QStringLiteral("3512001")},
+          QStringList{QStringLiteral("results"), QStringLiteral("answers.csv")}}) {
+        const Outcome r = Command(QStringList{QStringLiteral("--home"), branch} + args);
+        EXPECT_EQ(r.code, 2) << args.first().toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("not valid"))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("Secret99"))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("clerk"))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(branch)) << "the home was made";
+    EXPECT_EQ(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{})
+        << "something was made where the program ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MistypedStoreAddress,
+                         ::testing::Values(AddressCase{"one_slash", "postgresql:/clerk:Secret99@127.0.0.1/belnorfb"},
+                                           AddressCase{"no_colon", "postgres//clerk:Secret99@127.0.0.1/belnorfb"},
+                                           AddressCase{"password_taken_for_port",
+                                                       "postgresql://clerk:Secret99/belnorfb"},
+                                           AddressCase{"any_case", "PostgreSQL:clerk:Secret99@127.0.0.1/belnorfb"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- a store of another program
+
+TEST(InitCommand, LeavesAnotherProgramsStoreFileAsItIs) {
+    TempHome home;
+    const QString path = home.paths().StoreFile();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ledger"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("create table ledger (day text, amount integer)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("ledger"));
+    const QByteArray before = Bytes(path);
+
+    const Outcome r = Command({QStringLiteral("--home"), home.Path(), QStringLiteral("init")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("is not a store of this program"))) << r.err.toStdString();
+    EXPECT_EQ(Bytes(path), before) << "init changed the file (its journal mode, or tables)";
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+
+    const Outcome send = Command({QStringLiteral("--home"), home.Path(), QStringLiteral("send"),
+                                  QStringLiteral("--date"), QStringLiteral("20261215"), QStringLiteral("--kind"),
+                                  QStringLiteral("91"), QStringLiteral("--gikwan"), QStringLiteral("3512001")});
+    EXPECT_EQ(send.code, 1);
+    EXPECT_TRUE(send.err.contains(QStringLiteral("is not a store of this program"))) << send.err.toStdString();
+    EXPECT_FALSE(send.err.contains(QStringLiteral("no such table"))) << send.err.toStdString();
+}
+
+// ---------------------------------------------------------------- a settings file that cannot be read
+
+class SettingsFileOnScreen : public WorkbenchTest {};
+
+// The window names what is wrong with the file instead of asking for values it holds.
+TEST_F(SettingsFileOnScreen, TheWorkbenchNamesTheCauseInsteadOfAskingForTheValues) {
+    QFile config(home.paths().ConfigFile());
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QStringLiteral("[지점]\r\n지점명=가람지점\r\n이체암호=4821\r\nCorvan구분=1\r\n").toUtf8());
+    config.close();
+    Make();
+    controller->ShowSequence();
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Warning, SettingsFileProblem(home.paths().ConfigFile())}}));
+    EXPECT_TRUE(ui.Texts().join(u'\n').contains(QStringLiteral("UTF-8"))) << ui.Texts().join(u'\n').toStdString();
+}
+
+class SettingsFileInGroupManager : public GroupManagerTest {};
+
+TEST_F(SettingsFileInGroupManager, TheGroupManagerNamesTheCause) {
+    ASSERT_TRUE(QFile::remove(home.paths().ConfigFile()));
+    ASSERT_TRUE(QDir().mkpath(home.paths().ConfigFile()));
+    Make();
+    controller->ShowSequence();
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Warning, SettingsFileProblem(home.paths().ConfigFile())}}));
+}
+
+// ---------------------------------------------------------------- files that hold passwords
+
+#ifdef Q_OS_UNIX
+int Mode(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+class HomeFiles : public ::testing::Test {
+protected:
+    void SetUp() override { m_saved = ::umask(0); }
+    void TearDown() override { ::umask(m_saved); }
+    mode_t m_saved = 0;
+};
+
+// Made under the most open umask there is: readable and writable by their owner only.
+TEST_F(HomeFiles, ThatHoldPasswordsAreTheirOwnersAlone) {
+    TempHome home;
+    BranchForm f;
+    f.branchName = QStringLiteral("가람지점");
+    f.transferPassword = f.passwordConfirm = QStringLiteral("4821");
+    f.corvanGubun = QStringLiteral("1");
+    f.os = QStringLiteral("0");
+    ASSERT_EQ(BranchFormProblem(f), QString());
+    SaveBranchForm(home.paths().ConfigFile(), f);
+    EXPECT_EQ(Mode(home.paths().ConfigFile()), 0600) << "branch registration";
+
+    const QString demo = home.Path() + QStringLiteral("/demo");
+    const Outcome r = Command({QStringLiteral("--home"), demo, QStringLiteral("demo")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(Mode(demo + QStringLiteral("/config.ini")), 0600) << "the demo's settings";
+    EXPECT_EQ(Mode(demo + QStringLiteral("/belnorfb.sqlite")), 0600) << "the store";
+}
+#endif
+
+} // namespace
