@@ -78,15 +78,9 @@ bool ApplyResultFile(Ui& ui) {
         return false;
     }
     std::unique_ptr<Store> store = Store::Open();
-    const ResultReport report = ApplyResults(*store, file.readAll(), CurrentClock().Today());
-    QStringList lines = ResultReportText(report);
-    // A box shows a screenful; the command line lists every line.
-    constexpr int kShown = 25;
-    if (lines.size() > kShown) {
-        const qsizetype more = lines.size() - kShown;
-        lines = lines.mid(0, kShown);
-        lines << QStringLiteral("... 외 %1행 (belnorfb results 로 전체 확인)").arg(more);
-    }
+    const ResultReport report = ApplyResults(*store, file, CurrentClock().Today());
+    // A box shows a screenful.
+    const QStringList lines = ResultReportText(report, 12);
     if (report.AllApplied() && report.missingHistory.isEmpty()) {
         ui.Information(lines.join(u'\n'));
         return true;

@@ -11,8 +11,9 @@
 namespace belnorfb::cli {
 
 // The centre's result file written into the requests and the history rows of their batches,
-// in one transaction. Prints the summary, then one line per result line that was not
-// applied. 0 every line applied, 1 some not (the others are) or failed.
+// in one transaction, read a line at a time. Prints the summary, then the first lines that were
+// not applied and a count of the rest. 0 every line applied, 1 some not (the others are) or
+// failed.
 int ResultsCommand(const Args& args, const Io& io) {
     const QStringList& files = args.raw;
     if (files.size() != 1 || files.first().startsWith(QStringLiteral("--")))
@@ -27,7 +28,7 @@ int ResultsCommand(const Args& args, const Io& io) {
     }
     try {
         std::unique_ptr<Store> store = Store::Open();
-        const ResultReport report = ApplyResults(*store, file.readAll(), CurrentClock().Today());
+        const ResultReport report = ApplyResults(*store, file, CurrentClock().Today());
         for (const QString& line : ResultReportText(report))
             Print(io.out, line);
         return report.AllApplied() ? 0 : 1;

@@ -3,19 +3,37 @@
 #include "core/codec.h"
 #include "core/store.h"
 
-#include <QMap>
-#include <QRegularExpression>
+#include <QBuffer>
+#include <QFileDevice>
+#include <QHash>
+#include <QIODevice>
+#include <QSet>
 #include <algorithm>
+#include <bitset>
+#include <climits>
+#include <map>
 #include <set>
+#include <stdexcept>
 #include <tuple>
+#include <vector>
 
 namespace belnorfb {
 
 namespace {
 
 bool AllDigits(const QString& s) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    return digits.match(s).hasMatch();
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c.unicode() < u'0' || c.unicode() > u'9')
+            return false;
+    return true;
+}
+
+// The classes the centre answers with. "9" is this system's own mark of a request that has
+// no answer yet, as result codes 97 and 98 are.
+bool IsAnswerClass(const QString& c) {
+    return c == u"0" || c == u"1" || c == u"2";
 }
 
 QString Unquoted(QString field) {
@@ -29,13 +47,195 @@ QString LineText(int lineNo, const QString& why) {
     return QStringLiteral("%1행: ").arg(lineNo) + why;
 }
 
-struct BatchKey {
-    bool withdrawal;
-    QString date, kind, gikwan;
-    bool operator<(const BatchKey& o) const {
-        return std::tie(withdrawal, date, kind, gikwan) < std::tie(o.withdrawal, o.date, o.kind, o.gikwan);
-    }
+// One answer of the file, packed: a file of millions of lines keeps 16 bytes for each.
+struct Answer {
+    quint64 batch;  // (date * 100 + kind) << 28 | institution code (see PackInstitution)
+    quint16 rcnt;   // 0..9999
+    quint16 result; // class * 100 + code
+    qint32 line;
 };
+static_assert(sizeof(Answer) == 16);
+
+constexpr quint32 kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+constexpr quint64 kInstitutionMask = (quint64(1) << 28) - 1;
+
+// Institution codes are matched as text, so "01234567" and "1234567" are different: the
+// number of digits goes into the packed value as well (10^digits + value < 2^28).
+quint64 PackInstitution(const QString& gikwan) {
+    return kPow10[gikwan.size()] + gikwan.toUInt();
+}
+
+QString InstitutionText(quint64 packed) {
+    int digits = 8;
+    while (packed < kPow10[digits])
+        --digits;
+    return QString::number(packed - kPow10[digits]).rightJustified(digits, u'0');
+}
+
+struct BatchText {
+    QString date, kind, gikwan;
+};
+
+BatchText Unpack(quint64 batch) {
+    const quint64 dateKind = batch >> 28;
+    return {QString::number(dateKind / 100).rightJustified(8, u'0'),
+            QString::number(dateKind % 100).rightJustified(2, u'0'), InstitutionText(batch & kInstitutionMask)};
+}
+
+// Key of a transfer kind in `trade`: kind and institution code.
+quint64 KindKey(quint64 batch) {
+    return ((batch >> 28) % 100) << 28 | (batch & kInstitutionMask);
+}
+
+QString RcntText(int rcnt) {
+    return QStringLiteral("%1").arg(rcnt, 4, 10, QChar(u'0'));
+}
+
+QString RequestText(const BatchText& b, int rcnt) {
+    return QStringLiteral("이체일자 %1, 이체구분 %2, 기관코드 %3, 순번 %4")
+        .arg(b.date, b.kind, b.gikwan, RcntText(rcnt));
+}
+
+// The problems of a run: all counted, the first few (by line) kept as text. Texts are made
+// only for lines that are kept, so a file of a million bad lines costs no million texts.
+class FirstProblems {
+public:
+    template <typename MakeText> void Add(int line, MakeText text) {
+        ++m_count;
+        if (int(m_kept.size()) >= kKeptResultProblems && line > m_kept.rbegin()->first)
+            return;
+        m_kept.emplace(line, LineText(line, text()));
+        if (int(m_kept.size()) > kKeptResultProblems)
+            m_kept.erase(std::prev(m_kept.end()));
+    }
+    void Into(ResultReport* report) const {
+        report->problemCount = m_count;
+        for (const auto& [line, text] : m_kept)
+            report->problems << text;
+    }
+
+private:
+    std::map<int, QString> m_kept;
+    int m_count = 0;
+};
+
+// A result line is some forty bytes: a longer line is not one, and is skipped, not held.
+constexpr qint64 kLongestLine = 1024;
+
+// The file a line at a time, without its line end (LF or CR LF).
+class LineReader {
+public:
+    explicit LineReader(QIODevice& file) : m_file(file), m_buffer(kLongestLine + 1, Qt::Uninitialized) {}
+
+    // False at the end of the file. A line longer than kLongestLine is skipped to its end;
+    // `line` then holds its start and `tooLong` is set.
+    bool Next(QByteArrayView* line, bool* tooLong) {
+        qint64 n = Read();
+        if (n <= 0)
+            return false;
+        *tooLong = m_buffer.at(n - 1) != '\n' && n == m_buffer.size() - 1;
+        if (*tooLong) {
+            m_head = QByteArray(m_buffer.constData(), n);
+            while (n == m_buffer.size() - 1 && m_buffer.at(n - 1) != '\n')
+                n = Read();
+            *line = m_head;
+            return true;
+        }
+        if (m_buffer.at(n - 1) == '\n')
+            --n;
+        if (n > 0 && m_buffer.at(n - 1) == '\r')
+            --n;
+        *line = QByteArrayView(m_buffer.constData(), n);
+        return true;
+    }
+
+private:
+    qint64 Read() {
+        const qint64 n = m_file.readLine(m_buffer.data(), m_buffer.size());
+        if (n < 0) {
+            // readLine says -1 at the end and on a failure alike; a file says which.
+            const auto* f = qobject_cast<const QFileDevice*>(&m_file);
+            if (f && f->error() != QFileDevice::NoError)
+                throw std::runtime_error("cannot read the result file: " + f->errorString().toStdString());
+        }
+        return n;
+    }
+
+    QIODevice& m_file;
+    QByteArray m_buffer;
+    QByteArray m_head;
+};
+
+bool IsAscii(QByteArrayView bytes) {
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// Kinds listed only as withdrawals: their requests are looked for in belnorout first. Every
+// other kind (a deposit, one kept for both directions, one no longer listed) in belnorin first.
+QSet<quint64> WithdrawalKinds(Store& store) {
+    QHash<quint64, int> directions; // bit 1 deposit, bit 2 withdrawal
+    const Result kinds = store.Select(QStringLiteral("select inout_gubun, trade_code, gikwan_code from trade"));
+    for (int i = 0; i < kinds.Count(); ++i) {
+        const QString kind = kinds.Text(i, 1), gikwan = kinds.Text(i, 2);
+        // A kind no file line could name is left out.
+        if (kind.size() != 2 || !AllDigits(kind) || gikwan.size() > 8 || !AllDigits(gikwan))
+            continue;
+        const quint64 key = quint64(kind.toUInt()) << 28 | PackInstitution(gikwan);
+        const QString inout = kinds.Text(i, 0);
+        directions[key] |= inout == u"0" ? 1 : inout == u"1" ? 2 : 0;
+    }
+    QSet<quint64> out;
+    for (auto it = directions.cbegin(); it != directions.cend(); ++it)
+        if (it.value() == 2)
+            out.insert(it.key());
+    return out;
+}
+
+// The answers of one batch written into one request table, a set of requests per statement:
+// the requests that took them are taken out of `pending`. Returns how many took one.
+int AnswerRequests(Store& store, const QString& table, const BatchText& batch, std::vector<Answer>* pending) {
+    // A few fixed list lengths, padded with a repeated value, so a handful of prepared
+    // statements serve any number of requests.
+    static constexpr int kLengths[] = {1, 16, 256};
+    std::sort(pending->begin(), pending->end(),
+              [](const Answer& a, const Answer& b) { return std::tie(a.result, a.rcnt) < std::tie(b.result, b.rcnt); });
+    std::bitset<10000> taken;
+    for (size_t i = 0; i < pending->size();) {
+        const quint16 result = (*pending)[i].result;
+        size_t end = i;
+        while (end < pending->size() && (*pending)[end].result == result && end - i < size_t(kLengths[2]))
+            ++end;
+        const int count = int(end - i);
+        const int length = *std::find_if(std::begin(kLengths), std::end(kLengths), [&](int n) { return n >= count; });
+        Params values{QString(QChar(u'0' + result / 100)),
+                      QStringLiteral("%1").arg(result % 100, 2, 10, QChar(u'0')),
+                      QStringLiteral("2"),
+                      batch.date,
+                      batch.kind,
+                      batch.gikwan};
+        for (int k = 0; k < length; ++k)
+            values << RcntText((*pending)[i + size_t(std::min(k, count - 1))].rcnt);
+        QStringList marks;
+        for (int k = 0; k < length; ++k)
+            marks << QStringLiteral("?");
+        const Result hit = store.Select(QStringLiteral("update %1 set result_gubun = ?, result_code = ?, send_recv = ? "
+                                                       "where trade_dt = ? and trade_code = ? and gikwan_code = ? and "
+                                                       "rcnt in (%2) returning rcnt")
+                                            .arg(table, marks.join(u',')),
+                                        values);
+        for (int r = 0; r < hit.Count(); ++r)
+            if (const uint rcnt = hit.Text(r, 0).toUInt(); rcnt < taken.size())
+                taken.set(rcnt);
+        i = end;
+    }
+    const auto rest = std::partition(pending->begin(), pending->end(), [&](const Answer& a) { return !taken[a.rcnt]; });
+    const int applied = int(pending->end() - rest);
+    pending->erase(rest, pending->end());
+    return applied;
+}
 
 } // namespace
 
@@ -53,7 +253,8 @@ bool ParseResultLine(const QString& text, int lineNo, ResultLine* line, QString*
     r.rcnt = Unquoted(f[3]);
     r.resultClass = Unquoted(f[4]);
     r.resultCode = Unquoted(f[5]);
-    if (r.date.size() != 8 || !AllDigits(r.date) || !QDate::fromString(r.date, QStringLiteral("yyyyMMdd")).isValid())
+    if (r.date.size() != 8 || !AllDigits(r.date) ||
+        !QDate(r.date.left(4).toInt(), r.date.mid(4, 2).toInt(), r.date.right(2).toInt()).isValid())
         *problem = QStringLiteral("이체일자 오류 (") + r.date + u')';
     else if (r.kind.size() != 2 || !AllDigits(r.kind))
         *problem = QStringLiteral("이체구분 오류 (") + r.kind + u')';
@@ -74,84 +275,113 @@ bool ParseResultLine(const QString& text, int lineNo, ResultLine* line, QString*
             *problem = QStringLiteral("처리결과 코드 ") + r.resultCode + QStringLiteral("은(는) 결과가 아닙니다");
             return false;
         }
+        if (!IsAnswerClass(r.resultClass)) {
+            *problem = QStringLiteral("결과구분 오류 (") + r.resultClass + QStringLiteral("): 0, 1 또는 2");
+            return false;
+        }
         *line = r;
         return true;
     }
     return false;
 }
 
-ResultReport ApplyResults(Store& store, const QByteArray& fileBytes, const QDate& today) {
+ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today) {
     ResultReport report;
-    const QString text = cp949::Decode(fileBytes);
-    const QString todayText = today.toString(QStringLiteral("yyyyMMdd"));
+    FirstProblems problems;
 
-    // Which request table a kind lives in: its Inout_gubun decides; a kind no longer in
-    // `trade` (or kept for both directions) is looked for in the deposits first.
-    QMap<QPair<QString, QString>, QList<bool>> directions;
-    auto candidates = [&](const ResultLine& r) -> const QList<bool>& {
-        const QPair<QString, QString> key{r.kind, r.gikwan};
-        auto it = directions.find(key);
-        if (it != directions.end())
-            return *it;
-        const Result kinds = store.Select(QStringLiteral("select inout_gubun from trade where trade_code = ? and "
-                                                         "gikwan_code = ? order by inout_gubun"),
-                                          {r.kind, r.gikwan});
-        QList<bool> order;
-        for (int i = 0; i < kinds.Count(); ++i) {
-            const QString inout = kinds.Text(i, 0);
-            if (inout == u"0" && !order.contains(false))
-                order << false;
-            else if (inout == u"1" && !order.contains(true))
-                order << true;
-        }
-        for (bool w : {false, true})
-            if (!order.contains(w))
-                order << w;
-        return *directions.insert(key, order);
-    };
-
-    Transaction transaction(store);
-    std::set<BatchKey> answered;
-    const QStringList lines = text.split(u'\n');
-    for (int i = 0; i < lines.size(); ++i) {
-        QString raw = lines[i];
-        if (raw.endsWith(u'\r'))
-            raw.chop(1);
-        if (raw.trimmed().isEmpty() || raw.trimmed().startsWith(u'#'))
+    // The whole file is read before the store is touched: only its answers are kept, and
+    // lines that disagree about a request are found once they are side by side.
+    std::vector<Answer> answers;
+    LineReader reader(file);
+    QByteArrayView bytes;
+    bool tooLong = false;
+    int lineNo = 0;
+    while (reader.Next(&bytes, &tooLong)) {
+        if (lineNo == INT_MAX)
+            throw std::runtime_error("the result file has too many lines");
+        ++lineNo;
+        const QString text = IsAscii(bytes) ? QString::fromLatin1(bytes) : cp949::Decode(bytes.toByteArray());
+        const QString trimmed = text.trimmed();
+        if (trimmed.startsWith(u'#') || (trimmed.isEmpty() && !tooLong))
             continue;
         ++report.lines;
-        ResultLine r;
-        QString problem;
-        if (!ParseResultLine(raw, i + 1, &r, &problem)) {
-            report.problems << LineText(i + 1, problem);
+        if (tooLong) {
+            problems.Add(lineNo, [] { return QStringLiteral("%1바이트를 넘는 행").arg(kLongestLine - 1); });
             continue;
         }
-        bool done = false;
-        for (bool withdrawal : candidates(r)) {
-            const QString table = withdrawal ? QStringLiteral("belnorout") : QStringLiteral("belnorin");
-            const int n =
-                store.Update(table,
-                             {{QStringLiteral("Result_gubun"), r.resultClass},
-                              {QStringLiteral("Result_code"), r.resultCode},
-                              {QStringLiteral("Send_recv"), QStringLiteral("2")}},
-                             QStringLiteral("trade_dt = ? and trade_code = ? and gikwan_code = ? and rcnt = ?"),
-                             {r.date, r.kind, r.gikwan, r.rcnt});
-            if (n > 0) {
-                answered.insert({withdrawal, r.date, r.kind, r.gikwan});
-                done = true;
+        ResultLine r;
+        QString problem;
+        if (!ParseResultLine(text, lineNo, &r, &problem)) {
+            problems.Add(lineNo, [&] { return problem; });
+            continue;
+        }
+        const quint64 batch = (r.date.toULongLong() * 100 + r.kind.toUInt()) << 28 | PackInstitution(r.gikwan);
+        answers.push_back({batch, quint16(r.rcnt.toUInt()),
+                           quint16((r.resultClass[0].unicode() - u'0') * 100 + r.resultCode.toUInt()), lineNo});
+    }
+    std::sort(answers.begin(), answers.end(), [](const Answer& a, const Answer& b) {
+        return std::tie(a.batch, a.rcnt, a.line) < std::tie(b.batch, b.rcnt, b.line);
+    });
+
+    Transaction transaction(store);
+    const QSet<quint64> withdrawalKinds = WithdrawalKinds(store);
+    std::set<std::pair<bool, quint64>> answered; // (withdrawal, batch)
+    std::vector<Answer> pending;
+    for (size_t i = 0; i < answers.size();) {
+        const quint64 batch = answers[i].batch;
+        const BatchText batchText = Unpack(batch);
+        size_t end = i;
+        while (end < answers.size() && answers[end].batch == batch)
+            ++end;
+        // One answer per request: the same line again is taken once; lines that disagree
+        // leave the request as it was.
+        pending.clear();
+        for (size_t k = i; k < end;) {
+            size_t l = k;
+            bool agree = true;
+            while (l < end && answers[l].rcnt == answers[k].rcnt) {
+                agree = agree && answers[l].result == answers[k].result;
+                ++l;
+            }
+            if (agree) {
+                pending.push_back(answers[k]);
+                report.duplicates += int(l - k - 1);
+            } else {
+                report.conflicts += int(l - k);
+                for (size_t m = k; m < l; ++m)
+                    problems.Add(answers[m].line, [&] {
+                        QStringList lines;
+                        for (size_t n = k; n < l && lines.size() < 10; ++n)
+                            lines << QString::number(answers[n].line);
+                        if (l - k > 10)
+                            lines << QStringLiteral("...");
+                        return QStringLiteral("결과 충돌, 반영하지 않음 (") + RequestText(batchText, answers[k].rcnt) +
+                               QStringLiteral("; %1행의 결과가 서로 다름)").arg(lines.join(QStringLiteral(", ")));
+                    });
+            }
+            k = l;
+        }
+        const bool withdrawalFirst = withdrawalKinds.contains(KindKey(batch));
+        for (bool withdrawal : {withdrawalFirst, !withdrawalFirst}) {
+            if (pending.empty())
                 break;
+            const int applied = AnswerRequests(
+                store, withdrawal ? QStringLiteral("belnorout") : QStringLiteral("belnorin"), batchText, &pending);
+            if (applied > 0) {
+                report.applied += applied;
+                answered.insert({withdrawal, batch});
             }
         }
-        if (done)
-            ++report.applied;
-        else
-            report.problems << LineText(
-                i + 1, QStringLiteral("해당 의뢰 없음 (이체일자 %1, 이체구분 %2, 기관코드 %3, 순번 %4)")
-                           .arg(r.date, r.kind, r.gikwan, r.rcnt));
+        for (const Answer& a : pending)
+            problems.Add(a.line,
+                         [&] { return QStringLiteral("해당 의뢰 없음 (") + RequestText(batchText, a.rcnt) + u')'; });
+        i = end;
     }
 
-    for (const BatchKey& b : answered) {
-        const QString history = b.withdrawal ? QStringLiteral("houthistory") : QStringLiteral("hinhistory");
+    const QString todayText = today.toString(QStringLiteral("yyyyMMdd"));
+    for (const auto& [withdrawal, batch] : answered) {
+        const BatchText b = Unpack(batch);
+        const QString history = withdrawal ? QStringLiteral("houthistory") : QStringLiteral("hinhistory");
         const QString where = QStringLiteral("trade_dt = ? and trade_gubun = ? and gikwan_code = ?");
         const Params key{b.date, b.kind, b.gikwan};
         // A send date the run never set: the results could not have come before it.
@@ -165,21 +395,37 @@ ResultReport ApplyResults(Store& store, const QByteArray& fileBytes, const QDate
         else
             report.missingHistory << QStringLiteral("%1 %2 %3 (%4)")
                                          .arg(b.date, b.kind, b.gikwan,
-                                              b.withdrawal ? QStringLiteral("출금") : QStringLiteral("입금"));
+                                              withdrawal ? QStringLiteral("출금") : QStringLiteral("입금"));
     }
     transaction.Commit();
+    problems.Into(&report);
     return report;
 }
 
-QStringList ResultReportText(const ResultReport& report) {
+ResultReport ApplyResults(Store& store, const QByteArray& fileBytes, const QDate& today) {
+    QBuffer buffer;
+    buffer.setData(fileBytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ApplyResults(store, buffer, today);
+}
+
+QStringList ResultReportText(const ResultReport& report, int shownProblems) {
     QStringList out;
-    out << QStringLiteral("결과 %1건 중 %2건 반영, 이체내역 %3건 수신완료")
-               .arg(report.lines)
-               .arg(report.applied)
-               .arg(report.batches);
-    out << report.problems;
-    for (const QString& b : report.missingHistory)
-        out << QStringLiteral("이체내역(History) 없음: ") + b;
+    QString totals = QStringLiteral("결과 %1건 중 %2건 반영").arg(report.lines).arg(report.applied);
+    if (report.duplicates > 0)
+        totals += QStringLiteral(", 같은 행 %1건은 한 번만 반영").arg(report.duplicates);
+    if (report.conflicts > 0)
+        totals += QStringLiteral(", 결과 충돌 %1건 반영 안 함").arg(report.conflicts);
+    out << totals + QStringLiteral(", 이체내역 %1건 수신완료").arg(report.batches);
+    const int shown = std::min(shownProblems, int(report.problems.size()));
+    out << report.problems.mid(0, shown);
+    if (report.problemCount > shown)
+        out << QStringLiteral("... 외 %1행").arg(report.problemCount - shown);
+    const int batches = std::min(shownProblems, int(report.missingHistory.size()));
+    for (int i = 0; i < batches; ++i)
+        out << QStringLiteral("이체내역(History) 없음: ") + report.missingHistory[i];
+    if (report.missingHistory.size() > batches)
+        out << QStringLiteral("... 외 이체내역 없음 %1건").arg(report.missingHistory.size() - batches);
     return out;
 }
 

@@ -1,0 +1,298 @@
+// The centre's result file: one answer per request, lines that disagree, large files.
+#include "core/codec.h"
+#include "core/store.h"
+#include "host/logic/results.h"
+#include "support/command_run.h"
+#include "support/temp_home.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace belnorfb;
+using belnorfb::testing::Command;
+using belnorfb::testing::Outcome;
+using belnorfb::testing::TempHome;
+
+namespace {
+
+const QString kDay = QStringLiteral("20261211");
+
+// Deposit kind 91 of institution 1234567 with a batch of `requests` typed requests (not
+// sent, result 9/98) and its history row.
+class ResultStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Store& s = home.CreateStore();
+        s.Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
+                                           {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                                           {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                           {QStringLiteral("Trade_name"), QStringLiteral("급여이체")}});
+        s.Append(QStringLiteral("hinhistory"), {{QStringLiteral("Trade_gubun"), QStringLiteral("91")},
+                                                {QStringLiteral("Trade_dt"), kDay},
+                                                {QStringLiteral("Status"), QStringLiteral("1")},
+                                                {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")}});
+    }
+    void Requests(int count) {
+        Transaction tx(home.store());
+        for (int n = 1; n <= count; ++n)
+            home.store().Append(QStringLiteral("belnorin"),
+                                {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                 {QStringLiteral("Trade_dt"), kDay},
+                                 {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                                 {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                 {QStringLiteral("Rcnt"), QStringLiteral("%1").arg(n, 4, 10, QChar(u'0'))},
+                                 {QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                 {QStringLiteral("Account_no"), QStringLiteral("30101234561")},
+                                 {QStringLiteral("Amount"), 1000.0},
+                                 {QStringLiteral("Result_gubun"), QStringLiteral("9")},
+                                 {QStringLiteral("Result_code"), QStringLiteral("98")},
+                                 {QStringLiteral("Send_recv"), QStringLiteral("0")}});
+        tx.Commit();
+    }
+    // class/code/send_recv of every request, by sequence number.
+    std::map<int, QString> Rows() {
+        std::map<int, QString> rows;
+        const Result r = home.store().Select(
+            QStringLiteral("select rcnt, result_gubun, result_code, send_recv from belnorin order by rcnt"));
+        for (int i = 0; i < r.Count(); ++i)
+            rows[r.Text(i, 0).toInt()] = r.Text(i, 1) + u'/' + r.Text(i, 2) + u'/' + r.Text(i, 3);
+        return rows;
+    }
+    QString Row(int rcnt) { return Rows()[rcnt]; }
+    QString HistoryStatus() { return home.store().Select(QStringLiteral("select status from hinhistory")).Text(0, 0); }
+    ResultReport Apply(const QString& text) { return ApplyResults(home.store(), cp949::Encode(text), kToday); }
+    QString WriteFile(const QByteArray& bytes) {
+        const QString path = home.Path() + QStringLiteral("/결과.csv");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    const QDate kToday{2026, 12, 14};
+    TempHome home;
+};
+
+QString Line(int rcnt, const char* answer) {
+    return QStringLiteral("20261211,91,1234567,%1,").arg(rcnt, 4, 10, QChar(u'0')) + QString::fromLatin1(answer) +
+           QStringLiteral("\r\n");
+}
+
+// ---------------------------------------------------------------------------------------
+// One answer per request
+
+struct AnswerCase {
+    const char* name;
+    QString file; // against requests 0001 to 0006 of the batch
+    int applied, duplicates, conflicts;
+    QStringList problemStarts;   // every problem, in line order
+    std::map<int, QString> rows; // requests that must read so afterwards
+};
+
+class ResultAnswers : public ResultStore, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(ResultAnswers, AreTakenOncePerRequestOrNotAtAll) {
+    const AnswerCase& c = GetParam();
+    Requests(6);
+    const ResultReport r = Apply(c.file);
+    EXPECT_EQ(r.applied, c.applied);
+    EXPECT_EQ(r.duplicates, c.duplicates);
+    EXPECT_EQ(r.conflicts, c.conflicts);
+    EXPECT_EQ(r.problemCount, c.problemStarts.size());
+    EXPECT_EQ(r.AllApplied(), c.problemStarts.isEmpty());
+    ASSERT_EQ(r.problems.size(), c.problemStarts.size()) << r.problems.join(u'\n').toStdString();
+    for (int i = 0; i < r.problems.size(); ++i)
+        EXPECT_TRUE(r.problems[i].startsWith(c.problemStarts[i])) << r.problems[i].toStdString();
+    const std::map<int, QString> rows = Rows();
+    for (const auto& [rcnt, state] : c.rows)
+        EXPECT_EQ(rows.at(rcnt), state) << "request " << rcnt;
+    EXPECT_EQ(HistoryStatus(), c.applied > 0 ? QStringLiteral("3") : QStringLiteral("1"));
+}
+
+const QString kUntouched = QStringLiteral("9/98/0");
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ResultAnswers,
+    ::testing::Values(
+        AnswerCase{"failure_then_success_applies_neither",
+                   Line(6, "1,02") + Line(6, "0,00"),
+                   0,
+                   0,
+                   2,
+                   {QStringLiteral("1행: 결과 충돌"), QStringLiteral("2행: 결과 충돌")},
+                   {{6, kUntouched}}},
+        AnswerCase{"same_class_other_code_is_a_conflict",
+                   Line(6, "1,02") + Line(5, "0,00") + Line(6, "1,03"),
+                   1,
+                   0,
+                   2,
+                   {QStringLiteral("1행: 결과 충돌"), QStringLiteral("3행: 결과 충돌")},
+                   {{5, QStringLiteral("0/00/2")}, {6, kUntouched}}},
+        AnswerCase{
+            "one_of_three_disagrees",
+            Line(6, "1,02") + Line(6, "1,02") + Line(1, "0,00") + Line(6, "0,00"),
+            1,
+            0,
+            3,
+            {QStringLiteral("1행: 결과 충돌"), QStringLiteral("2행: 결과 충돌"), QStringLiteral("4행: 결과 충돌")},
+            {{1, QStringLiteral("0/00/2")}, {6, kUntouched}}},
+        AnswerCase{"conflict_about_no_request_is_named_a_conflict",
+                   Line(9, "1,02") + Line(9, "0,00"),
+                   0,
+                   0,
+                   2,
+                   {QStringLiteral("1행: 결과 충돌"), QStringLiteral("2행: 결과 충돌")},
+                   {}},
+        AnswerCase{"exact_duplicate_applied_once",
+                   Line(6, "1,02") + Line(6, "1,02"),
+                   1,
+                   1,
+                   0,
+                   {},
+                   {{6, QStringLiteral("1/02/2")}}},
+        AnswerCase{"same_answer_written_differently_is_a_duplicate",
+                   QStringLiteral("20261211,91,1234567,6,1,2\n\"20261211\", 91 ,1234567,0006,\"1\",02\n"),
+                   1,
+                   1,
+                   0,
+                   {},
+                   {{6, QStringLiteral("1/02/2")}}},
+        AnswerCase{"duplicate_of_no_request_is_listed_once",
+                   Line(9, "0,00") + Line(9, "0,00"),
+                   0,
+                   1,
+                   0,
+                   {QStringLiteral("1행: 해당 의뢰 없음")},
+                   {}},
+        AnswerCase{"classes_of_the_centre",
+                   Line(1, "0,00") + Line(2, "1,11") + Line(3, "2,11"),
+                   3,
+                   0,
+                   0,
+                   {},
+                   {{1, QStringLiteral("0/00/2")}, {2, QStringLiteral("1/11/2")}, {3, QStringLiteral("2/11/2")}}},
+        AnswerCase{"class_of_an_unanswered_request",
+                   Line(1, "9,00"),
+                   0,
+                   0,
+                   0,
+                   {QStringLiteral("1행: 결과구분 오류 (9)")},
+                   {{1, kUntouched}}},
+        AnswerCase{"class_unknown",
+                   Line(1, "3,00") + Line(2, "A,00") + Line(3, "-,00"),
+                   0,
+                   0,
+                   0,
+                   {QStringLiteral("1행: 결과구분 오류 (3)"), QStringLiteral("2행: 결과구분 오류 (A)"),
+                    QStringLiteral("3행: 결과구분 오류 (-)")},
+                   {{1, kUntouched}, {2, kUntouched}, {3, kUntouched}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ResultStore, ConflictingLinesMakeTheCommandExitOne) {
+    Requests(6);
+    const Outcome o = Command({QStringLiteral("--home"), home.Path(), QStringLiteral("results"),
+                               WriteFile(cp949::Encode(Line(6, "1,02") + Line(6, "0,00") + Line(5, "0,00")))});
+    EXPECT_EQ(o.code, 1) << o.out.toStdString() << o.err.toStdString();
+    EXPECT_TRUE(o.out.startsWith(QStringLiteral("결과 3건 중 1건 반영, 결과 충돌 2건 반영 안 함")))
+        << o.out.toStdString();
+    EXPECT_TRUE(o.out.contains(QStringLiteral("2행: 결과 충돌"))) << o.out.toStdString();
+    EXPECT_EQ(Row(6), kUntouched);
+    EXPECT_EQ(Row(5), QStringLiteral("0/00/2"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Large files
+
+// More answers than one statement takes, in runs of different answers, with gaps: each
+// request gets its own line's answer, and only the requests of the file are touched.
+TEST_F(ResultStore, ABatchOfManyAnswersIsWrittenRequestByRequest) {
+    Requests(600);
+    QString file;
+    for (int n = 1; n <= 620; ++n)
+        if (n % 7 != 0)
+            file += Line(n, n % 5 == 0 ? "1,03" : n % 11 == 0 ? "2,12" : "0,00");
+    const ResultReport r = Apply(file);
+    EXPECT_EQ(r.applied, 600 - 600 / 7);
+    EXPECT_EQ(r.problemCount, (620 - 620 / 7) - r.applied); // 601 to 620: no such request
+    const std::map<int, QString> rows = Rows();
+    ASSERT_EQ(rows.size(), 600u);
+    for (const auto& [n, state] : rows) {
+        const QString expected = n % 7 == 0    ? kUntouched
+                                 : n % 5 == 0  ? QStringLiteral("1/03/2")
+                                 : n % 11 == 0 ? QStringLiteral("2/12/2")
+                                               : QStringLiteral("0/00/2");
+        ASSERT_EQ(state, expected) << "request " << n;
+    }
+}
+
+// Problems found while reading, while matching and between lines come out in line order;
+// only the first are kept as text, the rest counted.
+TEST_F(ResultStore, TheFirstProblemsAreListedInLineOrderAndTheRestCounted) {
+    Requests(2);
+    QString file = QStringLiteral("20261211,91,1234567,0001\n") + Line(9999, "0,00") + Line(2, "1,02") +
+                   Line(2, "0,00") + Line(1, "0,00");
+    for (int n = 0; n < 100; ++n)
+        file += QStringLiteral("20261210,91,1234567,%1,0,00\n").arg(n + 1);
+    const ResultReport r = Apply(file);
+    EXPECT_EQ(r.lines, 105);
+    EXPECT_EQ(r.applied, 1);
+    EXPECT_EQ(r.problemCount, 104);
+    ASSERT_EQ(r.problems.size(), kKeptResultProblems);
+    EXPECT_TRUE(r.problems[0].startsWith(QStringLiteral("1행: 항목이 6개가 아닙니다")));
+    EXPECT_TRUE(r.problems[1].startsWith(QStringLiteral("2행: 해당 의뢰 없음")));
+    EXPECT_TRUE(r.problems[2].startsWith(QStringLiteral("3행: 결과 충돌")));
+    EXPECT_TRUE(r.problems[3].startsWith(QStringLiteral("4행: 결과 충돌")));
+    EXPECT_TRUE(r.problems[4].startsWith(QStringLiteral("6행: 해당 의뢰 없음")));
+    EXPECT_TRUE(r.problems.last().startsWith(QStringLiteral("51행: ")));
+
+    const QStringList text = ResultReportText(r, 10);
+    ASSERT_EQ(text.size(), 12);
+    EXPECT_EQ(text.last(), QStringLiteral("... 외 94행"));
+}
+
+TEST_F(ResultStore, TheCommandPrintsTheFirstProblemsAndACountOfTheRest) {
+    Requests(1);
+    QByteArray file = cp949::Encode(Line(1, "0,00"));
+    for (int n = 2; n <= 300; ++n)
+        file += cp949::Encode(Line(n, "0,00"));
+    const Outcome o = Command({QStringLiteral("--home"), home.Path(), QStringLiteral("results"), WriteFile(file)});
+    EXPECT_EQ(o.code, 1);
+    const QStringList out = o.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(out.size(), 1 + kKeptResultProblems + 1) << o.out.toStdString();
+    EXPECT_EQ(out[0], QStringLiteral("결과 300건 중 1건 반영, 이체내역 1건 수신완료"));
+    EXPECT_TRUE(out[1].startsWith(QStringLiteral("2행: 해당 의뢰 없음")));
+    EXPECT_EQ(out.last(), QStringLiteral("... 외 249행"));
+    EXPECT_EQ(Row(1), QStringLiteral("0/00/2"));
+}
+
+// A line far longer than any result line is skipped without being held, and the lines around
+// it are read as usual: also a comment that long, and a last line without a line end.
+TEST_F(ResultStore, ALineTooLongIsRefusedAndTheNextOneRead) {
+    Requests(3);
+    const QByteArray file = cp949::Encode(Line(1, "0,00")) + QByteArray(5000, '7') + "\r\n" + "# " +
+                            QByteArray(3000, 'x') + "\n" + cp949::Encode(Line(2, "1,02")) +
+                            "20261211,91,1234567,0003,1,04";
+    const ResultReport r = ApplyResults(home.store(), file, kToday);
+    EXPECT_EQ(r.lines, 4);
+    EXPECT_EQ(r.applied, 3);
+    ASSERT_EQ(r.problems.size(), 1);
+    EXPECT_TRUE(r.problems[0].startsWith(QStringLiteral("2행: 1023바이트를 넘는 행"))) << r.problems[0].toStdString();
+    EXPECT_EQ(Row(2), QStringLiteral("1/02/2"));
+    EXPECT_EQ(Row(3), QStringLiteral("1/04/2"));
+}
+
+// The whole run is one transaction: a statement the store refuses after some requests took
+// their answers leaves every request as it was.
+TEST_F(ResultStore, AStoreFailureAfterManyAnswersWritesNothing) {
+    Requests(300);
+    QString file;
+    for (int n = 1; n <= 300; ++n)
+        file += Line(n, "0,00");
+    home.store().Exec(QStringLiteral("drop table hinhistory"));
+    EXPECT_THROW(Apply(file), StoreError);
+    for (const auto& [n, state] : Rows())
+        ASSERT_EQ(state, kUntouched) << "request " << n;
+}
+
+} // namespace
