@@ -2,7 +2,10 @@
 
 #include "common/reportpaint.h"
 
+#include <QGuiApplication>
 #include <QPrinter>
+#include <QScreen>
+#include <algorithm>
 
 namespace belnorfb {
 
@@ -15,7 +18,11 @@ TDataPrtfrm::TDataPrtfrm(Generator generate, QWidget* parent)
         m_generate(counting);
         m_pages = counting.pages;
     });
-    resize(900, 1000);
+    // A page is tall: the preview takes the screen's room it may have, never more.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 900, 1000);
+    resize(std::min(900, room.width()), std::min(1000, room.height()));
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 TDataPrtfrm::~TDataPrtfrm() = default;

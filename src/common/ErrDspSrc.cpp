@@ -1,5 +1,7 @@
 #include "common/ErrDspSrc.h"
 
+#include "common/gridcolumns.h"
+
 #include "common/mainform.h"
 #include "core/decode.h"
 #include "core/ui.h"
@@ -43,11 +45,13 @@ TErrDspfrm::TErrDspfrm(Ui& ui, QAbstractItemModel& rows, const QString& transfer
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->setDefaultSectionSize(20);
-    const int widths[] = {40, 110, 80, 80, 90, 130, 100, 90};
-    for (int c = 0; c < 8; ++c)
-        m_grid->setColumnWidth(c, widths[c]);
+    m_grid->verticalHeader()->hide(); // the grid has no row-number column
+    FitColumns(m_grid, QStringLiteral("ErrDspfrm/DBGrid1"));
     root->addWidget(m_grid, 1);
-    resize(756, 386);
+    int width = 0;
+    for (int c = 0; c < rows.columnCount(); ++c)
+        width += m_grid->columnWidth(c);
+    resize(std::max(756, width + 40), 386);
 
     connect(writeButton, &QPushButton::clicked, this, &TErrDspfrm::WriteFile);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,5 +1,8 @@
 #include "common/GrpshowSrc.h"
 
+#include "common/gridcolumns.h"
+#include "common/navigator.h"
+
 #include "core/ui.h"
 
 #include <QHBoxLayout>
@@ -39,24 +42,11 @@ TGrpshowfrm::TGrpshowfrm(Ui& ui, QAbstractItemModel& groups, const QString& capt
     auto* captionPanel = new QLabel(caption, bar);
     captionPanel->setObjectName(QStringLiteral("Panel20"));
     bl->addWidget(captionPanel, 1);
-    auto* nav = new QWidget(bar);
+    auto* nav = new RecordNavigator(bar);
     nav->setObjectName(QStringLiteral("DBNavigator2"));
-    auto* nl = new QHBoxLayout(nav);
-    nl->setContentsMargins(0, 0, 0, 0);
-    nl->setSpacing(0);
-    const std::pair<Qt::ArrowType, int> moves[] = {
-        {Qt::UpArrow, -2}, {Qt::LeftArrow, -1}, {Qt::RightArrow, 1}, {Qt::DownArrow, 2}}; // first prior next last
-    for (const auto& [arrow, move] : moves) {
-        auto* b = new QToolButton(nav);
-        b->setArrowType(arrow);
-        b->setFocusPolicy(Qt::NoFocus);
-        nl->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, move = move] {
-            const int rows = m_grid->model()->rowCount();
-            const int current = m_grid->currentIndex().row();
-            MoveTo(move == -2 ? 0 : move == 2 ? rows - 1 : current + move);
-        });
-    }
+    connect(nav, &RecordNavigator::Stepped, this, [this](NavigatorStep step) {
+        MoveTo(NavigatorTarget(step, m_grid->currentIndex().row(), m_grid->model()->rowCount()));
+    });
     bl->addWidget(nav);
     root->addWidget(bar);
 
@@ -68,11 +58,12 @@ TGrpshowfrm::TGrpshowfrm(Ui& ui, QAbstractItemModel& groups, const QString& capt
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setFocusPolicy(Qt::NoFocus);
     m_grid->verticalHeader()->setDefaultSectionSize(20);
-    const int widths[] = {87, 164, 97, 90, 180};
-    for (int c = 0; c < 5; ++c)
-        m_grid->setColumnWidth(c, widths[c]);
+    FitColumns(m_grid, QStringLiteral("Grpshowfrm/DBGrid2"));
     root->addWidget(m_grid, 1);
-    resize(796, 211);
+    int width = 0;
+    for (int c = 0; c < groups.columnCount(); ++c)
+        width += m_grid->columnWidth(c);
+    resize(std::max(796, width + 60), 260);
 
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { ApplyCurrent(); });

@@ -12,7 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -77,10 +77,11 @@ TTextLoadfrm::TTextLoadfrm(Ui& ui, LayoutEditor& editor, const QString& caption,
     m_grid->setFixedHeight(30 + LayoutEditor::kRows * 24 + 4);
     root->addWidget(m_grid);
 
-    m_sample = new QPlainTextEdit(this);
+    m_sample = new QTextEdit(this);
     m_sample->setObjectName(QStringLiteral("RichEdit1"));
     m_sample->setReadOnly(true);
-    m_sample->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_sample->setLineWrapMode(QTextEdit::NoWrap);
+    m_sample->setAcceptRichText(false);
     QFont fixed(QStringLiteral("NanumGothicCoding"));
     fixed.setStyleHint(QFont::TypeWriter);
     m_sample->setFont(fixed);
@@ -93,7 +94,7 @@ TTextLoadfrm::TTextLoadfrm(Ui& ui, LayoutEditor& editor, const QString& caption,
     root->addWidget(footer);
     resize(564, 457);
 
-    connect(m_sample, &QPlainTextEdit::selectionChanged, this, [this] {
+    connect(m_sample, &QTextEdit::selectionChanged, this, [this] {
         const QTextCursor c = m_sample->textCursor();
         m_editor.Track(c.selectionStart(), c.selectionEnd() - c.selectionStart());
     });
@@ -132,8 +133,16 @@ TTextLoadfrm::TTextLoadfrm(Ui& ui, LayoutEditor& editor, const QString& caption,
 
 void TTextLoadfrm::ShowState() {
     m_showing = true;
-    if (m_sample->toPlainText() != m_editor.ShownText)
+    if (m_sample->toPlainText() != m_editor.ShownText) {
         m_sample->setPlainText(m_editor.ShownText);
+        // Hangul glyphs fill the font's whole height: a little room between the lines keeps
+        // them apart. Only the spacing changes, never a character or its position.
+        QTextCursor all(m_sample->document());
+        all.select(QTextCursor::Document);
+        QTextBlockFormat spaced;
+        spaced.setLineHeight(140, QTextBlockFormat::ProportionalHeight);
+        all.mergeBlockFormat(spaced);
+    }
     if (QAbstractButton* b = m_modes->button(m_editor.Mode))
         b->setChecked(true);
     m_number->setCurrentText(m_editor.SelectedLayout);

@@ -6,7 +6,7 @@
 
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
+class QTextEdit;
 class QButtonGroup;
 class QTableWidget;
 
@@ -23,7 +23,7 @@ public:
     // Shows the editor's state in the controls.
     void ShowState();
 
-    QPlainTextEdit* RichEdit1() const { return m_sample; }
+    QTextEdit* RichEdit1() const { return m_sample; }
     QTableWidget* StringGrid1() const { return m_grid; }
 
 protected:
@@ -33,7 +33,7 @@ protected:
 private:
     Ui& m_ui;
     LayoutEditor& m_editor;
-    QPlainTextEdit* m_sample;
+    QTextEdit* m_sample;
     QTableWidget* m_grid;
     QComboBox* m_number;
     QLineEdit* m_description;

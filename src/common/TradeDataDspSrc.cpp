@@ -1,11 +1,15 @@
 #include "common/TradeDataDspSrc.h"
 
+#include "common/gridcolumns.h"
+#include "core/decode.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 
 namespace belnorfb {
 
@@ -29,9 +33,6 @@ TTradeDataDspFrm::TTradeDataDspFrm(const QString& caption, const QList<QStringLi
     m_grid->setObjectName(QStringLiteral("StringGrid1"));
     m_grid->setHorizontalHeaderLabels(
         {QStringLiteral("거래처 이름"), QStringLiteral("총 건수"), QStringLiteral("총금액")});
-    m_grid->setColumnWidth(0, 192);
-    m_grid->setColumnWidth(1, 130);
-    m_grid->setColumnWidth(2, 171);
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(20);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -44,7 +45,12 @@ TTradeDataDspFrm::TTradeDataDspFrm(const QString& caption, const QList<QStringLi
             m_grid->setItem(r, c, item);
         }
     layout->addWidget(m_grid);
-    resize(540, 360);
+    FitColumns(m_grid, {{WidestText(30)}, {FormatAmount(9999)}, {FormatAmount(99999999999.0)}},
+               QStringLiteral("TradeDataDspFrm/StringGrid1"));
+    int width = 0;
+    for (int c = 0; c < 3; ++c)
+        width += m_grid->columnWidth(c);
+    resize(std::max(540, width + 40), 360);
     ok->setFocus(); // Esc closes the dialog as well
 }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace belnorfb {
@@ -32,6 +33,9 @@ bool RunEntry(Ui& ui, const MainFormFactory& create) {
 void InstallKoreanTranslation(QCoreApplication* app) {
     if (!app || app->property("belnorfb.ko").toBool())
         return;
+    // Calendars, standard buttons and dialogs speak Korean whatever the machine's locale;
+    // the date and amount forms stay the ones the windows set.
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
     auto* translator = new QTranslator(app);
     if (translator->load(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);

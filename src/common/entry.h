@@ -22,7 +22,8 @@ bool RunEntry(Ui& ui, const MainFormFactory& create);
 // the host has none, installs Qt's Korean translation, uses the real UI. Never throws.
 bool RunPluginEntry(const MainFormFactory& create);
 
-// Loads Qt's Korean translation (standard buttons 예 / 아니요 / 확인) once per application.
+// Loads Qt's Korean translation (standard buttons 예 / 아니요 / 확인) and makes Korean the
+// locale of every widget, once per application.
 void InstallKoreanTranslation(QCoreApplication* app);
 
 } // namespace belnorfb

@@ -77,7 +77,8 @@ TPrtmainfrm::TPrtmainfrm(Ui& ui, PrintChoices& selection, QWidget* parent)
     connect(m_results, &QComboBox::currentIndexChanged, this, [this](int i) { m_selection.Results.index = i; });
     connect(print, &QPushButton::clicked, this, &TPrtmainfrm::Print);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    resize(380, 190);
+    // As tall as the rows it shows: the group dialog has no date row, and no gap for one.
+    resize(380, sizeHint().height());
 }
 
 void TPrtmainfrm::Print() {

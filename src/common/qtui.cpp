@@ -16,6 +16,9 @@ int Box(QMessageBox::Icon icon, const QString& title, const QString& text, QMess
     QMessageBox box(icon, title, text, buttons, DialogParent());
     box.setDefaultButton(defaultButton);
     box.setTextFormat(Qt::PlainText); // stored names are shown as they are, never as markup
+    // Wide enough that a window manager shows the whole title.
+    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }")
+                          .arg(box.fontMetrics().horizontalAdvance(title) + 160));
     return box.exec();
 }
 

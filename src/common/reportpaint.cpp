@@ -8,6 +8,7 @@
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace belnorfb {
 
@@ -44,27 +45,39 @@ void ReportPainter::TakePage(const report::Page& page) {
         font.setBold(item.style.bold);
         font.setItalic(item.style.italic);
         m_painter.setFont(font);
+        const QRectF box(item.x * k, item.y * k, item.width * k, item.height * k);
+        // A text wider than its box is set smaller, down to three quarters of its size, and
+        // then shortened with an ellipsis: it never runs into its neighbour.
+        QString text = item.text;
+        if (m_painter.fontMetrics().horizontalAdvance(text) > box.width()) {
+            const double smallest = item.style.pointSize * 0.75;
+            double size = item.style.pointSize;
+            while (size > smallest && m_painter.fontMetrics().horizontalAdvance(text) > box.width()) {
+                size = std::max(smallest, size - 0.25);
+                font.setPointSizeF(size);
+                m_painter.setFont(font);
+            }
+            text = QFontMetricsF(m_painter.fontMetrics()).elidedText(text, Qt::ElideRight, box.width());
+        }
         int flags = Qt::AlignVCenter | Qt::TextSingleLine;
         flags |= item.align == report::Align::Right    ? Qt::AlignRight
                  : item.align == report::Align::Center ? Qt::AlignHCenter
                                                        : Qt::AlignLeft;
-        const QRectF box(item.x * k, item.y * k, item.width * k, item.height * k);
-        if (!item.text.contains(u' ')) {
-            // Text that does not fit its box is clipped by the box.
-            m_painter.drawText(box, flags, item.text);
+        if (!text.contains(u' ')) {
+            m_painter.drawText(box, flags, text);
             continue;
         }
         // The Nanum fonts' blank reaches the PDF's text layer as a control character, so a
         // text with blanks is set word by word at the places the whole text would give them:
         // the page looks the same and its text reads back with blanks.
         const QFontMetricsF metrics = m_painter.fontMetrics();
-        const double width = metrics.horizontalAdvance(item.text);
+        const double width = metrics.horizontalAdvance(text);
         double x = item.align == report::Align::Right    ? box.right() - width
                    : item.align == report::Align::Center ? box.center().x() - width / 2
                                                          : box.left();
         m_painter.save();
         m_painter.setClipRect(box);
-        const QStringList words = item.text.split(u' ');
+        const QStringList words = text.split(u' ');
         QString before;
         for (const QString& word : words) {
             if (!word.isEmpty())

@@ -318,4 +318,22 @@ QString PlainNumber(double value) {
     return QString::number(value, 'g', 15);
 }
 
+QStringList ResultCodeTexts(ResultTextVariant variant) {
+    QStringList texts{kNoSuchCode};
+    for (int code = 0; code <= 99; ++code) {
+        const QString text = ResultCodeText(QString::number(code), variant);
+        if (!texts.contains(text))
+            texts << text;
+    }
+    return texts;
+}
+
+QString WidestText(int bytes) {
+    return QString(bytes / 2, u'가') + QString(bytes % 2, u'W');
+}
+
+QString WidestDigits(int digits) {
+    return QString(digits, u'0');
+}
+
 } // namespace belnorfb

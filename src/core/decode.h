@@ -17,6 +17,14 @@ enum class ResultTextVariant {
 // A code that is not a whole number shows "해당코드없음" (the report shows it as stored).
 QString ResultCodeText(const QString& resultCode, ResultTextVariant variant);
 
+// Every text ResultCodeText can give in that variant, for sizing the columns that show them.
+QStringList ResultCodeTexts(ResultTextVariant variant);
+
+// The widest text a field of `bytes` code page 949 bytes can hold (Hangul syllables), and the
+// widest number of `digits` digits: what a grid column of that field must have room for.
+QString WidestText(int bytes);
+QString WidestDigits(int digits);
+
 // Result-code classes.
 bool IsNormalResult(const QString& resultCode);        // "00"
 bool IsTransmittableResult(const QString& resultCode); // "98" or "97"

@@ -25,6 +25,14 @@ void RowsModel::SetTitle(const QString& columnName, const QString& title) {
         }
 }
 
+void RowsModel::SetSamples(const QString& columnName, const QStringList& samples) {
+    while (m_samples.size() < m_columns.size())
+        m_samples.append(QStringList());
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].name == columnName)
+            m_samples[i] = samples;
+}
+
 void RowsModel::SetResult(Result result) {
     beginResetModel();
     m_cursor.reset();
@@ -52,7 +60,14 @@ bool RowsModel::canFetchMore(const QModelIndex& parent) const {
 void RowsModel::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent))
         return;
-    Append(kChunk);
+    // The view asks from the event loop, where nothing may be thrown: a list that cannot be
+    // read on (its store closed or gone) ends where it stands.
+    try {
+        Append(kChunk);
+    } catch (const std::exception& e) {
+        m_cursor.reset();
+        qWarning("the list ends early: %s", e.what());
+    }
 }
 
 void RowsModel::FetchAll() {

@@ -27,6 +27,10 @@ public:
     void SetColumns(QList<GridColumn> columns);
     const QList<GridColumn>& columns() const { return m_columns; }
     void SetTitle(const QString& columnName, const QString& title);
+    // The widest texts a column can show (any of them may be the widest in the view's font);
+    // a view sizes the column by them once, not by the rows it happens to hold.
+    void SetSamples(const QString& columnName, const QStringList& samples);
+    QStringList Samples(int column) const { return m_samples.value(column); }
 
     // Shows a new result (the list is then open).
     void SetResult(Result result);
@@ -56,7 +60,8 @@ public:
 private:
     QString CellText(int row, int column) const;
     QList<GridColumn> m_columns;
-    QList<int> m_fieldIndex; // result column of each stored field, -1 for computed ones
+    QList<int> m_fieldIndex;      // result column of each stored field, -1 for computed ones
+    QList<QStringList> m_samples; // by column
     void IndexFields();
     void Append(int maxRows);
     Result m_result;

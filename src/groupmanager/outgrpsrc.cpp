@@ -2,10 +2,13 @@
 
 #include "common/ErrShowSrc.h"
 #include "common/TextLoadSrc.h"
+#include "common/gridcolumns.h"
 #include "common/logic/layouteditor.h"
 #include "common/logic/printselection.h"
+#include "common/navigator.h"
 #include "common/prtmainsrc.h"
 #include "core/clock.h"
+#include "core/decode.h"
 #include "core/rowsmodel.h"
 #include "core/settings.h"
 #include "core/ui.h"
@@ -15,6 +18,8 @@
 #include <QItemSelectionModel>
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -30,7 +35,7 @@ namespace belnorfb {
 
 namespace {
 
-QTableView* Grid(RowsModel* model, QAbstractItemView::SelectionMode mode, const QList<int>& widths, QWidget* parent) {
+QTableView* Grid(RowsModel* model, QAbstractItemView::SelectionMode mode, QWidget* parent) {
     auto* grid = new QTableView(parent);
     grid->setModel(model);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -38,10 +43,6 @@ QTableView* Grid(RowsModel* model, QAbstractItemView::SelectionMode mode, const 
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->setDefaultSectionSize(22);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    for (int c = 0; c < widths.size(); ++c)
-        if (widths[c] > 0)
-            grid->setColumnWidth(c, widths[c]);
     return grid;
 }
 
@@ -145,34 +146,51 @@ void Toutgrpfrm::BuildControls() {
     selection->addStretch();
     root->addLayout(selection);
 
-    auto* entry = new QHBoxLayout;
-    entry->addWidget(CaptionPanel(QStringLiteral("DATA"), this));
-    auto field = [&](const QString& caption, const QString& name, int maxLength) {
-        entry->addWidget(CaptionPanel(caption, this));
+    // The entry row in two lines, so that every field shows its whole width of text at
+    // 1366 pixels: name, bank, account and amount; passbook text, payer, pay kind and remark.
+    auto* entry = new QGridLayout;
+    entry->addWidget(CaptionPanel(QStringLiteral("DATA"), this), 0, 0, 2, 1);
+    const QFontMetrics metrics(font());
+    const auto room = [&](const QString& widest) { return metrics.horizontalAdvance(widest) + 16; };
+    int column = 1, line = 0;
+    auto place = [&](const QString& caption, QWidget* w) {
+        entry->addWidget(CaptionPanel(caption, this), line, column++);
+        entry->addWidget(w, line, column++);
+    };
+    auto field = [&](const QString& caption, const QString& name, int maxLength, const QString& widest) {
         auto* e = Named(new QLineEdit(this), name);
         e->setMaxLength(maxLength);
-        entry->addWidget(e);
+        e->setMinimumWidth(room(widest));
+        place(caption, e);
         return e;
     };
-    m_nameEdit = field(QStringLiteral("이름"), QStringLiteral("Edit6"), 8);
-    entry->addWidget(CaptionPanel(QStringLiteral("은행선택"), this));
+    m_nameEdit = field(QStringLiteral("이름"), QStringLiteral("Edit6"), 8, WidestText(16));
     m_bankCombo = Named(new QComboBox(this), QStringLiteral("ComboBox2"));
     m_bankCombo->setFocusPolicy(Qt::ClickFocus);
-    entry->addWidget(m_bankCombo);
+    m_bankCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_bankCodeEdit = Named(new QLineEdit(this), QStringLiteral("Edit2"));
     m_bankCodeEdit->setMaxLength(2);
-    m_bankCodeEdit->setFixedWidth(36);
-    entry->addWidget(m_bankCodeEdit);
-    m_accountEdit = field(QStringLiteral("계좌번호"), QStringLiteral("Edit3"), 16);
-    m_amountEdit = field(QStringLiteral("금액"), QStringLiteral("Edit4"), 12);
+    m_bankCodeEdit->setFixedWidth(room(WidestDigits(3)));
+    auto* bank = new QWidget(this);
+    auto* bankRow = new QHBoxLayout(bank);
+    bankRow->setContentsMargins(0, 0, 0, 0);
+    bankRow->addWidget(m_bankCombo, 1);
+    bankRow->addWidget(m_bankCodeEdit);
+    place(QStringLiteral("은행선택"), bank);
+    m_accountEdit = field(QStringLiteral("계좌번호"), QStringLiteral("Edit3"), 16, WidestDigits(17));
+    m_amountEdit = field(QStringLiteral("금액"), QStringLiteral("Edit4"), 12, WidestDigits(13));
     m_amountEdit->setAlignment(Qt::AlignRight);
-    m_passbookEdit = field(QStringLiteral("통장인자내역"), QStringLiteral("Edit5"), 12);
-    m_payerEdit = field(QStringLiteral("납부자번호"), QStringLiteral("Edit7"), 13);
+    line = 1;
+    column = 1;
+    m_passbookEdit = field(QStringLiteral("통장인자내역"), QStringLiteral("Edit5"), 12, WidestText(12));
+    m_payerEdit = field(QStringLiteral("납부자번호"), QStringLiteral("Edit7"), 13, WidestDigits(14));
     m_moneyLabel = Named(CaptionPanel(QStringLiteral("급여구분"), this), QStringLiteral("Panel16"));
-    entry->addWidget(m_moneyLabel);
     m_moneyCombo = Named(new QComboBox(this), QStringLiteral("ComboBox4"));
-    entry->addWidget(m_moneyCombo);
-    m_remarkEdit = field(QStringLiteral("비고"), QStringLiteral("Edit1"), 30);
+    m_moneyCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    entry->addWidget(m_moneyLabel, line, column++);
+    entry->addWidget(m_moneyCombo, line, column++);
+    m_remarkEdit = field(QStringLiteral("비고"), QStringLiteral("Edit1"), 30, WidestDigits(31));
+    entry->setColumnStretch(column, 1);
     root->addLayout(entry);
     setTabOrder(m_nameEdit, m_bankCodeEdit);
     setTabOrder(m_bankCodeEdit, m_accountEdit);
@@ -182,23 +200,38 @@ void Toutgrpfrm::BuildControls() {
     setTabOrder(m_payerEdit, m_moneyCombo);
     setTabOrder(m_moneyCombo, m_remarkEdit);
 
-    const QList<int> itemWidths{77, 115, 76, 0, 150, 98, 108, 0, 82};
-    const QList<int> historyWidths{87, 164, 97, 84, 90, 180};
     auto* splitter = Named(new QSplitter(Qt::Vertical, this), QStringLiteral("Splitter1"));
+    // A heading with its navigator above each grid.
+    const auto headed = [&](QWidget* part, const QString& panel, const QString& heading, const QString& panelName,
+                            const QString& navigatorName) {
+        auto* layout = new QVBoxLayout(part);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* bar = Named(new QWidget(part), panel);
+        auto* barLayout = new QHBoxLayout(bar);
+        barLayout->setContentsMargins(0, 0, 0, 0);
+        barLayout->addWidget(Named(new QLabel(heading, bar), panelName), 1);
+        auto* navigator = Named(new RecordNavigator(bar), navigatorName);
+        barLayout->addWidget(navigator);
+        layout->addWidget(bar);
+        return std::pair{layout, navigator};
+    };
     auto* top = new QWidget(splitter);
-    auto* tl = new QVBoxLayout(top);
-    tl->setContentsMargins(0, 0, 0, 0);
-    tl->addWidget(Named(new QLabel(QStringLiteral("출금 그룹상세내역"), top), QStringLiteral("Panel21")));
-    m_itemGrid = Named(Grid(&m_controller->Items, QAbstractItemView::ExtendedSelection, itemWidths, top),
-                       QStringLiteral("DBGrid1"));
-    tl->addWidget(m_itemGrid);
+    const auto [topLayout, itemNavigator] = headed(top, QStringLiteral("Panel19"), QStringLiteral("출금 그룹상세내역"),
+                                                   QStringLiteral("Panel21"), QStringLiteral("DBNavigator1"));
+    m_itemGrid =
+        Named(Grid(&m_controller->Items, QAbstractItemView::ExtendedSelection, top), QStringLiteral("DBGrid1"));
+    FitColumns(m_itemGrid, QStringLiteral("Toutgrpfrm/DBGrid1"));
+    topLayout->addWidget(m_itemGrid);
     auto* lower = new QWidget(splitter);
-    auto* ll = new QVBoxLayout(lower);
-    ll->setContentsMargins(0, 0, 0, 0);
-    ll->addWidget(Named(new QLabel(QStringLiteral("출금 그룹 History"), lower), QStringLiteral("Panel20")));
-    m_historyGrid = Named(Grid(&m_controller->History, QAbstractItemView::SingleSelection, historyWidths, lower),
-                          QStringLiteral("DBGrid2"));
-    ll->addWidget(m_historyGrid);
+    const auto [lowerLayout, historyNavigator] =
+        headed(lower, QStringLiteral("Panel15"), QStringLiteral("출금 그룹 History"), QStringLiteral("Panel20"),
+               QStringLiteral("DBNavigator2"));
+    m_historyGrid =
+        Named(Grid(&m_controller->History, QAbstractItemView::SingleSelection, lower), QStringLiteral("DBGrid2"));
+    FitColumns(m_historyGrid, QStringLiteral("Toutgrpfrm/DBGrid2"));
+    lowerLayout->addWidget(m_historyGrid);
+    m_itemNavigator = itemNavigator;
+    m_historyNavigator = historyNavigator;
     splitter->addWidget(top);
     splitter->addWidget(lower);
     root->addWidget(splitter, 1);
@@ -278,6 +311,22 @@ void Toutgrpfrm::BindControls() {
     connect(m_historyGrid, &QTableView::clicked, this,
             [this](const QModelIndex& i) { Handle([&] { m_controller->HistoryClicked(i.row()); }); });
     connect(&m_controller->Items, &QAbstractItemModel::modelReset, this, &Toutgrpfrm::ShowItemSelection);
+
+    // The navigators move the cursor as a click on the row would.
+    connect(m_itemNavigator, &RecordNavigator::Stepped, this, [this](NavigatorStep step) {
+        const int row = NavigatorTarget(step, m_itemGrid->currentIndex().row(), m_itemGrid->model()->rowCount());
+        if (row < 0)
+            return;
+        m_itemGrid->selectRow(row);
+        Handle([&] { m_controller->ItemClicked(row); });
+    });
+    connect(m_historyNavigator, &RecordNavigator::Stepped, this, [this](NavigatorStep step) {
+        const int row = NavigatorTarget(step, m_historyGrid->currentIndex().row(), m_historyGrid->model()->rowCount());
+        if (row < 0)
+            return;
+        m_historyGrid->selectRow(row);
+        Handle([&] { m_controller->HistoryClicked(row); });
+    });
 }
 
 void Toutgrpfrm::ShowItemSelection() {
@@ -353,8 +402,11 @@ bool Toutgrpfrm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* focus = qobject_cast<QWidget*>(watched);
-        // A combo's open list keeps its own keys.
-        if (focus && focus->window() == this && KeyPressed(focus, key->key()))
+        // A combo's open list keeps its own keys. A key the focused control leaves goes on to
+        // its parents, which this filter sees as well: the key is handled where it was pressed.
+        QWidget* pressedOn = QApplication::focusWidget();
+        const bool passedOn = focus && pressedOn && pressedOn != focus && focus->isAncestorOf(pressedOn);
+        if (focus && focus->window() == this && !passedOn && KeyPressed(focus, key->key()))
             return true;
     } else if (event->type() == QEvent::KeyRelease && (watched == m_itemGrid || watched == m_historyGrid)) {
         const auto k = static_cast<QKeyEvent*>(event)->key();

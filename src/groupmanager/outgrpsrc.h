@@ -52,17 +52,19 @@ private:
     QComboBox* m_bankCombo = nullptr;
     QComboBox* m_moneyCombo = nullptr;
     QLabel* m_moneyLabel = nullptr;
-    QLineEdit* m_gikwanEdit = nullptr;   // Edit8
-    QLineEdit* m_nameEdit = nullptr;     // Edit6
-    QLineEdit* m_bankCodeEdit = nullptr; // Edit2
-    QLineEdit* m_accountEdit = nullptr;  // Edit3
-    QLineEdit* m_amountEdit = nullptr;   // Edit4
-    QLineEdit* m_passbookEdit = nullptr; // Edit5
-    QLineEdit* m_payerEdit = nullptr;    // Edit7
-    QLineEdit* m_remarkEdit = nullptr;   // Edit1
-    QTableView* m_itemGrid = nullptr;    // DBGrid1
-    QTableView* m_historyGrid = nullptr; // DBGrid2
-    bool m_showing = false;              // ShowState is writing into the controls
+    QLineEdit* m_gikwanEdit = nullptr;                   // Edit8
+    QLineEdit* m_nameEdit = nullptr;                     // Edit6
+    QLineEdit* m_bankCodeEdit = nullptr;                 // Edit2
+    QLineEdit* m_accountEdit = nullptr;                  // Edit3
+    QLineEdit* m_amountEdit = nullptr;                   // Edit4
+    QLineEdit* m_passbookEdit = nullptr;                 // Edit5
+    QLineEdit* m_payerEdit = nullptr;                    // Edit7
+    QLineEdit* m_remarkEdit = nullptr;                   // Edit1
+    QTableView* m_itemGrid = nullptr;                    // DBGrid1
+    QTableView* m_historyGrid = nullptr;                 // DBGrid2
+    class RecordNavigator* m_itemNavigator = nullptr;    // DBNavigator1
+    class RecordNavigator* m_historyNavigator = nullptr; // DBNavigator2
+    bool m_showing = false;                              // ShowState is writing into the controls
 };
 
 } // namespace belnorfb

@@ -35,7 +35,6 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("belnorfb"));
     belnorfb::InstallKoreanTranslation(&app);
     if (!line.home.isEmpty())
         belnorfb::SetHomeFolder(line.home);

@@ -6,10 +6,13 @@
 #include "common/GrpshowSrc.h"
 #include "common/TextLoadSrc.h"
 #include "common/TradeDataDspSrc.h"
+#include "common/gridcolumns.h"
 #include "common/logic/layouteditor.h"
 #include "common/logic/printselection.h"
+#include "common/navigator.h"
 #include "common/prtmainsrc.h"
 #include "core/clock.h"
+#include "core/decode.h"
 #include "core/rowsmodel.h"
 #include "core/settings.h"
 #include "core/store.h"
@@ -274,18 +277,8 @@ void WorkbenchForm::BuildControls() {
     bar->addWidget(new QLabel(QStringLiteral("처리결과"), this));
     m_resultCombo = Named(new QComboBox(this), QStringLiteral("ResultCombobox"));
     bar->addWidget(m_resultCombo);
-    const std::pair<const char16_t*, QStyle::StandardPixmap> navigator[] = {
-        {u"NavFirst", QStyle::SP_MediaSkipBackward},
-        {u"NavPrior", QStyle::SP_MediaSeekBackward},
-        {u"NavNext", QStyle::SP_MediaSeekForward},
-        {u"NavLast", QStyle::SP_MediaSkipForward},
-    };
-    for (const auto& [name, icon] : navigator) {
-        auto* b = Named(new QToolButton(this), QString::fromUtf16(name));
-        b->setIcon(style()->standardIcon(icon));
-        b->setFocusPolicy(Qt::NoFocus);
-        bar->addWidget(b);
-    }
+    m_navigator = Named(new RecordNavigator(this), QStringLiteral("DBNavigator1"));
+    bar->addWidget(m_navigator);
     root->addLayout(bar);
 
     // Request grid: a view over the controller's rows, only the visible ones are drawn.
@@ -298,7 +291,7 @@ void WorkbenchForm::BuildControls() {
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    FitColumns(m_grid, profile.windowClass + QStringLiteral("/DBGrid1"));
     root->addWidget(m_grid, 1);
 
     // Totals and per-company sums.
@@ -320,10 +313,9 @@ void WorkbenchForm::BuildControls() {
     m_sums = Named(new QTableWidget(0, 3, sumsBox), QStringLiteral("StringGrid1"));
     m_sums->setHorizontalHeaderLabels(
         {QStringLiteral("거래처 이름"), QStringLiteral("총 건수"), QStringLiteral("총금액")});
-    m_sums->setColumnWidth(0, 192);
-    m_sums->setColumnWidth(1, 130);
-    m_sums->setColumnWidth(2, 171);
     m_sums->verticalHeader()->hide();
+    FitColumns(m_sums, {{WidestText(30)}, {FormatAmount(9999)}, {FormatAmount(99999999999.0)}},
+               profile.windowClass + QStringLiteral("/StringGrid1"));
     m_sums->verticalHeader()->setDefaultSectionSize(20);
     m_sums->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_sums->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -416,22 +408,16 @@ void WorkbenchForm::BindControls() {
             [this](const QModelIndex& i) { Handle([&] { m_controller->RowClicked(i.row()); }); });
     connect(&m_controller->Requests, &QAbstractItemModel::modelReset, this, &WorkbenchForm::ShowRequestSelection);
 
-    const std::pair<const char16_t*, int> navigator[] = {
-        {u"NavFirst", 0}, {u"NavPrior", 1}, {u"NavNext", 2}, {u"NavLast", 3}};
-    for (const auto& [name, step] : navigator) {
-        connect(button(name), &QAbstractButton::clicked, this, [this, step = step] {
-            Handle([&] {
-                const int count = m_controller->Requests.Count();
-                const int row = m_controller->CurrentRow;
-                const int target = step == 0   ? 0
-                                   : step == 1 ? row - 1
-                                   : step == 2 ? std::min(row + 1, count - 1)
-                                               : std::numeric_limits<int>::max();
-                m_controller->Navigate(target);
-                ShowRequestSelection();
-            });
+    connect(m_navigator, &RecordNavigator::Stepped, this, [this](NavigatorStep step) {
+        Handle([&] {
+            // The last row of a list not read to its end yet is found by reading it.
+            const int count = m_controller->Requests.Count();
+            m_controller->Navigate(step == NavigatorStep::Last
+                                       ? std::numeric_limits<int>::max()
+                                       : NavigatorTarget(step, m_controller->CurrentRow, count));
+            ShowRequestSelection();
         });
-    }
+    });
     connect(m_sums, &QTableWidget::cellClicked, this, [this](int row, int) { m_controller->SumsClicked(row); });
 }
 

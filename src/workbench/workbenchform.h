@@ -75,6 +75,7 @@ private:
     QLineEdit* m_amountEdit = nullptr;   // Edit4
     QDateEdit* m_datePicker = nullptr;
     QTableView* m_grid = nullptr;
+    class RecordNavigator* m_navigator = nullptr; // DBNavigator1
     QTableWidget* m_sums = nullptr;
     QList<QLabel*> m_totals;
     bool m_showing = false; // ShowState is writing into the controls

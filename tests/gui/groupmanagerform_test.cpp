@@ -121,6 +121,37 @@ TEST_F(GroupManagerWindow, AnItemTypedAlongTheEntryRowWithEnterIsSaved) {
     EXPECT_EQ(history->model()->rowCount(), 0);
 }
 
+// The Delete key on the item grid asks once, and deletes once, wherever the key goes on to.
+TEST_F(GroupManagerWindow, DeleteOnTheItemGridAsksOnce) {
+    for (const char16_t* name : {u"홍길동", u"임꺽정"})
+        home.store().Append(QStringLiteral("houtgdetail"),
+                            {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                             {QStringLiteral("Grp_code"), QStringLiteral("0001")},
+                             {QStringLiteral("Trade_code"), QStringLiteral("92")},
+                             {QStringLiteral("Gikwan_code"), QStringLiteral("7654321")},
+                             {QStringLiteral("Name"), QString::fromUtf16(name)},
+                             {QStringLiteral("Bank_code"), QStringLiteral("11")},
+                             {QStringLiteral("Account_no"), QStringLiteral("30101234561")},
+                             {QStringLiteral("Amount"), 1000.0}});
+    form->ShowSequence();
+    auto* items = Get<QTableView>("DBGrid1");
+    ASSERT_EQ(items->model()->rowCount(), 2);
+    QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualRect(items->model()->index(0, 3)).center());
+    ASSERT_EQ(QApplication::focusWidget(), items);
+    ui.Clear();
+    ui.Answer(false);
+    QTest::keyClick(items, Qt::Key_Delete);
+    EXPECT_EQ(ui.Messages(),
+              (QList<Shown>{{MessageKind::Question, QStringLiteral("선택된 자료를 삭제 하시겠습니까?")}}));
+    EXPECT_EQ(home.store().Select(QStringLiteral("select * from houtgdetail")).Count(), 2);
+    ui.Clear();
+    ui.Answer(true);
+    QTest::keyClick(items, Qt::Key_Delete);
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Question, QStringLiteral("선택된 자료를 삭제 하시겠습니까?")},
+                                           {MessageKind::Information, QStringLiteral("삭제 되었습니다.")}}));
+    EXPECT_EQ(home.store().Select(QStringLiteral("select * from houtgdetail")).Count(), 1);
+}
+
 TEST_F(GroupManagerWindow, AWrongBankCodeTakesTheFocusBack) {
     Get<QLineEdit>("Edit2")->setFocus();
     Get<QLineEdit>("Edit2")->selectAll();

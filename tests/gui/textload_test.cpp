@@ -7,7 +7,7 @@
 #include "support/temp_home.h"
 #include "common/logic/layouteditor.h"
 
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -39,7 +39,7 @@ protected:
     void MarkByMouse(int row, int from, int length) {
         QTableWidget* grid = window->StringGrid1();
         grid->setCurrentCell(row - 1, 0);
-        QPlainTextEdit* sample = window->RichEdit1();
+        QTextEdit* sample = window->RichEdit1();
         QTextCursor c = sample->textCursor();
         c.setPosition(from);
         const QPoint start = sample->cursorRect(c).center();
@@ -114,6 +114,17 @@ TEST_F(LayoutEditorWindow, ClosingAChangedLayoutOnNoStoresNothing) {
     window->reject();
     EXPECT_EQ(ui.Texts().last(), QStringLiteral("취소 되었습니다."));
     EXPECT_EQ(Layouts().Count(), 0);
+}
+
+// Hangul glyphs fill their font's height: the sample keeps room between its lines.
+TEST_F(LayoutEditorWindow, SampleLinesStandApart) {
+    QTextEdit* sample = window->RichEdit1();
+    QTextCursor c = sample->textCursor();
+    c.setPosition(0);
+    const int first = sample->cursorRect(c).top();
+    c.movePosition(QTextCursor::NextBlock);
+    const int second = sample->cursorRect(c).top();
+    EXPECT_GE(second - first, QFontMetrics(sample->font()).height() * 13 / 10);
 }
 
 } // namespace

@@ -58,6 +58,18 @@ GroupManagerController::GroupManagerController(Ui& ui, Store* store, Paths paths
         {QStringLiteral("Napbu_no"), QStringLiteral("납부자번호"), {}},
         {QStringLiteral("Bigo"), QStringLiteral("비고"), {}},
     });
+    // What each column must have room for: the widest value its field can hold.
+    for (const auto& [column, samples] :
+         std::initializer_list<std::pair<const char*, QStringList>>{{"CalcGname", {WidestText(20)}},
+                                                                    {"CalcCname", {WidestText(30)}},
+                                                                    {"CalcBname", {WidestText(20)}},
+                                                                    {"Name", {WidestText(8)}},
+                                                                    {"Account_no", {WidestDigits(16)}},
+                                                                    {"CalcAmt", {FormatAmount(99999999999.0)}},
+                                                                    {"Payment_no", {WidestText(12)}},
+                                                                    {"Napbu_no", {WidestDigits(13)}},
+                                                                    {"Bigo", {WidestText(30)}}})
+        Items.SetSamples(QString::fromLatin1(column), samples);
     History.SetColumns({
         {QStringLiteral("CalcGname"), QStringLiteral("그룹명"), name(m_names.groups, u"grp_code"), centred},
         {QStringLiteral("CalcCname"), QStringLiteral("업체명"), name(m_names.companies, u"company_code"), centred},
@@ -72,6 +84,14 @@ GroupManagerController::GroupManagerController(Ui& ui, Store* store, Paths paths
          [](const Result& r, int row) { return FormatAmount(r.Number(row, u"req_amt")); },
          Qt::AlignRight | Qt::AlignVCenter},
     });
+    for (const auto& [column, samples] :
+         std::initializer_list<std::pair<const char*, QStringList>>{{"CalcGname", {WidestText(20)}},
+                                                                    {"CalcCname", {WidestText(30)}},
+                                                                    {"CalcTname", {WidestText(20)}},
+                                                                    {"Gikwan_code", {WidestDigits(8)}},
+                                                                    {"CalcCnt", {FormatAmount(9999)}},
+                                                                    {"CalcAmt", {FormatAmount(99999999999.0)}}})
+        History.SetSamples(QString::fromLatin1(column), samples);
 }
 
 GroupManagerController::~GroupManagerController() {
@@ -109,6 +129,8 @@ QVariant GroupManagerController::Stored(const QString& field, const QVariant& va
 void GroupManagerController::ShowSequence() {
     // The group manager keeps only the branch name (for its report) and the branch kind.
     const BranchSettings s = ReadBranchSettings(m_paths.ConfigFile());
+    if (!s.FileProblem.isEmpty())
+        m_ui.Warning(s.FileProblem);
     BranchName = s.BranchName;
     CorvanGubun = s.CorvanGubun;
     ClearEntryFields();

@@ -86,6 +86,24 @@ WorkbenchController::WorkbenchController(const Profile& profile, Ui& ui, Clock& 
         {QStringLiteral("CalcRgubun"), QString(), text(u"result_gubun")},
         {QStringLiteral("CarcTradeName"), QString(), [](const Result&, int) { return FixedTradeName(); }},
     });
+    // What each column must have room for: the widest value its field can hold.
+    const QStringList amounts{FormatAmount(99999999999.0)};
+    for (const auto& [column, samples] : std::initializer_list<std::pair<const char*, QStringList>>{
+             {"Rcnt", {WidestDigits(4)}},
+             {"CalcCname", {WidestText(30)}},
+             {"CalcGrpName", {WidestText(20)}},
+             {"Name", {WidestText(8)}},
+             {"CalcBname", {WidestText(20)}},
+             {"Account_no", {WidestDigits(16)}},
+             {"CalcAmt", amounts},
+             {"Payment_no", {WidestText(12)}},
+             {"CalcRcode", ResultCodeTexts(ResultTextVariant::List)},
+             {"Napbu_no", {WidestDigits(13)}},
+             {"Calc_Mgubun", PayKindItems() + FundKindItems()},
+             {"CalcStatus",
+              {SendRecvText(QStringLiteral("0")), SendRecvText(QStringLiteral("1")),
+               SendRecvText(QStringLiteral("2"))}}})
+        Requests.SetSamples(QString::fromLatin1(column), samples);
     const auto date = [](const char16_t* field) {
         return [field](const Result& r, int row) { return FormatDateOrEmpty(r.Text(row, field)); };
     };
@@ -146,6 +164,11 @@ void WorkbenchController::ReadSettings() {
     SelectedGikwanCode.clear();
     ParentAccount.clear();
     Settings = ReadBranchSettings(m_paths.ConfigFile());
+    // A file that is there but cannot be read is named with its cause, not as values to enter.
+    if (!Settings.FileProblem.isEmpty()) {
+        m_ui.Warning(Settings.FileProblem);
+        return;
+    }
     if (Settings.BranchName.isEmpty())
         m_ui.Warning(msg::kNoBranchName);
     if (Settings.CorvanGubun.isEmpty())

@@ -21,6 +21,9 @@ ErrorDataInquiry::ErrorDataInquiry(WorkbenchController& controller) : m_c(contro
                         return ResultCodeText(r.Text(row, u"result_code"), ResultTextVariant::ErrorInquiry);
                     }});
     Rows.SetColumns(columns);
+    for (int c = 0; c < 7; ++c)
+        Rows.SetSamples(columns[c].name, m_c.Requests.Samples(c));
+    Rows.SetSamples(QStringLiteral("CalcRcode"), ResultCodeTexts(ResultTextVariant::ErrorInquiry));
 }
 
 ErrorDataInquiry::~ErrorDataInquiry() {

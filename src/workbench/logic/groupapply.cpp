@@ -27,6 +27,15 @@ GroupApplier::GroupApplier(WorkbenchController& controller) : m_c(controller) {
         {QStringLiteral("CalcAmt"), QStringLiteral("의뢰금액"),
          [](const Result& r, int row) { return FormatAmount(r.Number(row, u"req_amt")); }, right},
     });
+    for (const auto& [column, samples] : std::initializer_list<std::pair<const char*, QStringList>>{
+             {"CalcGname", {WidestText(20)}},
+             {"CalcCname", {WidestText(30)}},
+             {"CalcTname",
+              {GroupKindText(QStringLiteral("91")), GroupKindText(QStringLiteral("92")),
+               GroupKindText(QStringLiteral("01")), GroupKindText(QStringLiteral("70"))}},
+             {"CalcCnt", {FormatAmount(9999)}},
+             {"CalcAmt", {FormatAmount(99999999999.0)}}})
+        List.SetSamples(QString::fromLatin1(column), samples);
 }
 
 GroupApplier::~GroupApplier() {

@@ -1,14 +1,31 @@
 // Smoke test: the launcher opens each plug-in in a real window (under a virtual X
 // server), a screenshot of each is saved in the build folder, and the window is closed.
+#include "common/BatchSrc.h"
+#include "common/DataPrtSrc.h"
+#include "common/ErrDspSrc.h"
+#include "common/ErrShowSrc.h"
+#include "common/GrpshowSrc.h"
+#include "common/TextLoadSrc.h"
+#include "common/TradeDataDspSrc.h"
 #include "common/entry.h"
+#include "common/logic/layouteditor.h"
+#include "common/logic/printselection.h"
+#include "common/prtmainsrc.h"
+#include "common/qtui.h"
+#include "common/showing.h"
 #include "core/clock.h"
+#include "core/codec.h"
 #include "core/store.h"
+#include "groupmanager/outgrpsrc.h"
 #include "host/demo/demo.h"
 #include "host/launcher.h"
 #include "support/temp_home.h"
+#include "workbench/Outsrc.h"
+#include "workbench/sendsrc.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -131,6 +148,132 @@ TEST(Smoke, LauncherOpensTheHostWindows) {
     for (const Window& w : windows) {
         SCOPED_TRACE(w.button);
         EXPECT_EQ(OpenFromLauncher(*demo.launcher, w.button, w.windowClass).caption, w.caption);
+    }
+}
+
+// Every window and dialog as a clerk sees it on a 1366x768 screen with a window manager, its
+// picture saved as build/shot-<name>.png to be looked at.
+class Shots {
+public:
+    // Shows the window (maximised for a main window), lets it paint, saves the screen, closes it.
+    void Take(QWidget& window, const char* name, bool maximised = false) {
+        if (maximised)
+            window.showMaximized();
+        else
+            window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window)) << name;
+        QTest::qWait(600);
+        const QString shot =
+            QStringLiteral(BELNORFB_SHOT_DIR "/shot-") + QString::fromLatin1(name) + QStringLiteral(".png");
+        QScreen* screen = QGuiApplication::primaryScreen();
+        EXPECT_TRUE(screen && screen->grabWindow(0).save(shot)) << name;
+        // Nothing of the window lies off the screen.
+        if (screen && !maximised) {
+            const QRect frame = window.frameGeometry();
+            EXPECT_TRUE(screen->availableGeometry().contains(frame.topLeft()) &&
+                        frame.width() <= screen->availableGeometry().width() &&
+                        frame.height() <= screen->availableGeometry().height())
+                << name << " " << frame.width() << "x" << frame.height();
+        }
+        window.close();
+    }
+};
+
+TEST(Smoke, EveryWindowAtTheClerksScreenSize) {
+    belnorfb::testing::TempHome home;
+    Store& store = home.CreateStore();
+    FillDemo(store, home.paths(), CurrentClock().Today());
+    ConsoleUi ui(stderr); // a message box would wait for a click; the messages go to the log
+    Shots shots;
+    {
+        Launcher launcher;
+        shots.Take(launcher, "launcher");
+    }
+    // The deposit workbench on the demo's batch that the centre has answered with failures.
+    const Result failed = store.Select(
+        QStringLiteral("select trade_dt from belnorin where result_code not in ('00', '97', '98') limit 1"));
+    ASSERT_EQ(failed.Count(), 1);
+    Tsendfrm deposit(ui, CurrentClock(), &store);
+    deposit.showMaximized();
+    deposit.ShowSequence();
+    WorkbenchController& c = deposit.controller();
+    c.DateChanged(QDate::fromString(failed.Text(0, u"trade_dt"), QStringLiteral("yyyyMMdd")));
+    c.ShowAll();
+    shots.Take(deposit, "ferrin", true);
+    Workbench& bench = deposit.workbench();
+    ASSERT_TRUE(bench.inquiry.Inquire());
+    {
+        TErrDspfrm window(
+            ui, bench.inquiry.Rows, bench.inquiry.Date, [](const QList<int>&) {}, &deposit);
+        shots.Take(window, "errors");
+    }
+    {
+        TGrpshowfrm window(
+            ui, bench.groups.List, c.profile().groupListCaption, [&] { bench.groups.LoadGroupList(); },
+            [](int) { return false; }, &deposit);
+        shots.Take(window, "groups");
+    }
+    {
+        QList<QStringList> rows;
+        for (const CompanySum& sum : bench.transmission.Summary())
+            rows << QStringList{sum.name, sum.count, sum.amount};
+        TTradeDataDspFrm window(c.profile().summaryCaption, rows, &deposit);
+        shots.Take(window, "summary");
+    }
+    {
+        const DemoSampleFile sample = DemoSampleFiles().first();
+        QFile file(home.paths().DataFolder() + u'/' + sample.fileName);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        LayoutEditor editor(ui, store, sample.companyCode, QStringLiteral("업체"), QString());
+        editor.Open(file.readAll());
+        TTextLoadfrm window(ui, editor, c.profile().layoutEditorCaption, &deposit);
+        shots.Take(window, "layout-editor");
+    }
+    {
+        TBatchfrm window(ui, false, c.Settings.CorvanGubun, &deposit);
+        shots.Take(window, "pay-kind");
+    }
+    {
+        TErrShowFrm window(QStringLiteral("data/대성정밀-이체오류자료-20261215.txt"), &deposit);
+        window.Show(cp949::Encode(QStringLiteral("김철수\t70000\t11\t30101234562,( 계좌번호 오류 ) \r\n")));
+        shots.Take(window, "error-text");
+    }
+    {
+        TShowingFrm window(QStringLiteral("Text -> DB변환작업 진행상황"), 100, false, &deposit);
+        window.SetProgress(40);
+        shots.Take(window, "progress");
+    }
+    {
+        PrintSelection selection(ui, store, CurrentClock(), false, c.SelectedTradeCode, c.SelectedGikwanCode,
+                                 c.Settings.BranchName);
+        selection.Open();
+        selection.PrintDate = c.PickerDate;
+        selection.Results.index = 2; // all
+        TPrtmainfrm window(ui, selection, &deposit);
+        shots.Take(window, "print");
+        EXPECT_TRUE(selection.Print());
+        TDataPrtfrm preview([&](report::PageSink& sink) { selection.Generate(sink); }, &deposit);
+        shots.Take(preview, "preview", true);
+    }
+    deposit.close();
+    {
+        TOutfrm withdrawal(ui, CurrentClock(), &store);
+        withdrawal.showMaximized();
+        withdrawal.ShowSequence();
+        withdrawal.controller().ShowAll();
+        shots.Take(withdrawal, "ostrel", true);
+    }
+    {
+        Toutgrpfrm groups(ui, &store);
+        groups.showMaximized();
+        groups.ShowSequence();
+        shots.Take(groups, "gruvel", true);
+        GroupManagerController& g = groups.controller();
+        GroupPrintSelection selection(ui, store, CurrentClock(), g.SelectedTradeCode(), g.SelectedGikwanCode,
+                                      g.TradeKinds.items.value(g.TradeKinds.index), g.BranchName);
+        selection.Open();
+        TPrtmainfrm window(ui, selection, &groups);
+        shots.Take(window, "group-print");
     }
 }
 

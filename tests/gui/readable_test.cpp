@@ -1,0 +1,142 @@
+// Windows a clerk can read: grid columns as wide as the widest value their fields hold, the
+// widths a clerk drags kept for the next time, and the record navigators.
+#include "core/clock.h"
+#include "core/decode.h"
+#include "core/store.h"
+#include "form_keys.h"
+#include "groupmanager/outgrpsrc.h"
+#include "support/scripted_ui.h"
+#include "support/temp_home.h"
+#include "workbench/sendsrc.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace belnorfb;
+using belnorfb::testing::ControlOf;
+using belnorfb::testing::ScriptedUi;
+using belnorfb::testing::TempHome;
+
+namespace {
+
+// The column of that title.
+int ColumnOf(QTableView* grid, const QString& title) {
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (grid->model()->headerData(c, Qt::Horizontal).toString() == title)
+            return c;
+    ADD_FAILURE() << "no column " << title.toStdString();
+    return 0;
+}
+
+// True when the column shows the text whole.
+bool Holds(QTableView* grid, const QString& title, const QString& text) {
+    return grid->columnWidth(ColumnOf(grid, title)) >= QFontMetrics(grid->font()).horizontalAdvance(text) + 4;
+}
+
+class ReadableWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home.WriteConfig(QStringLiteral("[지점]\n지점명=가람지점\n이체암호=4821\nCorvan구분=1\n"));
+        Store& s = home.CreateStore();
+        s.Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                              {QStringLiteral("Company_name"), QStringLiteral("한빛상사")}});
+        s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                              {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
+        s.Append(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0001")},
+                                             {QStringLiteral("Grp_name"), QStringLiteral("정규직")}});
+        for (const char16_t* kind : {u"0", u"1"})
+            s.Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QString::fromUtf16(kind)},
+                                               {QStringLiteral("Trade_code"), QStringLiteral("92")},
+                                               {QStringLiteral("Gikwan_code"), QStringLiteral("7654321")},
+                                               {QStringLiteral("Trade_name"), QStringLiteral("보험료")}});
+    }
+    TempHome home;
+    ScriptedUi ui;
+    FixedClock clock{QDateTime(QDate(2026, 12, 11), QTime(9, 0))};
+};
+
+TEST_F(ReadableWindows, RequestListColumnsHoldTheirWidestValues) {
+    Tsendfrm form(ui, clock, &home.store());
+    form.show();
+    form.ShowSequence();
+    auto* grid = ControlOf<QTableView>(form, "DBGrid1");
+    EXPECT_TRUE(Holds(grid, QStringLiteral("계좌번호"), QStringLiteral("0101188053123456")));
+    EXPECT_TRUE(Holds(grid, QStringLiteral("업체명"), QStringLiteral("대성정밀공업(주)가나다라마바사")));
+    EXPECT_TRUE(Holds(grid, QStringLiteral("이름"), QStringLiteral("남궁민수")));
+    for (const QString& result : ResultCodeTexts(ResultTextVariant::List))
+        EXPECT_TRUE(Holds(grid, QStringLiteral("처리결과"), result)) << result.toStdString();
+    EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+}
+
+TEST_F(ReadableWindows, AWidthTheClerkDragsIsKeptForTheNextWindow) {
+    int dragged = 0;
+    {
+        Tsendfrm form(ui, clock, &home.store());
+        form.show();
+        form.ShowSequence();
+        auto* grid = ControlOf<QTableView>(form, "DBGrid1");
+        const int column = ColumnOf(grid, QStringLiteral("이름"));
+        dragged = grid->columnWidth(column) + 37;
+        grid->horizontalHeader()->resizeSection(column, dragged);
+    }
+    Tsendfrm again(ui, clock, &home.store());
+    again.show();
+    auto* grid = ControlOf<QTableView>(again, "DBGrid1");
+    EXPECT_EQ(grid->columnWidth(ColumnOf(grid, QStringLiteral("이름"))), dragged);
+}
+
+TEST_F(ReadableWindows, TheGroupManagersGridsAndNavigators) {
+    for (const char16_t* name : {u"홍길동", u"임꺽정", u"이영희"})
+        home.store().Append(QStringLiteral("houtgdetail"),
+                            {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                             {QStringLiteral("Grp_code"), QStringLiteral("0001")},
+                             {QStringLiteral("Trade_code"), QStringLiteral("92")},
+                             {QStringLiteral("Gikwan_code"), QStringLiteral("7654321")},
+                             {QStringLiteral("Name"), QString::fromUtf16(name)},
+                             {QStringLiteral("Bank_code"), QStringLiteral("11")},
+                             {QStringLiteral("Account_no"), QStringLiteral("30101234561")},
+                             {QStringLiteral("Amount"), 1000.0}});
+    Toutgrpfrm form(ui, &home.store());
+    form.resize(1366, 768);
+    form.show();
+    form.ShowSequence();
+    auto* items = ControlOf<QTableView>(form, "DBGrid1");
+    EXPECT_TRUE(Holds(items, QStringLiteral("계좌번호"), QStringLiteral("0101188053123456")));
+    EXPECT_TRUE(Holds(items, QStringLiteral("금액"), QStringLiteral("99,999,999,999")));
+    // Every entry field has room for its whole width of text.
+    const QFontMetrics metrics(form.font());
+    const struct {
+        const char* name;
+        QString widest;
+    } fields[] = {{"Edit3", WidestDigits(16)},
+                  {"Edit4", WidestDigits(12)},
+                  {"Edit5", WidestText(12)},
+                  {"Edit7", WidestDigits(13)},
+                  {"Edit1", WidestDigits(30)}};
+    for (const auto& f : fields)
+        EXPECT_GE(ControlOf<QLineEdit>(form, f.name)->width(), metrics.horizontalAdvance(f.widest)) << f.name;
+
+    // The item navigator moves the cursor and loads the row, as a click would.
+    auto* navigator = ControlOf<QWidget>(form, "DBNavigator1");
+    auto button = [&](const char* name) { return navigator->findChild<QToolButton*>(QString::fromLatin1(name)); };
+    QTest::mouseClick(button("Last"), Qt::LeftButton);
+    EXPECT_EQ(items->currentIndex().row(), 2);
+    EXPECT_EQ(ControlOf<QLineEdit>(form, "Edit6")->text(), items->model()->index(2, 3).data().toString());
+    QTest::mouseClick(button("Prior"), Qt::LeftButton);
+    EXPECT_EQ(items->currentIndex().row(), 1);
+    QTest::mouseClick(button("First"), Qt::LeftButton);
+    EXPECT_EQ(items->currentIndex().row(), 0);
+    QTest::mouseClick(button("Next"), Qt::LeftButton);
+    EXPECT_EQ(items->currentIndex().row(), 1);
+    EXPECT_EQ(ControlOf<QLineEdit>(form, "Edit6")->text(), items->model()->index(1, 3).data().toString());
+    // The history navigator is there as well.
+    EXPECT_NE(ControlOf<QWidget>(form, "DBNavigator2"), nullptr);
+    EXPECT_TRUE(ui.Messages().isEmpty());
+}
+
+} // namespace
