@@ -23,6 +23,21 @@ ReportPainter::~ReportPainter() {
         m_painter.end();
 }
 
+QString FitTextToBox(QPainter& painter, QFont& font, const QString& text, double width) {
+    if (painter.fontMetrics().horizontalAdvance(text) <= width)
+        return text;
+    // A text wider than its box is set smaller, down to three quarters of its size, and then
+    // shortened with an ellipsis: it never runs into its neighbour.
+    const double smallest = font.pointSizeF() * 0.75;
+    double size = font.pointSizeF();
+    while (size > smallest && painter.fontMetrics().horizontalAdvance(text) > width) {
+        size = std::max(smallest, size - 0.25);
+        font.setPointSizeF(size);
+        painter.setFont(font);
+    }
+    return QFontMetricsF(painter.fontMetrics()).elidedText(text, Qt::ElideRight, width);
+}
+
 void ReportPainter::TakePage(const report::Page& page) {
     if (m_first) {
         if (!m_painter.begin(&m_device))
@@ -46,19 +61,7 @@ void ReportPainter::TakePage(const report::Page& page) {
         font.setItalic(item.style.italic);
         m_painter.setFont(font);
         const QRectF box(item.x * k, item.y * k, item.width * k, item.height * k);
-        // A text wider than its box is set smaller, down to three quarters of its size, and
-        // then shortened with an ellipsis: it never runs into its neighbour.
-        QString text = item.text;
-        if (m_painter.fontMetrics().horizontalAdvance(text) > box.width()) {
-            const double smallest = item.style.pointSize * 0.75;
-            double size = item.style.pointSize;
-            while (size > smallest && m_painter.fontMetrics().horizontalAdvance(text) > box.width()) {
-                size = std::max(smallest, size - 0.25);
-                font.setPointSizeF(size);
-                m_painter.setFont(font);
-            }
-            text = QFontMetricsF(m_painter.fontMetrics()).elidedText(text, Qt::ElideRight, box.width());
-        }
+        const QString text = FitTextToBox(m_painter, font, item.text, box.width());
         int flags = Qt::AlignVCenter | Qt::TextSingleLine;
         flags |= item.align == report::Align::Right    ? Qt::AlignRight
                  : item.align == report::Align::Center ? Qt::AlignHCenter

@@ -28,6 +28,11 @@ private:
     bool m_first = true;
 };
 
+// The text to draw in a box `width` wide with the painter's font: whole when it fits, else
+// whole in a font set smaller (to three quarters of its size, left on the painter and in
+// `font`), else shortened with an ellipsis to the box.
+QString FitTextToBox(QPainter& painter, QFont& font, const QString& text, double width);
+
 // Writes the report that `generate` lays out to a PDF file: to a temporary file next to it,
 // renamed into place once complete. Returns false, with the reason, when it cannot.
 bool WriteReportPdf(const QString& path, const std::function<void(report::PageSink&)>& generate, QString* error);

@@ -8,8 +8,11 @@
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
 #include "workbench/sendsrc.h"
+#include "common/reportpaint.h"
 
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
@@ -140,3 +143,33 @@ TEST_F(ReadableWindows, TheGroupManagersGridsAndNavigators) {
 }
 
 } // namespace
+
+// A report text drawn in a box: whole where it fits, smaller where a smaller font lets it fit,
+// shortened only where it cannot fit even then; never wider than its box.
+TEST(ReportText, NeverRunsPastItsBox) {
+    QImage page(800, 200, QImage::Format_RGB32);
+    QPainter painter(&page);
+    struct Case {
+        const char* name;
+        QString text;
+        double boxInWidths; // box width in widths of the text at full size
+        bool whole;
+        bool smaller;
+    };
+    const Case cases[] = {
+        {"fits", QStringLiteral("KB국민은행"), 1.2, true, false},
+        {"a little long", QStringLiteral("KB국민(구주택)"), 0.85, true, true},
+        {"far too long", QStringLiteral("행복마을아파트관리사무소"), 0.4, false, true},
+    };
+    for (const Case& c : cases) {
+        QFont font(QStringLiteral("NanumGothic"));
+        font.setPointSizeF(9);
+        painter.setFont(font);
+        const double box = painter.fontMetrics().horizontalAdvance(c.text) * c.boxInWidths;
+        const QString drawn = FitTextToBox(painter, font, c.text, box);
+        EXPECT_LE(QFontMetricsF(painter.fontMetrics()).horizontalAdvance(drawn), box) << c.name;
+        EXPECT_EQ(drawn == c.text, c.whole) << c.name << ": " << drawn.toStdString();
+        EXPECT_EQ(font.pointSizeF() < 9, c.smaller) << c.name;
+        EXPECT_GE(font.pointSizeF(), 9 * 0.75) << c.name;
+    }
+}
