@@ -21,6 +21,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <algorithm>
 
 using namespace belnorfb;
 
@@ -55,8 +57,9 @@ QStringList GoodAccounts(int count) {
 }
 
 // A home with one company, one deposit kind and the company's tab layout; the client file
-// of `lines` lines (stored ones, or ones failing the account rule); and the same rows cut
-// into CSV in the request table's column order, for the shell.
+// of `lines` lines (stored ones over `accounts` different accounts, or ones failing the
+// account rule); and the same rows cut into CSV in the request table's column order, for the
+// shell.
 struct ImportHome {
     QTemporaryDir dir;
     Paths paths{dir.path()};
@@ -67,7 +70,7 @@ struct ImportHome {
     WorkbenchController* controller = nullptr; // bench->controller
     QString clientFile, csvFile, shellStore;
 
-    ImportHome(int lines, bool good) {
+    ImportHome(int lines, bool good, int accountCount) {
         WriteBranchConfig(paths);
         store = Store::CreateSqlite(paths.StoreFile());
         store->Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
@@ -86,11 +89,11 @@ struct ImportHome {
         bench->import.PayKind = QStringLiteral("01");
         bench->import.PassbookText = QStringLiteral("12월급여");
 
-        const QStringList accounts = good ? GoodAccounts(lines) : QStringList();
+        const QStringList accounts = good ? GoodAccounts(std::min(lines, accountCount)) : QStringList();
         QByteArray text, csv;
         text.reserve(lines * 40);
         for (int i = 0; i < lines; ++i) {
-            const QString account = good ? accounts[i] : QStringLiteral("30101234562");
+            const QString account = good ? accounts[i % accounts.size()] : QStringLiteral("30101234562");
             const QString name = QStringLiteral("홍길%1").arg(i % 100, 2, 10, QChar(u'0'));
             const QString amount = QString::number(1000 + i);
             text += cp949::Encode(name + u'\t' + amount + QStringLiteral("\t11\t") + account + QStringLiteral("\r\n"));
@@ -120,12 +123,12 @@ struct ImportHome {
     }
 };
 
-std::map<std::pair<int, bool>, std::unique_ptr<ImportHome>> g_homes;
+std::map<std::tuple<int, bool, int>, std::unique_ptr<ImportHome>> g_homes;
 
-ImportHome& HomeOf(int lines, bool good) {
-    auto& h = g_homes[{lines, good}];
+ImportHome& HomeOf(int lines, bool good, int accounts = 1 << 30) {
+    auto& h = g_homes[{lines, good, accounts}];
     if (!h)
-        h = std::make_unique<ImportHome>(lines, good);
+        h = std::make_unique<ImportHome>(lines, good, accounts);
     return *h;
 }
 
@@ -148,11 +151,8 @@ void BM_Baseline_Sqlite3Import(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// Every line stored (up to the batch's 9,999), or every line rejected (100,000).
-void BM_Import(benchmark::State& state) {
-    const int lines = int(state.range(0));
-    const bool good = lines < 10000;
-    ImportHome& h = HomeOf(lines, good);
+void RunImport(benchmark::State& state, int lines, bool good, int accounts) {
+    ImportHome& h = HomeOf(lines, good, accounts);
     // The peak is reset, so what the run adds to it shows, not what building the home took.
     std::ofstream("/proc/self/clear_refs") << "5";
     const long before = RssKb("VmRSS:");
@@ -168,10 +168,23 @@ void BM_Import(benchmark::State& state) {
     state.counters["peak_rss_growth_kB"] = double(RssKb("VmHWM:") - before);
 }
 
+// Every line stored (up to the batch's 9,999), or every line rejected (100,000).
+void BM_Import(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    RunImport(state, lines, lines < 10000, lines);
+}
+
+// The same number of lines over only 30 accounts (a few staff paid several items): a line's
+// cost must not grow with the number of earlier lines of its account.
+void BM_Import_30Accounts(benchmark::State& state) {
+    RunImport(state, int(state.range(0)), true, 30);
+}
+
 } // namespace
 
 BENCHMARK(BM_Baseline_Sqlite3Import)->Arg(1000)->Arg(9999)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Import)->Arg(1000)->Arg(9999)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Import_30Accounts)->Arg(9999)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Released before the application object goes (called from main).
 void ReleaseImportHomes() {

@@ -29,12 +29,6 @@ QList<IndexDef> RequestIndexes(const QString& table) {
     const std::u16string t = table.toStdU16String();
     auto name = [&](const char16_t* suffix) { return QString::fromStdU16String(t + suffix); };
     return {
-        // The index the record appends go through.
-        {name(u"_append"),
-         {QStringLiteral("Gikwan_code"), QStringLiteral("Company_code"), QStringLiteral("Cust_idx"),
-          QStringLiteral("Grp_code"), QStringLiteral("Status"), QStringLiteral("Trade_dt"),
-          QStringLiteral("Account_no"), QStringLiteral("Trade_code"), QStringLiteral("Name"), QStringLiteral("Amount"),
-          QStringLiteral("Rcnt")}},
         // Nearly every statement works on one batch, often on one company of it; Rcnt last so
         // the next sequence number is read off the index.
         {name(u"_batch"),
@@ -176,6 +170,10 @@ QStringList CreateStatements(const TableDef& table, Engine engine) {
     const QString ifNotExists = QStringLiteral("IF NOT EXISTS ");
     QStringList out;
     out << QStringLiteral("CREATE TABLE %1%2 (%3)").arg(ifNotExists, table.name, columns.join(QStringLiteral(", ")));
+    // Indexes no statement of the program uses any more go from stores made before: each costs
+    // every append.
+    if (table.name == u"belnorin" || table.name == u"belnorout")
+        out << QStringLiteral("DROP INDEX IF EXISTS %1_append").arg(table.name);
     for (const IndexDef& i : table.indexes)
         out << QStringLiteral("CREATE INDEX %1%2 ON %3 (%4)")
                    .arg(ifNotExists, i.name, table.name, i.fields.join(QStringLiteral(", ")));

@@ -955,6 +955,10 @@ QVariant Store::Fit(const QString& table, const QString& field, const QVariant& 
     return f ? FitTo(*f, value) : value;
 }
 
+QVariant Store::Fitted(const QString& table, const QString& field, const QVariant& value) {
+    return FitTo(RequireField(RequireTable(table), field), value);
+}
+
 void Store::Append(const QString& table, const Fields& fields) {
     const TableDef& t = RequireTable(table);
     QString names, marks;

@@ -172,6 +172,9 @@ public:
     // Appends one record; fields not named take their defaults (texts empty, numbers null).
     // Texts are cut to the field's width in code page 949 bytes.
     void Append(const QString& table, const Fields& fields);
+    // A value as a field of that table stores it (a text cut to the field's width), for
+    // values bound into statements of the program's own.
+    static QVariant Fitted(const QString& table, const QString& field, const QVariant& value);
     // Sets fields of the rows that `where` (with its own "?" values) selects; texts are cut
     // to their widths. Returns the rows changed.
     int Update(const QString& table, const Fields& set, const QString& where, const Params& whereParams);

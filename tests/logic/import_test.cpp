@@ -1,5 +1,6 @@
 // Converting a client's text file into requests of the batch on screen.
 #include "core/codec.h"
+#include "core/transmission.h"
 #include "logic/workbench_fixture.h"
 
 #include <QFile>
@@ -88,6 +89,23 @@ TEST_F(ImportRun, StoresGoodLinesRejectsBadOnesAndReadsToTheEnd) {
     const Result h = HistoryRows();
     EXPECT_EQ(h.Number(0, u"req_cnt"), 3);
     EXPECT_EQ(h.Text(0, u"status"), QStringLiteral("3"));
+}
+
+// An account's form is written once a run, yet every row of the account in the batch holds
+// it afterwards: rows typed before the run, and lines of the account earlier in the run.
+TEST_F(ImportRun, EveryRowOfAnImportedAccountHoldsItsForm) {
+    Type(QStringLiteral("11"), kAccount11, QStringLiteral("기존"), QStringLiteral("10"));
+    home.store().Exec(QStringLiteral("update belnorin set temp_account = 'stale'"));
+    QString lines;
+    for (int i = 0; i < 5; ++i)
+        lines += QStringLiteral("홍길%1\t%2\t11\t%3\r\n").arg(i).arg(1000 + i).arg(i % 2 ? kAccount11 : kAccount11b);
+    ASSERT_TRUE(bench->import.ConvertTextFile(Write(lines), bench->import.NextRcnt()));
+    EXPECT_EQ(bench->import.ConvertedCount, 5);
+    const Result r = home.store().Select(QStringLiteral("select account_no, temp_account from belnorin order by rcnt"));
+    ASSERT_EQ(r.Count(), 6);
+    for (int i = 0; i < r.Count(); ++i)
+        EXPECT_EQ(r.Text(i, u"temp_account"), FormatTransferAccount(QStringLiteral("11"), r.Text(i, u"account_no")))
+            << "row " << i;
 }
 
 TEST_F(ImportRun, ARunWithoutFailuresDeletesTheErrorFile) {

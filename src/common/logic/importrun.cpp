@@ -95,6 +95,7 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportRunS
     const qint64 max = input.size() + spec.progressExtra;
     bool failed = false;
     bool stopped = false;
+    bool settled = false;
     {
         ProgressScope progress(ui, msg::kImportCaption, max, spec.groupManagerCopy);
         Transaction tx(store);
@@ -113,6 +114,10 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportRunS
                     ++counts->converted;
             }
             progress.Set(max);
+            if (counts->converted > 0 && steps.settle) {
+                steps.settle();
+                settled = true;
+            }
             if (counts->converted > 0 && steps.finish)
                 steps.finish();
             if (spec.progressAfterFinish > 0)
@@ -127,6 +132,9 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportRunS
                 throw;
             failed = true;
         }
+        // The lines an interrupted run stored are settled as a whole run's are.
+        if (failed && !settled && counts->converted > 0 && steps.settle)
+            steps.settle();
         counts->rejected = lines.Rejected();
         // A run whose rejected lines cannot all be written is no run: nothing of it stays.
         if (!errors.flush() || errors.error() != QFileDevice::NoError)

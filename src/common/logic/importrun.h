@@ -65,6 +65,8 @@ struct ImportRunSpec {
 struct ImportSteps {
     std::function<void()> begin;                  // in the transaction, before the first line
     std::function<LineOutcome(ImportLine&)> line; // checks and stores one line
+    std::function<void()> settle;                 // in the transaction, after the lines that were stored,
+                                                  // an interrupted run's too
     std::function<void()> finish;                 // in the transaction, after the lines, when one was stored
     std::function<void()> refresh;                // after the run, when a line was stored: the lists anew
 };

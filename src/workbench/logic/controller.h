@@ -165,6 +165,10 @@ public:
     void RefreshHistory();
     void RecountHistoryAfterImport();
     void SetTempAccount(const QString& account, const QString& form, const QString& transferDate);
+    // The same for many accounts at once (account digits → form), set-based: every row of
+    // each account in the batch of that transfer date holds the account's form afterwards;
+    // rows that hold it already are not written.
+    void SetTempAccounts(const QHash<QString, QString>& forms, const QString& transferDate);
     // The batch's figures, by company and in all (see batchfigures.h).
     const BatchFigures::ByCompany& CompanyFigures();
     Figures TotalFigures();

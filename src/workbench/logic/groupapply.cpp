@@ -116,11 +116,13 @@ bool GroupApplier::ApplyGroup(int row) {
             m_c.ui().Warning(msg::kBatchFull);
             return false;
         }
+        QHash<QString, QString> forms; // account → the form of its last item
         for (int i = 0; i < items.Count(); ++i) {
             ++rcnt;
             const QString account = items.Text(i, u"account_no");
             const QString bank = items.Text(i, u"bank_code");
             const double amount = items.Number(i, u"amount");
+            const QString form = FormatTransferAccount(bank, account);
             m_c.store().Append(m_c.RequestTable(),
                                {{QStringLiteral("Trade_dt"), m_c.TransferDate},
                                 {QStringLiteral("Company_code"), company},
@@ -137,11 +139,13 @@ bool GroupApplier::ApplyGroup(int row) {
                                 {QStringLiteral("Money_gubun"), items.Text(i, u"money_gubun")},
                                 {QStringLiteral("Make_dt"), QString()},
                                 // not sent yet, as typed and imported requests
-                                {QStringLiteral("Send_recv"), QStringLiteral("0")}});
-            m_c.SetTempAccount(account, FormatTransferAccount(bank, account), m_c.TransferDate);
+                                {QStringLiteral("Send_recv"), QStringLiteral("0")},
+                                {QStringLiteral("Temp_account"), form}});
+            forms.insert(account, form);
             ++count;
             sum += amount;
         }
+        m_c.SetTempAccounts(forms, m_c.TransferDate);
         const Result h = m_c.store().Select(QStringLiteral("select req_cnt, req_amt from %1 where %2")
                                                 .arg(m_c.HistoryTable(), WorkbenchController::HistoryOfBatch()),
                                             m_c.Batch());

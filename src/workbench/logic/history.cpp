@@ -7,6 +7,8 @@
 #include "core/ui.h"
 #include "workbench/logic/messages.h"
 
+#include <algorithm>
+
 namespace belnorfb {
 
 namespace {
@@ -150,6 +152,33 @@ void WorkbenchController::SetTempAccount(const QString& account, const QString& 
     store().Update(Table(), {{QStringLiteral("Temp_account"), form}},
                    QStringLiteral("(account_no = ?) and (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?)"),
                    {account, transferDate, SelectedTradeCode, Edit2()});
+}
+
+void WorkbenchController::SetTempAccounts(const QHash<QString, QString>& forms, const QString& transferDate) {
+    if (forms.isEmpty())
+        return;
+    // In account order, so that the rows are met in the order of the account index; a few
+    // hundred accounts a statement, as pairs of bound values.
+    QStringList accounts = forms.keys();
+    std::sort(accounts.begin(), accounts.end());
+    constexpr qsizetype kChunk = 400;
+    for (qsizetype from = 0; from < accounts.size(); from += kChunk) {
+        const qsizetype n = std::min(kChunk, accounts.size() - from);
+        QStringList pairs;
+        pairs.reserve(n);
+        Params params;
+        params.reserve(2 * n + 3);
+        for (qsizetype i = from; i < from + n; ++i) {
+            pairs << QStringLiteral("(?, ?)");
+            params << accounts[i] << Store::Fitted(Table(), QStringLiteral("Temp_account"), forms.value(accounts[i]));
+        }
+        params << transferDate << SelectedTradeCode << Edit2();
+        store().Exec(QStringLiteral("with f(acc, form) as (values %2) "
+                                    "update %1 set temp_account = f.form from f where (%1.account_no = f.acc) and (%1.trade_dt = ?) and (%1.trade_code = ?) "
+                                    "and (%1.gikwan_code = ?) and (%1.temp_account <> f.form)")
+                         .arg(Table(), pairs.join(QStringLiteral(", "))),
+                     params);
+    }
 }
 
 } // namespace belnorfb

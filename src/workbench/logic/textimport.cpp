@@ -116,6 +116,9 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
             m_c.InvalidateFigures();
     });
     QSet<QString> seen; // account digits, amount and name of the lines stored in this run
+    // Each account's form, of its last stored line: written to the batch's older rows of the
+    // account once, after the lines, instead of once a line.
+    QHash<QString, QString> forms;
     ImportSteps steps;
     steps.begin = [&] {
         m_c.CompanyFigures();
@@ -133,7 +136,9 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
         if (rcnt >= 9999)
             return LineOutcome::Stop; // the batch's numbers are used up
         ++rcnt;
+        QString form;
         const bool stored = line.TryStore(appendError, [&] {
+            form = FormatTransferAccount(checked.bankCode, account);
             store.Append(table, {{QStringLiteral("Trade_dt"), transferDate},
                                  {QStringLiteral("Gikwan_code"), gikwan},
                                  {QStringLiteral("Company_code"), company},
@@ -150,15 +155,17 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
                                  {QStringLiteral("Payment_no"), PassbookText},
                                  {QStringLiteral("Money_gubun"), PayKind},
                                  {QStringLiteral("Make_dt"), QString()},
-                                 {QStringLiteral("Send_recv"), QStringLiteral("0")}});
-            m_c.SetTempAccount(account, FormatTransferAccount(checked.bankCode, account), transferDate);
+                                 {QStringLiteral("Send_recv"), QStringLiteral("0")},
+                                 {QStringLiteral("Temp_account"), form}});
         });
         if (!stored)
             return LineOutcome::Rejected;
         seen.insert(key);
+        forms.insert(account, form);
         m_c.figures().Count(company, double(checked.amount), QStringLiteral("98"), +1);
         return LineOutcome::Stored;
     };
+    steps.settle = [&] { m_c.SetTempAccounts(forms, transferDate); };
     steps.finish = [&] {
         // The run's mark goes from the batch, an interrupted run's marks too.
         store.Exec(QStringLiteral("update %1 set cust_idx = '' where (trade_dt = ?) and (trade_code = ?) "

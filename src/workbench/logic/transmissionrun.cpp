@@ -160,7 +160,7 @@ bool Transmission::MakeTransmissionFile() {
                   cMoney = cursor.Column(u"money_gubun"), cPayment = cursor.Column(u"payment_no"),
                   cTemp = cursor.Column(u"temp_account");
         RunTotals totals;
-        // Account forms are written into the store after the walk, one statement per account,
+        // Account forms are written into the store after the walk, set-based in account order,
         // and only for accounts where some row of the batch does not hold its form yet.
         struct AccountForm {
             QString form;       // of the account's last written request
@@ -202,11 +202,13 @@ bool Transmission::MakeTransmissionFile() {
             throw std::runtime_error("the batch has no requests any more");
         file.write((layoutB ? BuildTrailerB(context, totals) : BuildTrailerA(context, totals)) + crlf);
         progress.Set(qint64(rows));
+        QHash<QString, QString> toWrite;
         for (const QString& account : accounts) {
             const AccountForm& f = forms[account];
             if (!f.form.isNull() && (f.mixed || f.held != f.form || context.historyTradeDt != m_c.TransferDate))
-                m_c.SetTempAccount(account, f.form, context.historyTradeDt);
+                toWrite.insert(account, f.form);
         }
+        m_c.SetTempAccounts(toWrite, context.historyTradeDt);
     }
     const auto notWritten = [&](const std::string& why) {
         return std::runtime_error("the transmission file " + QDir::toNativeSeparators(path).toStdString() +
