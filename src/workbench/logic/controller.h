@@ -203,6 +203,9 @@ Q_SIGNALS:
 
 private:
     void SelectTradeKind(int index);
+    // The batch the launcher chose (launcherchoice.h), taken once: its kind, date and company
+    // preselected when they are still in the lists; otherwise the proposal stands.
+    void ApplyLauncherChoice();
     void SetParentAccount();
     void SetUpMoneyKinds();
     void SetTransferDate(const QDate& day);
