@@ -29,6 +29,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -199,7 +200,7 @@ Launcher::Launcher(QWidget* parent) : QWidget(parent) {
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(refresh, &QShortcut::activated, this, &Launcher::Refresh);
     resize(1320, 700);
-    splitter->setSizes({920, 400});
+    splitter->setSizes({1000, 320});
     Refresh();
 }
 
@@ -221,6 +222,14 @@ void Launcher::Refresh() {
         return;
     }
     m_table->resizeColumnsToContents();
+    // Room between the columns, and for the file's time before any batch has one.
+    const int pad = m_table->fontMetrics().horizontalAdvance(u'0');
+    for (int c = 0; c < m_batches->columnCount(); ++c)
+        m_table->setColumnWidth(c, m_table->columnWidth(c) + pad);
+    const int last = m_batches->columnCount() - 1;
+    m_table->setColumnWidth(
+        last, std::max(m_table->columnWidth(last),
+                       m_table->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31 23:59")) + pad));
     int again = -1;
     for (int i = 0; i < m_batches->rows().size() && again < 0; ++i)
         if (keyOf(m_batches->rows()[i]) == selected)

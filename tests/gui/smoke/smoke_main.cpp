@@ -26,6 +26,7 @@
 #include "workbench/sendsrc.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
@@ -213,6 +214,14 @@ TEST(Smoke, EveryWindowAtTheClerksScreenSize) {
     ConsoleUi ui(stderr); // a message box would wait for a click; the messages go to the log
     Shots shots;
     {
+        // The last batch's transmission file written, so the table shows a file's time.
+        const Result last = store.Select(QStringLiteral("select max(trade_dt) d from hinhistory"));
+        const Result kind = store.Select(QStringLiteral("select gikwan_code from hinhistory where trade_dt = ?"),
+                                         {last.Text(0, u"d")});
+        QDir().mkpath(home.paths().SendFolderFor(last.Text(0, u"d")));
+        QFile sent(home.paths().TransmissionFile(last.Text(0, u"d"), kind.Text(0, u"gikwan_code")));
+        EXPECT_TRUE(sent.open(QIODevice::WriteOnly));
+        sent.close();
         Launcher launcher;
         // An answered batch with failures selected: its failures by code beside the table.
         const QList<BatchRow>& rows = launcher.batches().rows();
