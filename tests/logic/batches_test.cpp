@@ -93,6 +93,16 @@ protected:
                 1, 300000, QStringLiteral("98"));
     }
 
+    // A workbench as its window shows it: it takes the launcher's choice.
+    WorkbenchController& OpenWindow(const Profile& profile = Profile::Deposit()) {
+        Make(profile);
+        controller->UsesLauncherChoice = true;
+        controller->ShowSequence();
+        EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Texts().join(u'\n').toStdString();
+        ui.Clear();
+        return *controller;
+    }
+
     QList<BatchRow> Read() {
         return ReadBatches(home.store(), home.paths(), BatchesFrom(kFriday), kBatchesUntilAny);
     }
@@ -194,14 +204,14 @@ TEST_F(BatchesTest, AnEmptyStoreHasNoBatches) {
 TEST_F(BatchesTest, ChoicePreselectsKindDateAndCompanyOnce) {
     FillDay();
     // The proposal on the fixed Friday, without a choice.
-    WorkbenchController& plain = Open();
+    WorkbenchController& plain = OpenWindow();
     const QString proposed = plain.TransferDate;
     const QString firstKind = plain.SelectedTradeCode;
     ASSERT_EQ(firstKind, QStringLiteral("93")); // kinds come in descending code order
 
     WriteLauncherChoice(home.paths(), {false, QStringLiteral("20261125"), QStringLiteral("91"),
                                        QStringLiteral("1234567"), QStringLiteral("002")});
-    WorkbenchController& c = Open();
+    WorkbenchController& c = OpenWindow();
     EXPECT_EQ(c.TransferDate, QStringLiteral("20261125"));
     EXPECT_EQ(c.PickerDate, QDate(2026, 11, 25));
     EXPECT_EQ(c.SelectedTradeCode, QStringLiteral("91"));
@@ -213,7 +223,7 @@ TEST_F(BatchesTest, ChoicePreselectsKindDateAndCompanyOnce) {
     EXPECT_FALSE(QFile::exists(home.paths().LauncherChoiceFile()));
 
     // Used once: the next workbench proposes again.
-    WorkbenchController& again = Open();
+    WorkbenchController& again = OpenWindow();
     EXPECT_EQ(again.TransferDate, proposed);
     EXPECT_EQ(again.SelectedTradeCode, firstKind);
     EXPECT_EQ(again.SelectedCompanyCode(), QStringLiteral("001"));
@@ -223,10 +233,20 @@ TEST_F(BatchesTest, ChoiceOfTheWithdrawalSideOpensTheWithdrawalWorkbenchOnIt) {
     FillDay();
     WriteLauncherChoice(home.paths(), {true, QStringLiteral("20261125"), QStringLiteral("92"),
                                        QStringLiteral("7654321"), QStringLiteral("001")});
-    WorkbenchController& c = Open(Profile::Withdrawal());
+    WorkbenchController& c = OpenWindow(Profile::Withdrawal());
     EXPECT_EQ(c.TransferDate, QStringLiteral("20261125"));
     EXPECT_EQ(c.SelectedTradeCode, QStringLiteral("92"));
     EXPECT_EQ(c.Requests.Count(), 2);
+}
+
+TEST_F(BatchesTest, ACommandsWorkbenchLeavesTheChoiceForTheWindow) {
+    FillDay();
+    WriteLauncherChoice(home.paths(), {false, QStringLiteral("20261125"), QStringLiteral("91"),
+                                       QStringLiteral("1234567"), QStringLiteral("002")});
+    WorkbenchController& headless = Open();
+    EXPECT_NE(headless.TransferDate, QStringLiteral("20261125"));
+    EXPECT_TRUE(QFile::exists(home.paths().LauncherChoiceFile()));
+    EXPECT_EQ(OpenWindow().TransferDate, QStringLiteral("20261125"));
 }
 
 struct StaleChoice {
@@ -240,7 +260,7 @@ class StaleChoices : public BatchesTest, public ::testing::WithParamInterface<St
 TEST_P(StaleChoices, AreIgnoredAndRemoved) {
     const StaleChoice& s = GetParam();
     const Profile& profile = s.withdrawalBench ? Profile::Withdrawal() : Profile::Deposit();
-    WorkbenchController& plain = Open(profile);
+    WorkbenchController& plain = OpenWindow(profile);
     const QString proposed = plain.TransferDate, kind = plain.SelectedTradeCode;
     const QString company = plain.SelectedCompanyCode();
 
@@ -248,7 +268,7 @@ TEST_P(StaleChoices, AreIgnoredAndRemoved) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(s.file);
     file.close();
-    WorkbenchController& c = Open(profile);
+    WorkbenchController& c = OpenWindow(profile);
     EXPECT_EQ(c.TransferDate, proposed);
     EXPECT_EQ(c.SelectedTradeCode, kind);
     EXPECT_EQ(c.SelectedCompanyCode(), company);

@@ -278,6 +278,8 @@ void WorkbenchController::SelectTradeKind(int index) {
 }
 
 void WorkbenchController::ApplyLauncherChoice() {
+    if (!UsesLauncherChoice)
+        return;
     const std::optional<LauncherChoice> choice = TakeLauncherChoice(m_paths);
     if (!choice || choice->withdrawal == m_profile.IsDeposit())
         return;
