@@ -34,17 +34,18 @@ struct Branch {
             // printf() and strftime() take % patterns: the table name is joined on, never arg()-ed in.
             QStringLiteral("insert into ") + table +
                 QStringLiteral(
-                " (company_code, trade_dt, trade_code, gikwan_code, rcnt, bank_code, account_no, "
-                "amount, result_gubun, result_code, send_recv) "
-                "with recursive n(i) as (select 0 union all select i + 1 from n where i + 1 < ?) "
-                "select printf('%03d', 1 + i % 7), strftime('%Y%m%d', julianday(?) + ? + i / ?), "
-                "case i % 2 when 0 then ? else ? end, case i % 2 when 0 then ? else ? end, "
-                "printf('%04d', 1 + (i / ?) % 9999), ?, printf('301%08d', i % 100000000), 1000 + i % 97 * 1000, "
-                "?, case when i % 10 <> 0 then ? when i % 30 = 0 then ? when i % 20 = 0 then ? else ? end, ? from n"),
+                    " (company_code, trade_dt, trade_code, gikwan_code, rcnt, bank_code, account_no, "
+                    "amount, result_gubun, result_code, send_recv) "
+                    "with recursive n(i) as (select 0 union all select i + 1 from n where i + 1 < ?) "
+                    "select printf('%03d', 1 + i % 7), strftime('%Y%m%d', julianday(?) + ? + i / ?), "
+                    "case i % 2 when 0 then ? else ? end, case i % 2 when 0 then ? else ? end, "
+                    "printf('%04d', 1 + (i / ?) % 9999), ?, printf('301%08d', i % 100000000), 1000 + i % 97 * 1000, "
+                    "?, case when i % 10 <> 0 then ? when i % 30 = 0 then ? when i % 20 = 0 then ? else ? end, ? from "
+                    "n"),
             {count, kToday.toString(Qt::ISODate), first, count / days, QStringLiteral("91"), QStringLiteral("93"),
-             QStringLiteral("1234567"), QStringLiteral("2345678"), 2 * days, QStringLiteral("11"),
-             QStringLiteral("1"), QStringLiteral("00"), QStringLiteral("03"), QStringLiteral("01"),
-             QStringLiteral("02"), QStringLiteral("2")});
+             QStringLiteral("1234567"), QStringLiteral("2345678"), 2 * days, QStringLiteral("11"), QStringLiteral("1"),
+             QStringLiteral("00"), QStringLiteral("03"), QStringLiteral("01"), QStringLiteral("02"),
+             QStringLiteral("2")});
     }
 
     Branch() {
@@ -52,8 +53,8 @@ struct Branch {
         QElapsedTimer timer;
         timer.start();
         Transaction tx(*store);
-        for (const auto& [code, gikwan, name] : {std::tuple{u"91", u"1234567", u"급여이체"},
-                                                  std::tuple{u"93", u"2345678", u"상여이체"}})
+        for (const auto& [code, gikwan, name] :
+             {std::tuple{u"91", u"1234567", u"급여이체"}, std::tuple{u"93", u"2345678", u"상여이체"}})
             for (const char16_t* side : {u"0", u"1"})
                 store->Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QString::fromUtf16(side)},
                                                         {QStringLiteral("Trade_code"), QString::fromUtf16(code)},
@@ -121,8 +122,8 @@ int main(int argc, char** argv) {
     g_branch = &branch;
     {
         // How many requests the table's range holds.
-        const Result r = branch.store->Select(
-            QStringLiteral("select count(*) n from belnorin where trade_dt >= ?"), {From()});
+        const Result r =
+            branch.store->Select(QStringLiteral("select count(*) n from belnorin where trade_dt >= ?"), {From()});
         std::fprintf(stderr, "deposit requests in the range: %d\n", int(r.Number(0, u"n")));
     }
     benchmark::RunSpecifiedBenchmarks();

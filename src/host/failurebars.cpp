@@ -54,8 +54,8 @@ void FailureBars::paintEvent(QPaintEvent*) {
         largest = std::max(largest, g.count);
     int y = kMargin;
     for (const FailureGroup& g : m_groups) {
-        const QString figures = FormatAmount(g.count) + QStringLiteral("건  ") + FormatAmount(g.amount) +
-                                QStringLiteral("원");
+        const QString figures =
+            FormatAmount(g.count) + QStringLiteral("건  ") + FormatAmount(g.amount) + QStringLiteral("원");
         const int figuresWidth = fm.horizontalAdvance(figures);
         const QRect line(kMargin, y, width, fm.height());
         p.setPen(palette().color(QPalette::Text));

@@ -156,7 +156,8 @@ Launcher::Launcher(QWidget* parent) : QWidget(parent) {
     layout->addLayout(row);
 
     // The day's work: every batch from a month back on, and the failures of the one selected.
-    auto* heading = new QLabel(QStringLiteral("이체 현황 (30일 전부터)   F5 새로고침, 더블클릭 또는 Enter: 화면 열기"), this);
+    auto* heading =
+        new QLabel(QStringLiteral("이체 현황 (30일 전부터)   F5 새로고침, 더블클릭 또는 Enter: 화면 열기"), this);
     layout->addWidget(heading);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     m_batches = new BatchesModel(this);
@@ -212,8 +213,7 @@ void Launcher::Refresh() {
     const QString selected = current >= 0 ? keyOf(m_batches->rows()[current]) : QString();
     try {
         std::unique_ptr<Store> store = Store::Open();
-        m_batches->SetRows(
-            ReadBatches(*store, HomePaths(), BatchesFrom(CurrentClock().Today()), kBatchesUntilAny));
+        m_batches->SetRows(ReadBatches(*store, HomePaths(), BatchesFrom(CurrentClock().Today()), kBatchesUntilAny));
     } catch (const std::exception& e) {
         // The launcher stays usable without a store: the host's duties set one up.
         m_batches->SetRows({});

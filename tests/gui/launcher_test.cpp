@@ -145,8 +145,9 @@ void CloseWhenShown(Seen* seen) {
                 (w->objectName() != QStringLiteral("Tsendfrm") && w->objectName() != QStringLiteral("TOutfrm")))
                 continue;
             seen->window = w->objectName();
-            seen->date = w->findChild<QDateEdit*>(QStringLiteral("DateTimePicker1"))->date().toString(
-                QStringLiteral("yyyyMMdd"));
+            seen->date = w->findChild<QDateEdit*>(QStringLiteral("DateTimePicker1"))
+                             ->date()
+                             .toString(QStringLiteral("yyyyMMdd"));
             seen->kind = w->findChild<QComboBox*>(QStringLiteral("TradeCombobox"))->currentText();
             seen->company = w->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->currentText();
             w->close();

@@ -27,7 +27,10 @@ protected:
         WorkbenchTest::SetUp();
         Store& s = home.store();
         Add(s, QStringLiteral("trade"),
-            {{u"Inout_gubun", u"0"}, {u"Trade_code", u"93"}, {u"Gikwan_code", u"2345678"}, {u"Trade_name", u"상여이체"}});
+            {{u"Inout_gubun", u"0"},
+             {u"Trade_code", u"93"},
+             {u"Gikwan_code", u"2345678"},
+             {u"Trade_name", u"상여이체"}});
     }
 
     void Request(const QString& table, const QString& date, const QString& kind, const QString& gikwan,
@@ -70,7 +73,8 @@ protected:
         Request(in, answered, k91, g91, QStringLiteral("001"), ++n, 1000, QStringLiteral("3"));
         Request(in, answered, k91, g91, QStringLiteral("002"), ++n, 2000, QStringLiteral("03"));
         Request(in, answered, k91, g91, QStringLiteral("002"), ++n, 90000, QStringLiteral("99"));
-        History(QStringLiteral("hinhistory"), answered, k91, g91, QStringLiteral("3"), 9, 157000, QStringLiteral("002"));
+        History(QStringLiteral("hinhistory"), answered, k91, g91, QStringLiteral("3"), 9, 157000,
+                QStringLiteral("002"));
 
         for (int i = 1; i <= 2; ++i)
             Request(out, answered, k92, g92, QStringLiteral("001"), i, 7000, QStringLiteral("97"));
@@ -103,9 +107,7 @@ protected:
         return *controller;
     }
 
-    QList<BatchRow> Read() {
-        return ReadBatches(home.store(), home.paths(), BatchesFrom(kFriday), kBatchesUntilAny);
-    }
+    QList<BatchRow> Read() { return ReadBatches(home.store(), home.paths(), BatchesFrom(kFriday), kBatchesUntilAny); }
 };
 
 // Every column but the last (the file's time) of each row.
@@ -278,16 +280,17 @@ TEST_P(StaleChoices, AreIgnoredAndRemoved) {
 INSTANTIATE_TEST_SUITE_P(
     Launcher, StaleChoices,
     ::testing::Values(
-        StaleChoice{"kind_no_longer_listed", "[choice]\nside=deposit\ndate=20261125\nkind=95\ngikwan=1234567\ncompany=002\n"},
-        StaleChoice{"institution_changed", "[choice]\nside=deposit\ndate=20261125\nkind=91\ngikwan=1111111\ncompany=002\n"},
+        StaleChoice{"kind_no_longer_listed",
+                    "[choice]\nside=deposit\ndate=20261125\nkind=95\ngikwan=1234567\ncompany=002\n"},
+        StaleChoice{"institution_changed",
+                    "[choice]\nside=deposit\ndate=20261125\nkind=91\ngikwan=1111111\ncompany=002\n"},
         StaleChoice{"company_removed", "[choice]\nside=deposit\ndate=20261125\nkind=91\ngikwan=1234567\ncompany=009\n"},
         StaleChoice{"no_date", "[choice]\nside=deposit\ndate=2026-11-25\nkind=91\ngikwan=1234567\ncompany=002\n"},
         StaleChoice{"other_side", "[choice]\nside=withdrawal\ndate=20261125\nkind=92\ngikwan=7654321\ncompany=001\n"},
         StaleChoice{"deposit_choice_in_withdrawal_bench",
                     "[choice]\nside=deposit\ndate=20261125\nkind=91\ngikwan=1234567\ncompany=002\n", true},
         StaleChoice{"no_side", "[choice]\ndate=20261125\nkind=91\ngikwan=1234567\ncompany=002\n"},
-        StaleChoice{"not_a_choice", "\x01\x02garbage"},
-        StaleChoice{"empty", ""}),
+        StaleChoice{"not_a_choice", "\x01\x02garbage"}, StaleChoice{"empty", ""}),
     [](const ::testing::TestParamInfo<StaleChoice>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
@@ -313,14 +316,14 @@ TEST_F(BatchesCommandTest, PrintsTheTableOneBatchALineTabSeparated) {
         expected << BatchColumnTexts(r).join(u'\t');
     EXPECT_EQ(lines, expected);
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(lines[0],
-              QStringLiteral("입금\t2026-11-25\t급여이체\t1234567\t9\t173,000\t송신완료\t4\t5\t133,000\t"));
+    EXPECT_EQ(lines[0], QStringLiteral("입금\t2026-11-25\t급여이체\t1234567\t9\t173,000\t송신완료\t4\t5\t133,000\t"));
 }
 
 TEST_F(BatchesCommandTest, FromAndToNarrowTheRange) {
     FillDay();
-    const Outcome o = Command({QStringLiteral("--home"), home.Path(), QStringLiteral("batches"), QStringLiteral("--from"),
-                               QStringLiteral("20261001"), QStringLiteral("--to"), QStringLiteral("20261125")});
+    const Outcome o =
+        Command({QStringLiteral("--home"), home.Path(), QStringLiteral("batches"), QStringLiteral("--from"),
+                 QStringLiteral("20261001"), QStringLiteral("--to"), QStringLiteral("20261125")});
     ASSERT_EQ(o.code, 0) << o.err.toStdString();
     const QStringList lines = o.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
@@ -336,8 +339,8 @@ struct BadBatchesArgs {
 class BatchesCommandRefusals : public BatchesCommandTest, public ::testing::WithParamInterface<BadBatchesArgs> {};
 
 TEST_P(BatchesCommandRefusals, ExitTwoWithTheUsage) {
-    const Outcome o = Command(QStringList{QStringLiteral("--home"), home.Path(), QStringLiteral("batches")} +
-                              GetParam().args);
+    const Outcome o =
+        Command(QStringList{QStringLiteral("--home"), home.Path(), QStringLiteral("batches")} + GetParam().args);
     EXPECT_EQ(o.code, 2);
     EXPECT_TRUE(o.err.contains(QString::fromUtf8(GetParam().error))) << o.err.toStdString();
     EXPECT_TRUE(o.err.contains(QStringLiteral("usage: belnorfb [--home DIR] batches [--from YYYYMMDD]")))
@@ -348,7 +351,8 @@ TEST_P(BatchesCommandRefusals, ExitTwoWithTheUsage) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, BatchesCommandRefusals,
     ::testing::Values(
-        BadBatchesArgs{"from_not_a_date", {QStringLiteral("--from"), QStringLiteral("2026-11-01")}, "--from must be a date"},
+        BadBatchesArgs{
+            "from_not_a_date", {QStringLiteral("--from"), QStringLiteral("2026-11-01")}, "--from must be a date"},
         BadBatchesArgs{"to_not_a_day", {QStringLiteral("--to"), QStringLiteral("20261332")}, "--to must be a date"},
         BadBatchesArgs{"from_without_value", {QStringLiteral("--from")}, "--from needs a value"},
         BadBatchesArgs{"unknown_option", {QStringLiteral("--withdrawal")}, "--withdrawal"},

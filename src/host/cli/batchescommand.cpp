@@ -17,8 +17,7 @@ int BatchesCommand(const Args& args, const Io& io) {
     const QString from = args.Has("--from") ? args.Value("--from") : BatchesFrom(CurrentClock().Today());
     const QString to = args.Has("--to") ? args.Value("--to") : kBatchesUntilAny;
     for (const char* option : {"--from", "--to"})
-        if (args.Has(option) &&
-            !QDate::fromString(args.Value(option), QStringLiteral("yyyyMMdd")).isValid())
+        if (args.Has(option) && !QDate::fromString(args.Value(option), QStringLiteral("yyyyMMdd")).isValid())
             return BadArguments(io, command,
                                 QString::fromLatin1(option) + QStringLiteral(" must be a date written YYYYMMDD: ") +
                                     args.Value(option));

@@ -72,8 +72,8 @@ QList<BatchRow> ReadBatches(Store& store, const Paths& paths, const QString& fro
             row.transferDate = date;
             row.tradeCode = kind;
             row.gikwanCode = gikwan.trimmed();
-            row.tradeName = kindNames.value(QString::fromUtf16(side.inoutGubun) + u'|' + kind + u'|' + row.gikwanCode,
-                                            kind);
+            row.tradeName =
+                kindNames.value(QString::fromUtf16(side.inoutGubun) + u'|' + kind + u'|' + row.gikwanCode, kind);
         }
         return &row;
     };

@@ -216,8 +216,8 @@ TEST(Smoke, EveryWindowAtTheClerksScreenSize) {
     {
         // The last batch's transmission file written, so the table shows a file's time.
         const Result last = store.Select(QStringLiteral("select max(trade_dt) d from hinhistory"));
-        const Result kind = store.Select(QStringLiteral("select gikwan_code from hinhistory where trade_dt = ?"),
-                                         {last.Text(0, u"d")});
+        const Result kind =
+            store.Select(QStringLiteral("select gikwan_code from hinhistory where trade_dt = ?"), {last.Text(0, u"d")});
         QDir().mkpath(home.paths().SendFolderFor(last.Text(0, u"d")));
         QFile sent(home.paths().TransmissionFile(last.Text(0, u"d"), kind.Text(0, u"gikwan_code")));
         EXPECT_TRUE(sent.open(QIODevice::WriteOnly));
