@@ -89,6 +89,14 @@ QString Paths::SendFolderFor(const QString& transferDate) const {
     return SendFolder() + u'/' + transferDate.left(6) + u'/' + transferDate.mid(6, 2);
 }
 
+QString Paths::TransmissionFile(const QString& transferDate, const QString& gikwanCode) const {
+    return SendFolderFor(transferDate) + u'/' + SafeFileName(gikwanCode.trimmed()) + QStringLiteral(".Dat");
+}
+
+QString Paths::LauncherChoiceFile() const {
+    return home + QStringLiteral("/launcher-choice.ini");
+}
+
 Paths HomePaths() {
     return Paths{HomeFolder()};
 }

@@ -24,6 +24,11 @@ struct Paths {
     QString SendFolder() const; // <home>/send: transmission files
     // send/yyyymm/dd for a transfer date "yyyymmdd".
     QString SendFolderFor(const QString& transferDate) const;
+    // The transmission file of a batch: send/yyyymm/dd/<institution code>.Dat. The code comes
+    // from the code tables: it names a file, never a path.
+    QString TransmissionFile(const QString& transferDate, const QString& gikwanCode) const;
+    // <home>/launcher-choice.ini: the batch the launcher chose for the next workbench.
+    QString LauncherChoiceFile() const;
 };
 
 Paths HomePaths();

@@ -95,6 +95,8 @@ WorkbenchForm::WorkbenchForm(const Profile& profile, Ui& ui, Clock& clock, Store
       m_controller(&m_bench->controller) {
     setObjectName(profile.windowClass);
     setWindowTitle(profile.designCaption);
+    // The window opens on the batch the launcher chose; the commands name their own.
+    m_controller->UsesLauncherChoice = true;
     BuildControls();
     BindControls();
     m_bench->SetWindows(this);

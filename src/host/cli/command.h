@@ -74,6 +74,8 @@ int DemoCommand(const Args& args, const Io& io);
 int CheckAccountCommand(const Args& args, const Io& io);
 // resultscommand.cpp
 int ResultsCommand(const Args& args, const Io& io);
+// batchescommand.cpp
+int BatchesCommand(const Args& args, const Io& io);
 // batchcommands.cpp
 int SendCommand(const Args& args, const Io& io);
 int ImportCommand(const Args& args, const Io& io);

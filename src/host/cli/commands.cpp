@@ -87,6 +87,16 @@ const std::vector<Command>& Commands() {
          true,
          Needs::Nothing,
          ResultsCommand},
+        {"batches",
+         "[--from YYYYMMDD] [--to YYYYMMDD]",
+         "the launcher's table of batches, one a line, tab-separated: side,\n"
+         "transfer date, kind, institution code, count, amount, state,\n"
+         "normal, failed, failed amount, transmission file written\n"
+         "(from 30 days back to the last transfer date by default)\n",
+         {{"--from"}, {"--to"}},
+         false,
+         Needs::Nothing,
+         BatchesCommand},
     };
     return table;
 }

@@ -3,6 +3,7 @@
 #include "core/account.h"
 #include "core/clock.h"
 #include "core/decode.h"
+#include "core/launcherchoice.h"
 #include "core/numbering.h"
 #include "core/paths.h"
 #include "core/store.h"
@@ -151,6 +152,7 @@ void WorkbenchController::ShowSequence() {
     LoadBankList();
     LoadTradeList();
     SetUpMoneyKinds();
+    ApplyLauncherChoice();
     if (!Companies.IsEmpty()) {
         ShowCompanyRows(SelectedCompanyCode());
         ShowHistory();
@@ -273,6 +275,26 @@ void WorkbenchController::SelectTradeKind(int index) {
     SelectedTradeCode = TradeCodes[index];
     SelectedGikwanCode = GikwanCodes[index].trimmed();
     SetParentAccount();
+}
+
+void WorkbenchController::ApplyLauncherChoice() {
+    if (!UsesLauncherChoice)
+        return;
+    const std::optional<LauncherChoice> choice = TakeLauncherChoice(m_paths);
+    if (!choice || choice->withdrawal == m_profile.IsDeposit())
+        return;
+    // Only a choice the lists still hold is taken, whole; the proposal stands otherwise.
+    int kind = -1;
+    for (int i = 0; i < TradeCodes.size() && kind < 0; ++i)
+        if (TradeCodes[i] == choice->tradeCode && GikwanCodes[i].trimmed() == choice->gikwanCode.trimmed())
+            kind = i;
+    const int company = int(CompanyCodes.indexOf(choice->companyCode));
+    const QDate date = QDate::fromString(choice->transferDate, QStringLiteral("yyyyMMdd"));
+    if (kind < 0 || company < 0 || !date.isValid())
+        return;
+    SelectTradeKind(kind);
+    Companies.index = company;
+    SetTransferDate(date);
 }
 
 void WorkbenchController::SetParentAccount() {

@@ -86,6 +86,9 @@ public:
     bool CompanyRowSelected = false;
     bool ErrorViewMode = false;
     BranchSettings Settings;
+    // The show sequence takes the batch the launcher chose (launcherchoice.h): true for the
+    // window, false for the commands, which name their batch themselves.
+    bool UsesLauncherChoice = false;
     // CompanyCodes at the index of the company list; empty when the list is empty.
     QString SelectedCompanyCode() const;
     // The institution code the list statements compare (the hidden Edit2).
@@ -207,6 +210,9 @@ Q_SIGNALS:
 
 private:
     void SelectTradeKind(int index);
+    // The batch the launcher chose (launcherchoice.h), taken once: its kind, date and company
+    // preselected when they are still in the lists; otherwise the proposal stands.
+    void ApplyLauncherChoice();
     void SetParentAccount();
     void SetUpMoneyKinds();
     void SetTransferDate(const QDate& day);

@@ -17,9 +17,7 @@
 namespace belnorfb {
 
 QString Transmission::FilePath() const {
-    // The institution code comes from the code tables: it names a file, never a path.
-    return m_c.paths().SendFolderFor(m_c.TransferDate) + u'/' + SafeFileName(m_c.Edit2().trimmed()) +
-           QStringLiteral(".Dat");
+    return m_c.paths().TransmissionFile(m_c.TransferDate, m_c.Edit2());
 }
 
 QList<CompanySum> Transmission::Summary() {

@@ -18,17 +18,21 @@
 #include "core/store.h"
 #include "groupmanager/outgrpsrc.h"
 #include "host/demo/demo.h"
+#include "host/failurebars.h"
 #include "host/launcher.h"
+#include "host/logic/batches.h"
 #include "support/temp_home.h"
 #include "workbench/Outsrc.h"
 #include "workbench/sendsrc.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -151,6 +155,30 @@ TEST(Smoke, LauncherOpensTheHostWindows) {
     }
 }
 
+TEST(Smoke, LauncherOpensTheBatchDoubleClicked) {
+    LauncherOnDemo demo;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(demo.launcher.get()));
+    const QList<BatchRow>& rows = demo.launcher->batches().rows();
+    int row = -1;
+    for (int i = 0; i < rows.size() && row < 0; ++i)
+        if (rows[i].failedCount > 0)
+            row = i;
+    ASSERT_GE(row, 0);
+    const bool withdrawal = rows[row].withdrawal;
+    auto* table = demo.launcher->findChild<QTableView*>(QStringLiteral("batches"));
+    ASSERT_NE(table, nullptr);
+    const QString shot = QStringLiteral(BELNORFB_SHOT_DIR "/smoke-launcher-batch.png");
+    QFile::remove(shot);
+    Opened opened;
+    WatchFor(withdrawal ? QStringLiteral("TOutfrm") : QStringLiteral("Tsendfrm"), shot, &opened);
+    const QRect cell = table->visualRect(table->model()->index(row, 1));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center()); // returns when it has closed
+    EXPECT_EQ(opened.caption, withdrawal ? QStringLiteral("출금 화면(v1.01)") : QStringLiteral("입금 화면(v1.01)"));
+    EXPECT_EQ(opened.shot, shot);
+    EXPECT_TRUE(opened.unexpectedBoxes.isEmpty()) << opened.unexpectedBoxes.join(u'\n').toStdString();
+}
+
 // Every window and dialog as a clerk sees it on a 1366x768 screen with a window manager, its
 // picture saved as build/shot-<name>.png to be looked at.
 class Shots {
@@ -186,7 +214,23 @@ TEST(Smoke, EveryWindowAtTheClerksScreenSize) {
     ConsoleUi ui(stderr); // a message box would wait for a click; the messages go to the log
     Shots shots;
     {
+        // The last batch's transmission file written, so the table shows a file's time.
+        const Result last = store.Select(QStringLiteral("select max(trade_dt) d from hinhistory"));
+        const Result kind =
+            store.Select(QStringLiteral("select gikwan_code from hinhistory where trade_dt = ?"), {last.Text(0, u"d")});
+        QDir().mkpath(home.paths().SendFolderFor(last.Text(0, u"d")));
+        QFile sent(home.paths().TransmissionFile(last.Text(0, u"d"), kind.Text(0, u"gikwan_code")));
+        EXPECT_TRUE(sent.open(QIODevice::WriteOnly));
+        sent.close();
         Launcher launcher;
+        // An answered batch with failures selected: its failures by code beside the table.
+        const QList<BatchRow>& rows = launcher.batches().rows();
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i].failedCount > 0) {
+                launcher.SelectBatch(i);
+                break;
+            }
+        EXPECT_FALSE(launcher.failureBars().groups().isEmpty());
         shots.Take(launcher, "launcher");
     }
     // The deposit workbench on the demo's batch that the centre has answered with failures.
