@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <fstream>
@@ -70,9 +71,23 @@ struct ImportHome {
     WorkbenchController* controller = nullptr; // bench->controller
     QString clientFile, csvFile, shellStore;
 
-    ImportHome(int lines, bool good, int accountCount) {
+    ImportHome(int lines, bool good, int accountCount, bool onServer) {
         WriteBranchConfig(paths);
-        store = Store::CreateSqlite(paths.StoreFile());
+        if (!onServer) {
+            store = Store::CreateSqlite(paths.StoreFile());
+        } else {
+            // A schema of its own on the server named by BELNORFB_BENCH_PG.
+            const QString server = qEnvironmentVariable("BELNORFB_BENCH_PG");
+            const QString schema = QStringLiteral("import_%1_%2").arg(lines).arg(std::min(lines, accountCount));
+            {
+                std::unique_ptr<Store> admin = Store::Open(StoreTarget::Parse(server));
+                admin->Exec(QStringLiteral("drop schema if exists %1 cascade").arg(schema));
+                admin->Exec(QStringLiteral("create schema %1").arg(schema));
+            }
+            const QString url = server + (server.contains(u'?') ? u'&' : u'?') + QStringLiteral("options=") +
+                                QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("-c search_path=") + schema));
+            store = Store::Create(StoreTarget::Parse(url));
+        }
         store->Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
                                                    {QStringLiteral("Company_name"), QStringLiteral("한빛상사")}});
         store->Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
@@ -123,12 +138,12 @@ struct ImportHome {
     }
 };
 
-std::map<std::tuple<int, bool, int>, std::unique_ptr<ImportHome>> g_homes;
+std::map<std::tuple<int, bool, int, bool>, std::unique_ptr<ImportHome>> g_homes;
 
-ImportHome& HomeOf(int lines, bool good, int accounts = 1 << 30) {
-    auto& h = g_homes[{lines, good, accounts}];
+ImportHome& HomeOf(int lines, bool good, int accounts = 1 << 30, bool onServer = false) {
+    auto& h = g_homes[{lines, good, accounts, onServer}];
     if (!h)
-        h = std::make_unique<ImportHome>(lines, good, accounts);
+        h = std::make_unique<ImportHome>(lines, good, accounts, onServer);
     return *h;
 }
 
@@ -151,8 +166,8 @@ void BM_Baseline_Sqlite3Import(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void RunImport(benchmark::State& state, int lines, bool good, int accounts) {
-    ImportHome& h = HomeOf(lines, good, accounts);
+void RunImport(benchmark::State& state, int lines, bool good, int accounts, bool onServer = false) {
+    ImportHome& h = HomeOf(lines, good, accounts, onServer);
     // The peak is reset, so what the run adds to it shows, not what building the home took.
     std::ofstream("/proc/self/clear_refs") << "5";
     const long before = RssKb("VmRSS:");
@@ -185,6 +200,22 @@ void BM_Import_30Accounts(benchmark::State& state) {
 BENCHMARK(BM_Baseline_Sqlite3Import)->Arg(1000)->Arg(9999)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Import)->Arg(1000)->Arg(9999)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Import_30Accounts)->Arg(9999)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same two files on a PostgreSQL server, when BELNORFB_BENCH_PG names one (bench/import-engines
+// starts a throwaway one): against the embedded store's figures of the same run.
+void BM_ImportOnServer(benchmark::State& state) {
+    RunImport(state, int(state.range(0)), true, int(state.range(1)), true);
+}
+
+const bool kServerCases = [] {
+    if (!qEnvironmentVariableIsEmpty("BELNORFB_BENCH_PG"))
+        benchmark::RegisterBenchmark("BM_ImportOnServer", BM_ImportOnServer)
+            ->Args({9999, 9999})
+            ->Args({9999, 30})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    return true;
+}();
 
 // Released before the application object goes (called from main).
 void ReleaseImportHomes() {

@@ -153,6 +153,13 @@ const TableDef* FindTable(QStringView tableName) {
     return nullptr;
 }
 
+QStringList RetiredIndexes(const TableDef& table) {
+    // No statement of the program uses them any more, and each costs every append.
+    if (table.name == u"belnorin" || table.name == u"belnorout")
+        return {table.name + QStringLiteral("_append")};
+    return {};
+}
+
 QStringList CreateStatements(const TableDef& table, Engine engine) {
     QStringList columns;
     for (const FieldDef& f : table.fields) {
@@ -170,10 +177,6 @@ QStringList CreateStatements(const TableDef& table, Engine engine) {
     const QString ifNotExists = QStringLiteral("IF NOT EXISTS ");
     QStringList out;
     out << QStringLiteral("CREATE TABLE %1%2 (%3)").arg(ifNotExists, table.name, columns.join(QStringLiteral(", ")));
-    // Indexes no statement of the program uses any more go from stores made before: each costs
-    // every append.
-    if (table.name == u"belnorin" || table.name == u"belnorout")
-        out << QStringLiteral("DROP INDEX IF EXISTS %1_append").arg(table.name);
     for (const IndexDef& i : table.indexes)
         out << QStringLiteral("CREATE INDEX %1%2 ON %3 (%4)")
                    .arg(ifNotExists, i.name, table.name, i.fields.join(QStringLiteral(", ")));

@@ -41,5 +41,7 @@ const TableDef* FindTable(QStringView tableName);
 
 // Statements that create one table and its indexes on the engine.
 QStringList CreateStatements(const TableDef& table, Engine engine);
+// Indexes of the table that stores made by earlier versions have and this one drops.
+QStringList RetiredIndexes(const TableDef& table);
 
 } // namespace belnorfb

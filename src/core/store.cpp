@@ -675,9 +675,18 @@ void Store::Tune() {
 
 void Store::CreateSchema() {
     Transaction tx(*this);
-    for (const TableDef& table : Schema())
+    for (const TableDef& table : Schema()) {
         for (const QString& sql : CreateStatements(table, m_engine))
             Exec(sql);
+        for (const QString& index : RetiredIndexes(table)) {
+            const QString look = m_engine == Engine::SQLite
+                                     ? QStringLiteral("select 1 from sqlite_master where type = 'index' and name = ?")
+                                     : QStringLiteral("select 1 from pg_indexes where schemaname = current_schema() "
+                                                      "and indexname = ?");
+            if (!Select(look, {index}).IsEmpty())
+                Exec(QStringLiteral("DROP INDEX %1").arg(index));
+        }
+    }
     tx.Commit();
 }
 

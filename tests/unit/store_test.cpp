@@ -32,6 +32,21 @@ TEST(Store, EveryTableExistsAfterCreation) {
     EXPECT_EQ(Schema().size(), 14);
 }
 
+// A store made by an earlier version keeps its rows, and loses the index this one retired,
+// when it is made again (init).
+TEST(Store, MakingAnExistingStoreAgainDropsARetiredIndexAndKeepsTheRows) {
+    TempHome home;
+    {
+        Store& s = home.CreateStore();
+        s.Exec(QStringLiteral("create index belnorin_append on belnorin (Gikwan_code, Company_code)"));
+        s.Append(QStringLiteral("belnorin"), {{QStringLiteral("Rcnt"), QStringLiteral("0001")}});
+    }
+    std::unique_ptr<Store> again = Store::CreateSqlite(home.paths().StoreFile());
+    EXPECT_TRUE(again->Select(QStringLiteral("select 1 from sqlite_master where name = 'belnorin_append'")).IsEmpty());
+    EXPECT_FALSE(again->Select(QStringLiteral("select 1 from sqlite_master where name = 'belnorin_batch'")).IsEmpty());
+    EXPECT_EQ(again->Select(QStringLiteral("select count(*) n from belnorin")).Number(0, u"n"), 1);
+}
+
 TEST(Store, ANameWithAnApostropheSavesListsAndDeletes) {
     TempHome home;
     Store& s = home.CreateStore();
