@@ -118,7 +118,8 @@ TEST_P(RunJournalLines, EachRunLeavesOneLineInItsTransaction) {
     EXPECT_EQ(line->scope.tradeDt, c.tradeDt);
     EXPECT_EQ(line->scope.tradeCode, c.tradeCode);
     EXPECT_EQ(line->scope.gikwanCode, c.gikwanCode);
-    EXPECT_EQ(line->scope.company, QStringLiteral("001"));
+    // A transmission file holds every company of the batch.
+    EXPECT_EQ(line->scope.company, c.kind == runkind::kSend ? QString() : QStringLiteral("001"));
     EXPECT_EQ(line->scope.group, c.group);
     EXPECT_EQ(c.kind == runkind::kSend ? line->records : line->stored, c.counted);
     EXPECT_EQ(line->rejected, c.rejected);

@@ -280,7 +280,7 @@ bool Transmission::MakeTransmissionFile() {
                                .tradeDt = batch[0].toString(),
                                .tradeCode = batch[1].toString(),
                                .gikwanCode = batch[2].toString(),
-                               .company = m_c.SelectedCompanyCode(),
+                               .company = QString(), // the file holds every company of the batch
                                .group = QString()};
         entry.sendPath = QDir::toNativeSeparators(path);
         entry.records = int(totals.RecordCount);
