@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
+#include <algorithm>
 
 namespace belnorfb {
 
@@ -105,13 +107,30 @@ qint64 RunLog::Write(Store& store, RunLine& e) {
 void RunLog::WriteRecords(Store& store, qint64 runId, const QList<RunRecord>& records) {
     if (!store.InTransaction())
         throw StoreError("the records of a run are written inside the transaction of its run");
-    // One statement text: the store prepares it once and runs it for every record.
-    for (const RunRecord& r : records)
-        store.Append(QStringLiteral("runrecords"), {{QStringLiteral("Run_id"), double(runId)},
-                                                    {QStringLiteral("Rec_no"), double(r.recordNo)},
-                                                    {QStringLiteral("Rcnt"), r.rcnt},
-                                                    {QStringLiteral("Company_code"), r.company},
-                                                    {QStringLiteral("Digest"), r.digest}});
+    // Many records to one statement, and one statement text for every full chunk: the store
+    // prepares it once and runs it again; a file of 9,999 records is a hundred statements.
+    constexpr int kChunk = 100;
+    const QString table = QStringLiteral("runrecords");
+    const auto statement = [&](int rows) {
+        QStringList values;
+        for (int i = 0; i < rows; ++i)
+            values << QStringLiteral("(?, ?, ?, ?, ?)");
+        return QStringLiteral("insert into runrecords (run_id, rec_no, rcnt, company_code, digest) values ") +
+               values.join(QStringLiteral(", "));
+    };
+    const QString full = statement(kChunk);
+    for (qsizetype start = 0; start < records.size(); start += kChunk) {
+        const int rows = int(std::min<qsizetype>(kChunk, records.size() - start));
+        Params params;
+        params.reserve(rows * 5);
+        for (int i = 0; i < rows; ++i) {
+            const RunRecord& r = records[start + i];
+            params << double(runId) << double(r.recordNo) << store.Fit(table, QStringLiteral("Rcnt"), r.rcnt)
+                   << store.Fit(table, QStringLiteral("Company_code"), r.company)
+                   << store.Fit(table, QStringLiteral("Digest"), r.digest);
+        }
+        store.Exec(rows == kChunk ? full : statement(rows), params);
+    }
 }
 
 std::optional<RunLine> RunLog::Find(Store& store, qint64 id) {

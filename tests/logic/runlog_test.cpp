@@ -472,6 +472,40 @@ TEST_F(RunJournal, EachRecordOfTheFileNamesItsRequest) {
               QString()); // the withdrawal side has no file of this batch
 }
 
+// Records are kept a hundred to a statement: a file of more than a hundred keeps every one,
+// the last chunk short.
+TEST_F(RunJournal, AFileOfManyRecordsKeepsTheRequestOfEveryOne) {
+    constexpr int kRows = 250;
+    {
+        Transaction tx(home.store());
+        for (int i = 1; i <= kRows; ++i)
+            home.store().Append(QStringLiteral("belnorin"),
+                                {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                 {QStringLiteral("Trade_dt"), QStringLiteral("20261214")},
+                                 {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                                 {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                 {QStringLiteral("Rcnt"), QStringLiteral("%1").arg(i, 4, 10, QChar(u'0'))},
+                                 {QStringLiteral("Name"), QStringLiteral("홍길동")},
+                                 {QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                 {QStringLiteral("Account_no"), kAccount11},
+                                 {QStringLiteral("Amount"), double(i)},
+                                 {QStringLiteral("Result_code"), QStringLiteral("98")},
+                                 {QStringLiteral("Send_recv"), QStringLiteral("0")}});
+        tx.Commit();
+    }
+    controller->RefreshHistory();
+    ui.Clear();
+    ui.Answer(true);
+    ASSERT_TRUE(bench->transmission.Run()) << ui.Texts().join(u'\n').toStdString();
+    const qint64 run = bench->transmission.LastRunId;
+    const QList<RunRecord> records = RunLog::Records(home.store(), run);
+    ASSERT_EQ(records.size(), kRows);
+    for (int i = 0; i < kRows; ++i)
+        ASSERT_EQ(records[i].rcnt, QStringLiteral("%1").arg(i + 1, 4, 10, QChar(u'0'))) << i;
+    EXPECT_EQ(RunLog::Record(home.store(), run, 101)->rcnt, QStringLiteral("0101"));
+    EXPECT_EQ(RunLog::Find(home.store(), run)->amount, kRows * (kRows + 1) / 2);
+}
+
 // Before the question of a second run: when the file was made, with how many records, and what
 // changed in the batch since.
 TEST_F(RunJournal, ASecondRunSaysWhenTheFileWasMadeAndWhatChangedSince) {
