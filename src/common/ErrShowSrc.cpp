@@ -7,8 +7,8 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
-#include <QTextBlock>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <stdexcept>

@@ -138,13 +138,12 @@ std::optional<RunLine> RunLog::Find(Store& store, qint64 id) {
 }
 
 QList<RunLine> RunLog::BatchRuns(Store& store, bool withdrawal, const QString& tradeDt, const QString& tradeCode,
-                                  const QString& gikwanCode) {
+                                 const QString& gikwanCode) {
     return EntriesOf(store.Select(QStringLiteral("select * from runlog where %1 order by id").arg(kBatch),
                                   {tradeDt, tradeCode, gikwanCode, SideOf(withdrawal)}));
 }
 
-std::optional<RunLine> RunLog::SameFile(Store& store, const QString& kind, const RunScope& scope,
-                                         const QString& sha) {
+std::optional<RunLine> RunLog::SameFile(Store& store, const QString& kind, const RunScope& scope, const QString& sha) {
     const QString notUndone = QStringLiteral(" and stored_cnt > 0 and not exists (select 1 from runlog u where "
                                              "u.undo_of = runlog.id and u.kind = ?) order by id desc limit 1");
     if (kind == runkind::kGroupImport)
@@ -154,14 +153,13 @@ std::optional<RunLine> RunLog::SameFile(Store& store, const QString& kind, const
                 notUndone,
             {kind, SideOf(scope.withdrawal), scope.tradeCode, scope.gikwanCode, scope.company, scope.group, sha,
              runkind::kUndo}));
-    return FirstOf(store.Select(QStringLiteral("select * from runlog where kind = ? and %1 and file_sha = ?").arg(kBatch) +
-                                    notUndone,
-                                {kind, scope.tradeDt, scope.tradeCode, scope.gikwanCode, SideOf(scope.withdrawal), sha,
-                                 runkind::kUndo}));
+    return FirstOf(store.Select(
+        QStringLiteral("select * from runlog where kind = ? and %1 and file_sha = ?").arg(kBatch) + notUndone,
+        {kind, scope.tradeDt, scope.tradeCode, scope.gikwanCode, SideOf(scope.withdrawal), sha, runkind::kUndo}));
 }
 
-std::optional<RunLine> RunLog::LastSend(Store& store, bool withdrawal, const QString& tradeDt,
-                                         const QString& tradeCode, const QString& gikwanCode) {
+std::optional<RunLine> RunLog::LastSend(Store& store, bool withdrawal, const QString& tradeDt, const QString& tradeCode,
+                                        const QString& gikwanCode) {
     return FirstOf(
         store.Select(QStringLiteral("select * from runlog where kind = ? and %1 order by id desc limit 1").arg(kBatch),
                      {runkind::kSend, tradeDt, tradeCode, gikwanCode, SideOf(withdrawal)}));
@@ -173,8 +171,7 @@ std::optional<RunRecord> RunLog::Record(Store& store, qint64 runId, int recordNo
         {double(runId), double(recordNo)});
     if (r.IsEmpty())
         return std::nullopt;
-    return RunRecord{int(r.Number(0, u"rec_no")), r.Text(0, u"rcnt"), r.Text(0, u"company_code"),
-                     r.Text(0, u"digest")};
+    return RunRecord{int(r.Number(0, u"rec_no")), r.Text(0, u"rcnt"), r.Text(0, u"company_code"), r.Text(0, u"digest")};
 }
 
 QString RunLog::RcntOfRecord(Store& store, bool withdrawal, const QString& tradeDt, const QString& tradeCode,
@@ -200,18 +197,17 @@ QList<RunRecord> RunLog::Records(Store& store, qint64 runId) {
 }
 
 std::optional<RunLine> RunLog::UndoOf(Store& store, qint64 runId) {
-    return FirstOf(store.Select(QStringLiteral("select * from runlog where undo_of = ? and kind = ? order by id limit 1"),
-                                {double(runId), runkind::kUndo}));
+    return FirstOf(
+        store.Select(QStringLiteral("select * from runlog where undo_of = ? and kind = ? order by id limit 1"),
+                     {double(runId), runkind::kUndo}));
 }
 
-QString RunLog::RequestDigest(const QString& company, const QString& bank, const QString& account,
-                              const QString& name, double amount, const QString& napbu, const QString& money,
-                              const QString& payment) {
-    const QString text = QStringList{company, bank, account, name, QString::number(amount, 'f', 0), napbu, money,
-                                     payment}
-                             .join(QChar(0x1f));
-    return QString::fromLatin1(
-        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+QString RunLog::RequestDigest(const QString& company, const QString& bank, const QString& account, const QString& name,
+                              double amount, const QString& napbu, const QString& money, const QString& payment) {
+    const QString text =
+        QStringList{company, bank, account, name, QString::number(amount, 'f', 0), napbu, money, payment}.join(
+            QChar(0x1f));
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
 
 QString RunLog::FileDigest(const QString& path, qint64* size) {

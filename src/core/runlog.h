@@ -71,14 +71,14 @@ public:
     static std::optional<RunLine> Find(Store& store, qint64 id);
     // The batch's runs, oldest first.
     static QList<RunLine> BatchRuns(Store& store, bool withdrawal, const QString& tradeDt, const QString& tradeCode,
-                                     const QString& gikwanCode);
+                                    const QString& gikwanCode);
     // The latest run of `kind` into the scope (the batch; for a group import the group) of a
     // file with that digest that stored something and was not undone.
     static std::optional<RunLine> SameFile(Store& store, const QString& kind, const RunScope& scope,
-                                            const QString& sha);
+                                           const QString& sha);
     // The batch's last transmission run.
     static std::optional<RunLine> LastSend(Store& store, bool withdrawal, const QString& tradeDt,
-                                            const QString& tradeCode, const QString& gikwanCode);
+                                           const QString& tradeCode, const QString& gikwanCode);
     // The request a data record of a transmission run carried; empty when the run had no
     // such record.
     static std::optional<RunRecord> Record(Store& store, qint64 runId, int recordNo);

@@ -8,8 +8,7 @@
 
 namespace belnorfb {
 
-TRunsFrm::TRunsFrm(const QList<QStringList>& rows, std::function<bool(int, QList<QStringList>*)> undo,
-                   QWidget* parent)
+TRunsFrm::TRunsFrm(const QList<QStringList>& rows, std::function<bool(int, QList<QStringList>*)> undo, QWidget* parent)
     : QDialog(parent), m_undoRun(std::move(undo)) {
     setObjectName(QStringLiteral("RunsFrm"));
     setWindowTitle(QStringLiteral("작업내역"));

@@ -41,11 +41,11 @@ public:
     void ShowRuns() override;
 
     // The toolbar's buttons.
-    void BitBtn7Click();  // 전송자료 생성
-    void BitBtn6Click();  // 파일열기
-    void BitBtn8Click();  // 그룹열기
-    void BitBtn1Click();  // 오류데이타조회
-    void BitBtn10Click(); // 인쇄: the guard, then the print selection dialog
+    void BitBtn7Click();    // 전송자료 생성
+    void BitBtn6Click();    // 파일열기
+    void BitBtn8Click();    // 그룹열기
+    void BitBtn1Click();    // 오류데이타조회
+    void BitBtn10Click();   // 인쇄: the guard, then the print selection dialog
     void RunsButtonClick(); // 작업내역: the batch's runs
 
 protected:

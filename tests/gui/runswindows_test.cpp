@@ -50,12 +50,12 @@ TEST(ErrorTextWindow, NumbersItsLinesBesideThemAndLeavesTheTextAsItIs) {
 }
 
 TEST(RunsWindow, ListsTheRowsAndUndoesTheSelectedOne) {
-    const QList<QStringList> rows{
-        {QStringLiteral("1"), QStringLiteral("import"), QStringLiteral("2026-12-11T09:30:00"),
-         QStringLiteral("a.txt"), QStringLiteral("28"), QStringLiteral("0"), QStringLiteral("clerk")},
-        {QStringLiteral("2"), QStringLiteral("send"), QStringLiteral("2026-12-11T10:00:00"),
-         QStringLiteral("send/202612/14/1234567.Dat"), QStringLiteral("28"), QStringLiteral("0"),
-         QStringLiteral("clerk")}};
+    const QList<QStringList> rows{{QStringLiteral("1"), QStringLiteral("import"), QStringLiteral("2026-12-11T09:30:00"),
+                                   QStringLiteral("a.txt"), QStringLiteral("28"), QStringLiteral("0"),
+                                   QStringLiteral("clerk")},
+                                  {QStringLiteral("2"), QStringLiteral("send"), QStringLiteral("2026-12-11T10:00:00"),
+                                   QStringLiteral("send/202612/14/1234567.Dat"), QStringLiteral("28"),
+                                   QStringLiteral("0"), QStringLiteral("clerk")}};
     QList<int> asked;
     TRunsFrm w(rows, [&](int row, QList<QStringList>* after) {
         asked << row;
@@ -104,8 +104,12 @@ TEST(RunsWindow, OpensFromTheWorkbenchAndUndoesAnImport) {
                                                 {QStringLiteral("Req_amt"), 5000.0}});
         RunLine line;
         line.kind = runkind::kImport;
-        line.scope = {false, QStringLiteral("20261214"), QStringLiteral("91"), QStringLiteral("1234567"),
-                      QStringLiteral("001"), QString()};
+        line.scope = {false,
+                      QStringLiteral("20261214"),
+                      QStringLiteral("91"),
+                      QStringLiteral("1234567"),
+                      QStringLiteral("001"),
+                      QString()};
         line.fileName = QStringLiteral("client.txt");
         line.stored = 1;
         line.firstRcnt = line.lastRcnt = QStringLiteral("0001");

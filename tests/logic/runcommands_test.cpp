@@ -26,8 +26,8 @@ protected:
     }
     Outcome Run(const QStringList& args) { return Command(QStringList{QStringLiteral("--home"), target} + args); }
     QStringList Batch() const {
-        return {QStringLiteral("--date"), QStringLiteral("20301216"), QStringLiteral("--kind"), QStringLiteral("91"),
-                QStringLiteral("--gikwan"), QStringLiteral("3512001")};
+        return {QStringLiteral("--date"), QStringLiteral("20301216"), QStringLiteral("--kind"),
+                QStringLiteral("91"),     QStringLiteral("--gikwan"), QStringLiteral("3512001")};
     }
     Outcome Import(const QStringList& more = {}) {
         return Run(QStringList{QStringLiteral("import")} + Batch() +

@@ -193,8 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_TRUE(f.bench->transmission.Run());
                         return f.bench->transmission.LastFile;
                     },
-                    runkind::kSend, false, QStringLiteral("20261214"), QStringLiteral("91"),
-                    QStringLiteral("1234567"), QString(), 2, 0, QString(), QString(), runoutcome::kDone},
+                    runkind::kSend, false, QStringLiteral("20261214"), QStringLiteral("91"), QStringLiteral("1234567"),
+                    QString(), 2, 0, QString(), QString(), runoutcome::kDone},
         JournalCase{"Undo",
                     [](RunJournal& t) {
                         auto& f = static_cast<RunJournalLines&>(t);
@@ -206,9 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(RunLog::Find(f.home.store(), r.undoId)->undoOf, f.bench->import.LastRunId);
                         return path;
                     },
-                    runkind::kUndo, false, QStringLiteral("20261214"), QStringLiteral("91"),
-                    QStringLiteral("1234567"), QString(), 2, 0, QStringLiteral("0001"), QStringLiteral("0002"),
-                    runoutcome::kDone}),
+                    runkind::kUndo, false, QStringLiteral("20261214"), QStringLiteral("91"), QStringLiteral("1234567"),
+                    QString(), 2, 0, QStringLiteral("0001"), QStringLiteral("0002"), runoutcome::kDone}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A run the store gives up leaves neither its rows nor its line.
@@ -257,8 +256,7 @@ TEST_F(RunJournal, OnlyAFileThatStoredRowsInThisBatchIsAskedAbout) {
     ASSERT_TRUE(Convert(Write(QStringLiteral("김철수\t70000\t11\t30101234562\n"))));
     const QString path = Payroll();
     ASSERT_TRUE(Convert(path));
-    ASSERT_EQ(UndoImportRun(home.store(), Profile::Deposit(), bench->import.LastRunId).code,
-              UndoResult::Code::Undone);
+    ASSERT_EQ(UndoImportRun(home.store(), Profile::Deposit(), bench->import.LastRunId).code, UndoResult::Code::Undone);
     ASSERT_TRUE(Convert(path));
     ASSERT_TRUE(Convert(Write(QStringLiteral("홍길동\t50001\t11\t30101234561\n"), QStringLiteral("other.txt"))));
     // The withdrawal side keeps batches of its own.
@@ -298,7 +296,8 @@ TEST_F(RunJournal, AGroupIsAskedAboutAFileItReadBefore) {
     EXPECT_FALSE(manager.import.ConvertGroupFile(path));
     ASSERT_EQ(groupUi.Messages().size(), 1);
     EXPECT_EQ(groupUi.Messages()[0].kind, MessageKind::Question);
-    EXPECT_TRUE(groupUi.Messages()[0].text.endsWith(QStringLiteral("에 이미 변환되었습니다(2건). 다시 변환하시겠습니까?")));
+    EXPECT_TRUE(
+        groupUi.Messages()[0].text.endsWith(QStringLiteral("에 이미 변환되었습니다(2건). 다시 변환하시겠습니까?")));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from runlog")), 1);
     manager.import.Repeat = RepeatedFile::Refuse;
     EXPECT_FALSE(manager.import.ConvertGroupFile(path));
@@ -332,8 +331,7 @@ TEST_F(RunJournal, UndoRemovesExactlyTheRunsRowsAndRecountsTheHistory) {
 TEST_F(RunJournal, UndoingTheBatchsOnlyRunRemovesItsHistoryRow) {
     ASSERT_TRUE(Convert(Payroll()));
     ASSERT_EQ(HistoryRows().Count(), 1);
-    ASSERT_EQ(UndoImportRun(home.store(), Profile::Deposit(), bench->import.LastRunId).code,
-              UndoResult::Code::Undone);
+    ASSERT_EQ(UndoImportRun(home.store(), Profile::Deposit(), bench->import.LastRunId).code, UndoResult::Code::Undone);
     EXPECT_EQ(Rows().Count(), 0);
     EXPECT_EQ(HistoryRows().Count(), 0);
 }
@@ -395,9 +393,9 @@ INSTANTIATE_TEST_SUITE_P(
                     UndoResult::Code::Answered, QStringLiteral("순번 0003")},
         UndoRefusal{"ItWasUndoneAlready",
                     [](RunJournal& t, qint64 run) {
-                        EXPECT_EQ(UndoImportRun(static_cast<UndoRefusals&>(t).home.store(), Profile::Deposit(), run)
-                                      .code,
-                                  UndoResult::Code::Undone);
+                        EXPECT_EQ(
+                            UndoImportRun(static_cast<UndoRefusals&>(t).home.store(), Profile::Deposit(), run).code,
+                            UndoResult::Code::Undone);
                         return run;
                     },
                     UndoResult::Code::AlreadyUndone, QStringLiteral("이미 취소되었습니다")},
@@ -515,8 +513,7 @@ TEST_F(RunJournal, ASecondRunSaysWhenTheFileWasMadeAndWhatChangedSince) {
     ui.Answer(true);
     ASSERT_TRUE(bench->transmission.Run());
     const RunLine sent = *RunLog::Find(home.store(), bench->transmission.LastRunId);
-    EXPECT_EQ(bench->transmission.EarlierFile(),
-              msg::EarlierFile(RunLog::Shown(sent.ended), 3, msg::SendChanges{}));
+    EXPECT_EQ(bench->transmission.EarlierFile(), msg::EarlierFile(RunLog::Shown(sent.ended), 3, msg::SendChanges{}));
 
     home.store().Exec(QStringLiteral("update belnorin set amount = 1500 where rcnt = '0001'"));
     home.store().Exec(QStringLiteral("delete from belnorin where rcnt = '0002'"));

@@ -35,7 +35,7 @@ public:
     // again by the command.
     RepeatedFile Repeat = RepeatedFile::Ask;
     std::optional<RunLine> EarlierRun; // the earlier run of the file when the last run was refused for it
-    qint64 LastRunId = 0;               // the journal line of the last run
+    qint64 LastRunId = 0;              // the journal line of the last run
 
 private:
     GroupManagerController& m_c;

@@ -152,7 +152,7 @@ int RunsCommand(const Args& args, const Io& io) {
         const WorkbenchController& c = bench.controller;
         const Params batch = c.Batch();
         for (const RunLine& run : RunLog::BatchRuns(bench.controller.store(), a.withdrawal, batch[0].toString(),
-                                                     batch[1].toString(), batch[2].toString()))
+                                                    batch[1].toString(), batch[2].toString()))
             Print(io.out, RunColumns(run).join(u'\t'));
         return 0;
     });

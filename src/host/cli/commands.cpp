@@ -59,11 +59,15 @@ const std::vector<Command>& Commands() {
          "the batch's runs, oldest first, tab-separated: id, kind, start\n"
          "time, file, stored (records written), rejected, user\n",
          BatchOptions({}), false, Needs::Nothing, RunsCommand},
-        {"undo-run", "[--withdrawal] ID",
+        {"undo-run",
+         "[--withdrawal] ID",
          "undo one import run: its requests removed, the history row\n"
          "recounted; refused once the batch's file was written after it\n"
          "or the centre answered one of its requests\n",
-         {{"--withdrawal", false}}, false, Needs::Nothing, UndoRunCommand},
+         {{"--withdrawal", false}},
+         false,
+         Needs::Nothing,
+         UndoRunCommand},
         {"errors", "[--withdrawal] --date YYYYMMDD --kind TRADE_CODE --gikwan INSTITUTION_CODE",
          "write the error data file of the batch's failed requests\n"
          "(data/Err_yyyy-mm-dd.txt) and print its path\n",

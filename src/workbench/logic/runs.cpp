@@ -3,8 +3,8 @@
 #include "core/decode.h"
 #include "core/numbering.h"
 #include "core/store.h"
-#include "workbench/logic/controller.h"
 #include "core/ui.h"
+#include "workbench/logic/controller.h"
 #include "workbench/logic/messages.h"
 #include "workbench/logic/profile.h"
 #include "workbench/logic/windows.h"
@@ -35,13 +35,12 @@ UndoResult UndoImportRun(Store& store, const Profile& profile, qint64 id) {
     const bool withdrawal = !profile.IsDeposit();
     std::optional<RunLine> run = RunLog::Find(store, id);
     if (!run || run->scope.withdrawal != withdrawal)
-        return Refused(UndoResult::Code::Unknown,
-                       RunName(id) + QStringLiteral("의 작업이 없습니다. (") +
-                           (withdrawal ? QStringLiteral("출금") : QStringLiteral("입금")) + u')');
+        return Refused(UndoResult::Code::Unknown, RunName(id) + QStringLiteral("의 작업이 없습니다. (") +
+                                                      (withdrawal ? QStringLiteral("출금") : QStringLiteral("입금")) +
+                                                      u')');
     if (run->kind != runkind::kImport)
-        return Refused(UndoResult::Code::NotAnImport,
-                       RunName(id) + QStringLiteral("은 파일변환(") + run->kind +
-                           QStringLiteral(") 작업이 아니므로 취소할 수 없습니다."));
+        return Refused(UndoResult::Code::NotAnImport, RunName(id) + QStringLiteral("은 파일변환(") + run->kind +
+                                                          QStringLiteral(") 작업이 아니므로 취소할 수 없습니다."));
 
     const QString table = profile.requestTable;
     const Params batch{run->scope.tradeDt, run->scope.tradeCode, run->scope.gikwanCode};
@@ -55,8 +54,7 @@ UndoResult UndoImportRun(Store& store, const Profile& profile, qint64 id) {
                        RunName(id) + QStringLiteral("은 이미 취소되었습니다(작업번호 ") + QString::number(undo->id) +
                            QStringLiteral(", ") + RunLog::Shown(undo->started) + QStringLiteral(")."));
     if (run->firstRcnt.isEmpty() || run->stored == 0)
-        return Refused(UndoResult::Code::NothingStored,
-                       RunName(id) + QStringLiteral("으로 변환된 자료가 없습니다."));
+        return Refused(UndoResult::Code::NothingStored, RunName(id) + QStringLiteral("으로 변환된 자료가 없습니다."));
     const Result sent = store.Select(
         QStringLiteral("select id, end_tm from runlog where kind = ? and side = ? and trade_dt = ? and trade_code = ? "
                        "and gikwan_code = ? and id > ? order by id limit 1"),

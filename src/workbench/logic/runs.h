@@ -21,8 +21,8 @@ struct UndoResult {
         NotAnImport,   // a group import, a transmission run or an undo
         NothingStored, // the run stored no row
         AlreadyUndone,
-        SentSince,     // a transmission file of the batch was written after the run
-        Answered,      // one of its rows carries an answer from the centre
+        SentSince, // a transmission file of the batch was written after the run
+        Answered,  // one of its rows carries an answer from the centre
     };
     Code code = Code::Unknown;
     QString message; // what the clerk reads

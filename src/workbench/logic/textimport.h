@@ -47,7 +47,7 @@ public:
     // converted again by the command.
     RepeatedFile Repeat = RepeatedFile::Ask;
     std::optional<RunLine> EarlierRun; // the earlier run of the file when the last run was refused for it
-    qint64 LastRunId = 0;               // the journal line of the last run
+    qint64 LastRunId = 0;              // the journal line of the last run
 
 private:
     WorkbenchController& m_c;

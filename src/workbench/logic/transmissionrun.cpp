@@ -14,8 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QSaveFile>
+#include <QSet>
 
 namespace belnorfb {
 
@@ -58,10 +58,10 @@ msg::SendChanges Transmission::ChangesSince(qint64 runId) {
                 ++changes.added;
             continue;
         }
-        const QString now = RunLog::RequestDigest(cursor.Text(u"company_code"), cursor.Text(u"bank_code"),
-                                                  cursor.Text(u"account_no"), cursor.Text(u"name"),
-                                                  cursor.Number(u"amount"), cursor.Text(u"napbu_no"),
-                                                  cursor.Text(u"money_gubun"), cursor.Text(u"payment_no"));
+        const QString now =
+            RunLog::RequestDigest(cursor.Text(u"company_code"), cursor.Text(u"bank_code"), cursor.Text(u"account_no"),
+                                  cursor.Text(u"name"), cursor.Number(u"amount"), cursor.Text(u"napbu_no"),
+                                  cursor.Text(u"money_gubun"), cursor.Text(u"payment_no"));
         if (now != *it)
             ++changes.changed;
     }
@@ -73,9 +73,8 @@ msg::SendChanges Transmission::ChangesSince(qint64 runId) {
 
 QString Transmission::EarlierFile() {
     const Params batch = m_c.Batch();
-    const std::optional<RunLine> last = RunLog::LastSend(m_c.store(), !m_c.profile().IsDeposit(),
-                                                          batch[0].toString(), batch[1].toString(),
-                                                          batch[2].toString());
+    const std::optional<RunLine> last = RunLog::LastSend(m_c.store(), !m_c.profile().IsDeposit(), batch[0].toString(),
+                                                         batch[1].toString(), batch[2].toString());
     if (!last)
         return {};
     return msg::EarlierFile(RunLog::Shown(last->ended), last->records, ChangesSince(last->id));
@@ -206,10 +205,11 @@ bool Transmission::MakeTransmissionFile() {
     {
         ProgressScope progress(ui, msg::kProgressCaption, qint64(rows));
         Cursor cursor = m_c.store().Stream(
-            QStringLiteral("select trade_dt, company_code, bank_code, account_no, amount, result_gubun, result_code, "
-                           "napbu_no, money_gubun, payment_no, temp_account, rcnt, name from %1 where (trade_dt = ?) and "
-                           "(trade_code = ?) and "
-                           "(gikwan_code = ?) order by trade_code, company_code, rcnt, grp_code, name, trade_dt")
+            QStringLiteral(
+                "select trade_dt, company_code, bank_code, account_no, amount, result_gubun, result_code, "
+                "napbu_no, money_gubun, payment_no, temp_account, rcnt, name from %1 where (trade_dt = ?) and "
+                "(trade_code = ?) and "
+                "(gikwan_code = ?) order by trade_code, company_code, rcnt, grp_code, name, trade_dt")
                 .arg(m_c.RequestTable()),
             m_c.Batch());
         const int cTradeDt = cursor.Column(u"trade_dt"), cCompany = cursor.Column(u"company_code"),
@@ -255,9 +255,8 @@ bool Transmission::MakeTransmissionFile() {
                 write(layoutB ? BuildDataB(context, row, totals, &it->form)
                               : BuildDataA(context, row, totals, &it->form));
                 records.append({int(totals.RecordCount), cursor.Text(cRcnt), row.companyCode,
-                                RunLog::RequestDigest(row.companyCode, row.bankCode, row.accountNo,
-                                                      cursor.Text(cName), row.amount, row.napbuNo, row.moneyGubun,
-                                                      row.paymentNo)});
+                                RunLog::RequestDigest(row.companyCode, row.bankCode, row.accountNo, cursor.Text(cName),
+                                                      row.amount, row.napbuNo, row.moneyGubun, row.paymentNo)});
                 recordAmount += row.amount;
             }
             progress.Set(++visited);
