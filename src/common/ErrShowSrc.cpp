@@ -6,18 +6,100 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 namespace belnorfb {
+
+namespace {
+
+// The text box with its lines' numbers in a margin on the left, so that the clerk can name
+// a line of the error file to the client.
+class NumberedText : public QPlainTextEdit {
+public:
+    explicit NumberedText(QWidget* parent) : QPlainTextEdit(parent), m_margin(new Margin(this)) {
+        m_margin->setObjectName(QStringLiteral("LineNumbers"));
+        connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { FitMargin(); });
+        connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+            if (dy != 0)
+                m_margin->scroll(0, dy);
+            else
+                m_margin->update(0, rect.y(), m_margin->width(), rect.height());
+        });
+        FitMargin();
+    }
+    QWidget* Numbers() const { return m_margin; }
+
+    int MarginWidth() const {
+        const int digits = int(QString::number(std::max(1, blockCount())).size());
+        return 8 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * std::max(digits, 3);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QPlainTextEdit::resizeEvent(event);
+        const QRect r = contentsRect();
+        m_margin->setGeometry(QRect(r.left(), r.top(), MarginWidth(), r.height()));
+    }
+    void changeEvent(QEvent* event) override {
+        QPlainTextEdit::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            FitMargin();
+    }
+
+private:
+    class Margin : public QWidget {
+    public:
+        explicit Margin(NumberedText* text) : QWidget(text), m_text(text) {}
+        QSize sizeHint() const override { return {m_text->MarginWidth(), 0}; }
+
+    protected:
+        void paintEvent(QPaintEvent* event) override { m_text->PaintMargin(event); }
+
+    private:
+        NumberedText* m_text;
+    };
+
+    void FitMargin() {
+        setViewportMargins(MarginWidth(), 0, 0, 0);
+        const QRect r = contentsRect();
+        m_margin->setGeometry(QRect(r.left(), r.top(), MarginWidth(), r.height()));
+    }
+
+    void PaintMargin(QPaintEvent* event) {
+        QPainter painter(m_margin);
+        painter.fillRect(event->rect(), palette().color(QPalette::Window));
+        painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+        QTextBlock block = firstVisibleBlock();
+        int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+        int bottom = top + qRound(blockBoundingRect(block).height());
+        while (block.isValid() && top <= event->rect().bottom()) {
+            if (block.isVisible() && bottom >= event->rect().top())
+                painter.drawText(0, top, m_margin->width() - 4, fontMetrics().height(), Qt::AlignRight,
+                                 QString::number(block.blockNumber() + 1));
+            block = block.next();
+            top = bottom;
+            bottom = top + qRound(blockBoundingRect(block).height());
+        }
+    }
+
+    Margin* m_margin;
+};
+
+} // namespace
 
 TErrShowFrm::TErrShowFrm(const QString& errorFilePath, QWidget* parent) : QDialog(parent), m_path(errorFilePath) {
     setObjectName(QStringLiteral("ErrShowFrm"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_text = new QPlainTextEdit(this);
+    auto* numbered = new NumberedText(this);
+    m_text = numbered;
+    m_numbers = numbered->Numbers();
     m_text->setObjectName(QStringLiteral("RichEdit1"));
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);

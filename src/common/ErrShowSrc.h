@@ -1,5 +1,6 @@
 #pragma once
-// TErrShowFrm: shows the error file an import run has just written, read-only. Esc closes.
+// TErrShowFrm: shows the error file an import run has just written, read-only, with the number
+// of each line beside it. Esc closes.
 
 #include <QDialog>
 
@@ -21,10 +22,13 @@ public:
 
     QPlainTextEdit* RichEdit1() const { return m_text; }
     QLabel* Panel1() const { return m_panel; }
+    // The numbers beside the lines: they are painted there, never put into the text.
+    QWidget* LineNumbers() const { return m_numbers; }
 
 private:
     QString m_path;
     QPlainTextEdit* m_text;
+    QWidget* m_numbers;
     QLabel* m_panel;
 };
 

@@ -49,6 +49,11 @@ bool QtUi::Question(const QString& text, MessageKind icon) {
                text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+bool QtUi::QuestionDefaultNo(const QString& text) {
+    return Box(QMessageBox::Question, QStringLiteral("확인"), text, QMessageBox::Yes | QMessageBox::No,
+               QMessageBox::No) == QMessageBox::Yes;
+}
+
 void QtUi::Information(const QString& text) {
     Box(QMessageBox::Information, QStringLiteral("정보"), text, QMessageBox::Ok, QMessageBox::Ok);
 }

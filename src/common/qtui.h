@@ -19,6 +19,7 @@ public:
 
     void Warning(const QString& text) override;
     bool Question(const QString& text, MessageKind icon = MessageKind::Question) override;
+    bool QuestionDefaultNo(const QString& text) override;
     void Information(const QString& text) override;
     void Plain(const QString& text) override;
     void Error(const QString& text) override;

@@ -122,6 +122,40 @@ QList<TableDef> BuildSchema() {
     s.append({QStringLiteral("ctextread"),
               layout,
               {I(u"ctextread_layout", {u"Company_code", u"Company_name", u"Company_select"})}});
+
+    // The journal of runs: one line per import, group import, transmission file and undo.
+    s.append(
+        {QStringLiteral("runlog"),
+         {N(u"Id"),
+          T(u"Kind", 12),
+          T(u"Side", 1),
+          T(u"Trade_dt", 8),
+          T(u"Trade_code", 2),
+          T(u"Gikwan_code", 8),
+          T(u"Company_code", 8),
+          T(u"Grp_code", 4),
+          T(u"File_name", 255),
+          N(u"File_size"),
+          T(u"File_sha", 64),
+          T(u"Send_path", 500),
+          N(u"Rec_cnt"),
+          N(u"Rec_amt"),
+          T(u"Send_sha", 64),
+          T(u"Start_tm", 19),
+          T(u"End_tm", 19),
+          T(u"Os_user", 32),
+          N(u"Stored_cnt"),
+          N(u"Rejected_cnt"),
+          T(u"First_rcnt", 4),
+          T(u"Last_rcnt", 4),
+          T(u"Outcome", 12),
+          N(u"Undo_of")},
+         {I(u"runlog_id", {u"Id"}), I(u"runlog_batch", {u"Trade_dt", u"Trade_code", u"Gikwan_code", u"Side", u"Id"}),
+          I(u"runlog_file", {u"File_sha"}), I(u"runlog_undo", {u"Undo_of"})}});
+    // Which request each data record of a transmission file carried.
+    s.append({QStringLiteral("runrecords"),
+              {N(u"Run_id"), N(u"Rec_no"), T(u"Rcnt", 4), T(u"Company_code", 8), T(u"Digest", 16)},
+              {I(u"runrecords_record", {u"Run_id", u"Rec_no"})}});
     return s;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The fourteen tables of the record store: fields in stored order with their types and
-// widths, and the indexes. `belnorfb init` creates them; the libraries never do.
+// The fourteen tables of the record store, and the journal of runs: fields in stored order
+// with their types and widths, and the indexes. `belnorfb init` creates them; the libraries never do.
 
 #include <QList>
 #include <QString>

@@ -159,7 +159,8 @@ public:
     Engine engine() const { return m_engine; }
     QString connectionName() const { return m_connection; }
 
-    // Creates any of the fourteen tables and their indexes that do not exist yet.
+    // Creates any of the tables (the fourteen and the journal of runs) and their indexes that do
+    // not exist yet.
     void CreateSchema();
 
     // A select; the whole result is read. Aggregates return one row.

@@ -22,6 +22,9 @@ public:
     virtual void Warning(const QString& text) = 0;
     // Yes and No: confirmations, with the question icon unless told otherwise. True means Yes.
     virtual bool Question(const QString& text, MessageKind icon = MessageKind::Question) = 0;
+    // The same with No as the default button: a question whose Yes may do harm, such as
+    // converting a file a second time.
+    virtual bool QuestionDefaultNo(const QString& text) { return Question(text); }
     // Information icon, OK: completions.
     virtual void Information(const QString& text) = 0;
     // No icon, OK.

@@ -17,6 +17,7 @@
 #include "core/settings.h"
 #include "core/store.h"
 #include "core/ui.h"
+#include "workbench/RunsSrc.h"
 #include "workbench/logic/messages.h"
 
 #include <QFile>
@@ -149,6 +150,27 @@ void WorkbenchForm::ShowGroups() {
         ui(), groups.List, m_controller->profile().groupListCaption, [&groups] { groups.LoadGroupList(); },
         [&groups](int row) { return groups.GroupDoubleClicked(row); }, this);
     ui().RunModal(&window);
+}
+
+void WorkbenchForm::ShowRuns() {
+    RunsList& runs = m_bench->runs;
+    TRunsFrm window(
+        runs.Rows(),
+        [this, &runs](int row, QList<QStringList>* rows) {
+            bool undone = false;
+            Handle([&] { undone = runs.UndoRow(row); });
+            *rows = runs.Rows();
+            return undone;
+        },
+        this);
+    ui().RunModal(&window);
+}
+
+void WorkbenchForm::RunsButtonClick() {
+    Handle([this] {
+        if (m_controller->CheckGikwanCodeLength())
+            m_bench->runs.Open();
+    });
 }
 
 void WorkbenchForm::BitBtn7Click() {
@@ -309,6 +331,10 @@ void WorkbenchForm::BuildControls() {
         totals->addWidget(value, i / 2, (i % 2) * 2 + 1);
         m_totals << value;
     }
+    // The batch's journal opens from beside its totals.
+    auto* runsButton = Named(new QPushButton(QStringLiteral("작업내역"), this), QStringLiteral("RunsButton"));
+    runsButton->setToolTip(QStringLiteral("이 이체자료의 파일변환과 송신파일 생성 내역을 보여줍니다."));
+    totals->addWidget(runsButton, int(std::size(kTotals) + 1) / 2, 0);
     bottom->addLayout(totals);
     auto* sumsBox = new QGroupBox(QStringLiteral("업체별 합계금액"), this);
     auto* sumsLayout = new QVBoxLayout(sumsBox);
@@ -357,6 +383,8 @@ void WorkbenchForm::BindControls() {
     connect(button(u"BitBtn8"), &QAbstractButton::clicked, this, &WorkbenchForm::BitBtn8Click);
     connect(button(u"BitBtn1"), &QAbstractButton::clicked, this, &WorkbenchForm::BitBtn1Click);
     connect(button(u"BitBtn10"), &QAbstractButton::clicked, this, &WorkbenchForm::BitBtn10Click);
+    connect(findChild<QPushButton*>(QStringLiteral("RunsButton")), &QAbstractButton::clicked, this,
+            &WorkbenchForm::RunsButtonClick);
     connect(button(u"Button1"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->ShowAll(); }); });
 
     auto onIndex = [this](QComboBox* combo, void (WorkbenchController::*handler)(int)) {

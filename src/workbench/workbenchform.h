@@ -38,13 +38,15 @@ public:
     void RunPayKindDialog() override;
     void ShowErrorData() override;
     void ShowGroups() override;
+    void ShowRuns() override;
 
     // The toolbar's buttons.
-    void BitBtn7Click();  // 전송자료 생성
-    void BitBtn6Click();  // 파일열기
-    void BitBtn8Click();  // 그룹열기
-    void BitBtn1Click();  // 오류데이타조회
-    void BitBtn10Click(); // 인쇄: the guard, then the print selection dialog
+    void BitBtn7Click();    // 전송자료 생성
+    void BitBtn6Click();    // 파일열기
+    void BitBtn8Click();    // 그룹열기
+    void BitBtn1Click();    // 오류데이타조회
+    void BitBtn10Click();   // 인쇄: the guard, then the print selection dialog
+    void RunsButtonClick(); // 작업내역: the batch's runs
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -157,6 +157,9 @@ TEST_F(GroupImport, TheSameFileTwiceRejectsEveryLineTheFirstRunStored) {
     EXPECT_FALSE(QFile::exists(manager->import.ErrorFilePath));
     ui.Clear();
 
+    // Read again knowingly (the repeated-file question answered beforehand): each line meets
+    // the item the first run stored.
+    manager->import.Repeat = RepeatedFile::Convert;
     ASSERT_TRUE(manager->import.ConvertGroupFile(path));
     EXPECT_EQ(manager->import.ConvertedCount, 0);
     EXPECT_EQ(ErrorFile(), QStringLiteral("홍길동\t50000\t11\t30101234561,( 계좌,금액 중복 ) \r\n"

@@ -79,6 +79,47 @@ TEST_F(SharedStore, TwoClerksAddingToOneBatchAtOnceNeverShareANumber) {
     EXPECT_EQ(all.Text(0, u"last"), QStringLiteral("%1").arg(kImported + kTyped, 4, 10, QChar(u'0')));
 }
 
+// Two clerks convert one client file into one batch at the same moment: the look-up for an
+// earlier run of the file is made under the batch's numbering lock, so only one of them
+// converts it and the other is refused, naming that run.
+TEST_F(SharedStore, TwoClerksConvertingOneFileAtOnceConvertItOnce) {
+    constexpr int kLines = 40;
+    const QString path = ClientFile(kLines, 1000);
+    std::barrier together(2);
+    bool converted[2] = {};
+    qint64 earlier[2] = {};
+    QString problems[2];
+    const auto clerk = [&](int who) {
+        try {
+            std::unique_ptr<Store> own = Store::Open(home.target());
+            ScriptedUi clerkUi;
+            FixedClock clerkClock{QDateTime(kFriday, QTime(9, 31))};
+            Workbench w(Profile::Deposit(), clerkUi, clerkClock, own.get(), home.paths());
+            w.controller.ShowSequence();
+            w.import.SelectedLayout = QStringLiteral("01");
+            w.import.PayKind = QStringLiteral("01");
+            w.import.Repeat = RepeatedFile::Refuse;
+            together.arrive_and_wait();
+            converted[who] = w.import.ConvertTextFile(path, w.import.NextRcnt());
+            earlier[who] = w.import.EarlierRun ? w.import.EarlierRun->id : 0;
+        } catch (const std::exception& e) {
+            problems[who] = QString::fromUtf8(e.what());
+            together.arrive_and_drop();
+        }
+    };
+    std::thread a(clerk, 0);
+    std::thread b(clerk, 1);
+    a.join();
+    b.join();
+    ASSERT_TRUE(problems[0].isEmpty()) << problems[0].toStdString();
+    ASSERT_TRUE(problems[1].isEmpty()) << problems[1].toStdString();
+    EXPECT_NE(converted[0], converted[1]);
+    EXPECT_EQ(home.store().Select(QStringLiteral("select count(*) as n from belnorin")).Number(0, u"n"), kLines);
+    const Result lines = home.store().Select(QStringLiteral("select id from runlog where kind = 'import'"));
+    ASSERT_EQ(lines.Count(), 1);
+    EXPECT_EQ(earlier[converted[0] ? 1 : 0], qint64(lines.Number(0, u"id")));
+}
+
 // Two clerks whose saves into a batch without a history row end at the same moment: the
 // history row is made once between them, round after round.
 TEST_F(SharedStore, TwoClerksRecordingANewBatchAtOnceMakeOneHistoryRow) {

@@ -101,6 +101,10 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportRunS
         Transaction tx(store);
         if (steps.begin)
             steps.begin();
+        if (steps.admit && !steps.admit()) {
+            counts->refused = true;
+            return false; // the transaction rolls back: nothing of the run stays
+        }
         ConversionLines lines(input, errors, progress, max);
         try {
             while (lines.Next()) {
@@ -136,6 +140,10 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportRunS
         if (failed && !settled && counts->converted > 0 && steps.settle)
             steps.settle();
         counts->rejected = lines.Rejected();
+        counts->stopped = stopped;
+        // The journal line lands with the rows it describes, an interrupted run's too.
+        if (steps.journal)
+            steps.journal(*counts, failed);
         // A run whose rejected lines cannot all be written is no run: nothing of it stays.
         if (!errors.flush() || errors.error() != QFileDevice::NoError)
             throw std::runtime_error("cannot write the error file " +

@@ -61,6 +61,13 @@ struct ImportRunSpec {
     bool groupManagerCopy = false;  // the group manager's copy of the progress window
 };
 
+struct ImportCounts {
+    int converted = 0;    // lines stored
+    int rejected = 0;     // lines written to the error file
+    bool stopped = false; // a step stopped the run before the last line
+    bool refused = false; // the admit step refused the run: nothing was stored
+};
+
 // The steps of one run.
 struct ImportSteps {
     std::function<void()> begin;                  // in the transaction, before the first line
@@ -69,12 +76,12 @@ struct ImportSteps {
                                                   // an interrupted run's too
     std::function<void()> finish;                 // in the transaction, after the lines, when one was stored
     std::function<void()> refresh;                // after the run, when a line was stored: the lists anew
-};
-
-struct ImportCounts {
-    int converted = 0;    // lines stored
-    int rejected = 0;     // lines written to the error file
-    bool stopped = false; // a step stopped the run before the last line
+    // In the transaction, after `begin` and before the first line: false refuses the run, which
+    // then stores nothing and shows nothing (the step says why to whom it concerns).
+    std::function<bool()> admit;
+    // In the transaction, after the lines and `finish`, before it commits: the journal line of
+    // the run. Also when a failure interrupted the run and what it stored stays (`interrupted`).
+    std::function<void(const ImportCounts&, bool interrupted)> journal;
 };
 
 // "파일열기": the open dialog over `folder`, the layout editor over the picked file when there

@@ -116,8 +116,39 @@ bool GroupFileImport::ConvertGroupFile(const QString& path) {
         m_c.ClearEntryFields();
     };
 
+    // The group's lock is held from before the look-up to the end of the run: two clerks
+    // reading one file into the group at the same moment cannot both pass it.
+    ImportJournal journal(store, runkind::kGroupImport,
+                          RunScope{.withdrawal = true,
+                                   .tradeDt = QString(),
+                                   .tradeCode = trade,
+                                   .gikwanCode = gikwan,
+                                   .company = company,
+                                   .group = group},
+                          Repeat);
+    journal.Open(path);
+    steps.begin = [&] {
+        store.Lock(QStringLiteral("group|") + QStringList{table, company, group, trade, gikwan}.join(u'|'));
+    };
+    steps.admit = [&] { return journal.StillAdmitted(); };
+    steps.journal = [&](const ImportCounts& counts, bool interrupted) { journal.Write(counts, interrupted); };
+
+    EarlierRun.reset();
+    LastRunId = 0;
     ImportCounts counts;
-    const bool completed = RunImport(ui, store, path, spec, steps, m_windows, &counts);
+    bool completed = false;
+    for (;;) {
+        if (!journal.Confirm(ui)) {
+            EarlierRun = journal.Refused();
+            ConvertedCount = ErrorCount = 0;
+            return false;
+        }
+        completed = RunImport(ui, store, path, spec, steps, m_windows, &counts);
+        if (!counts.refused)
+            break;
+        // A run of the same file landed since the question: ask about that one.
+    }
+    LastRunId = journal.WrittenId();
     ConvertedCount = counts.converted;
     ErrorCount = counts.rejected;
     if (completed)

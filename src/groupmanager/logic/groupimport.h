@@ -2,6 +2,7 @@
 // "파일열기" of the group manager: a client's file read into the selected withdrawal group
 // with the company's import layout, in one transaction.
 
+#include "common/logic/importjournal.h"
 #include "common/logic/importrun.h"
 #include "groupmanager/logic/groupcontroller.h"
 
@@ -30,6 +31,11 @@ public:
     QString ErrorFilePath;  // <home>/data/이체오류자료-.txt, the same for every run
     int ConvertedCount = 0;
     int ErrorCount = 0;
+    // A file an earlier run read into the group: asked about in the window, refused or read
+    // again by the command.
+    RepeatedFile Repeat = RepeatedFile::Ask;
+    std::optional<RunLine> EarlierRun; // the earlier run of the file when the last run was refused for it
+    qint64 LastRunId = 0;              // the journal line of the last run
 
 private:
     GroupManagerController& m_c;

@@ -4,6 +4,8 @@
 #include "common/logic/printselection.h"
 #include "core/clock.h"
 #include "core/decode.h"
+#include "core/runlog.h"
+#include "core/store.h"
 #include "core/textconvert.h"
 #include "host/cli/command.h"
 #include "host/cli/headless.h"
@@ -11,6 +13,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QRegularExpression>
 
 namespace belnorfb::cli {
 
@@ -123,13 +126,64 @@ int ImportCommand(const Args& args, const Io& io) {
         import.SelectedLayout = layout;
         import.PayKind = payKind;
         import.PassbookText = passbook;
-        if (!import.ConvertTextFile(file, import.NextRcnt()))
+        import.Repeat = args.Flag("--again") ? RepeatedFile::Convert : RepeatedFile::Refuse;
+        if (!import.ConvertTextFile(file, import.NextRcnt())) {
+            if (import.EarlierRun)
+                Print(io.err, EarlierRunRefusal(*import.EarlierRun, QStringLiteral("batch")));
             return 1;
+        }
         bench.controller.ClearEntryFields();
         PrintConversion(io.out, import.ConvertedCount, import.ErrorCount, import.ErrorFilePath);
         // Lines left over because the batch's numbers ran out: not done.
         return import.NumberingFull ? 1 : 0;
     });
+}
+
+int RunsCommand(const Args& args, const Io& io) {
+    BatchArgs a;
+    QString error = ReadBatch(args, &a);
+    if (error.isEmpty() && !a.company.isEmpty())
+        error = QStringLiteral("runs lists the whole batch: --company is not taken");
+    if (error.isEmpty())
+        error = Unexpected(args, 0);
+    if (!error.isEmpty())
+        return BadArguments(io, *FindCommand(QStringLiteral("runs")), error);
+    return OnBatch(a, io, false, [&](Workbench& bench, Ui&) {
+        const WorkbenchController& c = bench.controller;
+        const Params batch = c.Batch();
+        for (const RunLine& run : RunLog::BatchRuns(bench.controller.store(), a.withdrawal, batch[0].toString(),
+                                                    batch[1].toString(), batch[2].toString()))
+            Print(io.out, RunColumns(run).join(u'\t'));
+        return 0;
+    });
+}
+
+int UndoRunCommand(const Args& args, const Io& io) {
+    const Command& command = *FindCommand(QStringLiteral("undo-run"));
+    QString error = Unexpected(args, 1);
+    const QString text = args.files.value(0);
+    static const QRegularExpression kId(QStringLiteral("^[0-9]{1,15}$"));
+    if (error.isEmpty() && text.isEmpty())
+        error = QStringLiteral("undo-run needs the ID of an import run (belnorfb runs lists them)");
+    else if (error.isEmpty() && (!kId.match(text).hasMatch() || text.toLongLong() <= 0))
+        error = QStringLiteral("not a run id: ") + text;
+    if (!error.isEmpty())
+        return BadArguments(io, command, error);
+    const bool withdrawal = args.Flag("--withdrawal");
+    try {
+        std::unique_ptr<Store> store = Store::Open();
+        const UndoResult r =
+            UndoImportRun(*store, withdrawal ? Profile::Withdrawal() : Profile::Deposit(), text.toLongLong());
+        if (r.code == UndoResult::Code::Undone) {
+            Print(io.out, r.message);
+            return 0;
+        }
+        Print(io.err, QStringLiteral("error: ") + r.message);
+        return r.code == UndoResult::Code::Unknown ? 2 : 1;
+    } catch (const std::exception& e) {
+        Print(io.err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
 }
 
 int ErrorsCommand(const Args& args, const Io& io) {

@@ -80,6 +80,8 @@ int BatchesCommand(const Args& args, const Io& io);
 int SendCommand(const Args& args, const Io& io);
 int ImportCommand(const Args& args, const Io& io);
 int ErrorsCommand(const Args& args, const Io& io);
+int RunsCommand(const Args& args, const Io& io);
+int UndoRunCommand(const Args& args, const Io& io);
 int PrintCommand(const Args& args, const Io& io);
 // groupcommands.cpp
 int GroupImportCommand(const Args& args, const Io& io);

@@ -49,10 +49,25 @@ const std::vector<Command>& Commands() {
          BatchOptions({}), false, Needs::Nothing, SendCommand},
         {"import",
          "[--withdrawal] --date YYYYMMDD --kind TRADE_CODE --gikwan INSTITUTION_CODE --company COMPANY_CODE "
-         "--layout NN [--pay-kind CODE] [--passbook TEXT] FILE",
+         "--layout NN [--pay-kind CODE] [--passbook TEXT] [--again] FILE",
          "convert a client's text file with the company's stored layout;\n"
-         "prints the converted and error counts and the error file\n",
-         BatchOptions({{"--layout"}, {"--pay-kind"}, {"--passbook"}}), false, Needs::Nothing, ImportCommand},
+         "prints the converted and error counts and the error file; a file\n"
+         "converted into the batch before is refused unless --again\n",
+         BatchOptions({{"--layout"}, {"--pay-kind"}, {"--passbook"}, {"--again", false}}), false, Needs::Nothing,
+         ImportCommand},
+        {"runs", "[--withdrawal] --date YYYYMMDD --kind CODE --gikwan CODE",
+         "the batch's runs, oldest first, tab-separated: id, kind, start\n"
+         "time, file, stored (records written), rejected, user\n",
+         BatchOptions({}), false, Needs::Nothing, RunsCommand},
+        {"undo-run",
+         "[--withdrawal] ID",
+         "undo one import run: its requests removed, the history row\n"
+         "recounted; refused once the batch's file was written after it\n"
+         "or the centre answered one of its requests\n",
+         {{"--withdrawal", false}},
+         false,
+         Needs::Nothing,
+         UndoRunCommand},
         {"errors", "[--withdrawal] --date YYYYMMDD --kind TRADE_CODE --gikwan INSTITUTION_CODE",
          "write the error data file of the batch's failed requests\n"
          "(data/Err_yyyy-mm-dd.txt) and print its path\n",
@@ -63,10 +78,11 @@ const std::vector<Command>& Commands() {
          "write the request report as PDF; prints lines, amount, pages\n",
          BatchOptions({{"--result"}, {"--order"}, {"--pdf"}}), false, Needs::Gui, PrintCommand},
         {"group-import",
-         "--company CODE --group CODE --kind CODE --gikwan CODE --layout NN FILE",
+         "--company CODE --group CODE --kind CODE --gikwan CODE --layout NN [--again] FILE",
          "read a client's file into a withdrawal group with the\n"
-         "company's stored layout; prints the counts and the error file\n",
-         {{"--kind"}, {"--gikwan"}, {"--company"}, {"--group"}, {"--layout"}},
+         "company's stored layout; prints the counts and the error file;\n"
+         "a file read into the group before is refused unless --again\n",
+         {{"--kind"}, {"--gikwan"}, {"--company"}, {"--group"}, {"--layout"}, {"--again", false}},
          false,
          Needs::Nothing,
          GroupImportCommand},

@@ -83,8 +83,12 @@ int GroupImportCommand(const Args& args, const Io& io) {
     return OnGroups(a, io, [&](GroupManager& manager, Ui&) {
         GroupFileImport& import = manager.import;
         import.SelectedLayout = layout;
-        if (!import.ConvertGroupFile(args.files.first()))
+        import.Repeat = args.Flag("--again") ? RepeatedFile::Convert : RepeatedFile::Refuse;
+        if (!import.ConvertGroupFile(args.files.first())) {
+            if (import.EarlierRun)
+                Print(io.err, EarlierRunRefusal(*import.EarlierRun, QStringLiteral("group")));
             return 1;
+        }
         PrintConversion(io.out, import.ConvertedCount, import.ErrorCount, import.ErrorFilePath);
         return 0;
     });

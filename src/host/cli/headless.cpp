@@ -53,6 +53,12 @@ QString ClientFileProblem(const QString& path) {
     return {};
 }
 
+QString EarlierRunRefusal(const RunLine& run, const QString& into) {
+    return QStringLiteral("error: %1 was converted into this %2 already by run %3 at %4 (%5 stored); "
+                          "--again converts it again")
+        .arg(run.fileName, into, QString::number(run.id), run.started, QString::number(run.stored));
+}
+
 QString Unexpected(const Args& args, int files) {
     if (!args.unknown.isEmpty())
         return QStringLiteral("unknown argument ") + args.unknown;

@@ -2,6 +2,7 @@
 // What the commands that drive a library's logic share: the console in place of the
 // windows, the failure that ends a run, and the printed outcome of imports and reports.
 
+#include "core/runlog.h"
 #include "core/ui.h"
 #include "host/cli/command.h"
 
@@ -38,6 +39,9 @@ int Headless(const Io& io, bool checkGikwan, const Open& open, const std::functi
 
 // What an import run did: converted and error counts, and the error file or "-".
 void PrintConversion(std::FILE* out, int converted, int errors, const QString& errorFile);
+
+// The refusal of a file an earlier run converted into the same batch (or group).
+QString EarlierRunRefusal(const RunLine& run, const QString& into);
 
 // Writes a report's PDF and prints its figures and path; 0 written, 1 not.
 int WritePdfReport(PrintChoices& selection, const QString& pdf, const Io& io);

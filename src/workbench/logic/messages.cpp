@@ -47,4 +47,20 @@ QString msg::RowsDeleted(int n) {
     return QStringLiteral("총 ") + QString::number(n) + QStringLiteral("건의 자료가 삭제 되었습니다.");
 }
 
+QString msg::EarlierFile(const QString& shownTime, int records, const SendChanges& changes) {
+    QString text = QStringLiteral("이 이체자료의 송신파일은 ") + shownTime + QStringLiteral("에 ") +
+                   QString::number(records) + QStringLiteral("건으로 생성된 적이 있습니다.");
+    if (!changes.Any())
+        return text + QStringLiteral(" 그 뒤로 추가, 변경, 삭제된 자료는 없습니다.");
+    return text + QStringLiteral(" 그 뒤로 추가 ") + QString::number(changes.added) + QStringLiteral("건, 변경 ") +
+           QString::number(changes.changed) + QStringLiteral("건, 삭제 ") + QString::number(changes.removed) +
+           QStringLiteral("건이 있습니다.");
+}
+
+QString msg::UndoQuestion(qint64 id, const QString& shownTime, const QString& fileName, int stored) {
+    return QStringLiteral("작업번호 ") + QString::number(id) + QStringLiteral(" (") + shownTime + QStringLiteral(", ") +
+           fileName + QStringLiteral(")으로 변환된 ") + QString::number(stored) +
+           QStringLiteral("건을 삭제하시겠습니까?");
+}
+
 } // namespace belnorfb

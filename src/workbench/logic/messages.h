@@ -77,4 +77,13 @@ QString SelectedDate(const QString& shownDate);
 QString FileWritten(const QString& path);
 // A request with an amount below zero, named by its sequence number.
 QString NegativeAmount(const QString& rcnt);
+// Requests added, changed and removed since a transmission file was written.
+struct SendChanges {
+    int added = 0, changed = 0, removed = 0;
+    bool Any() const { return added + changed + removed > 0; }
+};
+// When the batch's file was written before: when, with how many records, and what changed since.
+QString EarlierFile(const QString& shownTime, int records, const SendChanges& changes);
+// The runs window's question before it undoes an import run.
+QString UndoQuestion(qint64 id, const QString& shownTime, const QString& fileName, int stored);
 } // namespace belnorfb::msg

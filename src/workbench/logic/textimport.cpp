@@ -108,6 +108,7 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
     const QByteArray duplicate = cp949::Encode(QStringLiteral(",(데이타 중복) "));
     const QByteArray appendError = cp949::Encode(QStringLiteral(",(Append Error) "));
     int rcnt = 0;
+    int firstTaken = 0; // the numbers this run took: its rows are exactly this range of the batch
     bool figuresKept = false;
     // The figures on screen follow the run line by line instead of being read again; unless
     // the run ends well they are read anew.
@@ -124,6 +125,7 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
         m_c.CompanyFigures();
         // Numbers follow whatever another clerk added since the run was asked for.
         rcnt = std::max(startRcnt, BatchNumbering(store, table, batch).Highest());
+        firstTaken = 0;
     };
     steps.line = [&](ImportLine& line) {
         const CheckedLine checked = CheckLine(line.Bytes(), line.Layout(), side);
@@ -136,6 +138,8 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
         if (rcnt >= 9999)
             return LineOutcome::Stop; // the batch's numbers are used up
         ++rcnt;
+        if (firstTaken == 0)
+            firstTaken = rcnt;
         QString form;
         const bool stored = line.TryStore(appendError, [&] {
             form = FormatTransferAccount(checked.bankCode, account);
@@ -182,8 +186,41 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
         m_c.ShowCompanySums();
     };
 
+    // Under the batch's numbering lock, taken by `begin`: two clerks converting one file at the
+    // same moment cannot both pass the look-up.
+    ImportJournal journal(store, runkind::kImport,
+                          RunScope{.withdrawal = !deposit,
+                                   .tradeDt = batch[0].toString(),
+                                   .tradeCode = batch[1].toString(),
+                                   .gikwanCode = batch[2].toString(),
+                                   .company = company,
+                                   .group = QString()},
+                          Repeat);
+    journal.Open(path);
+    steps.admit = [&] { return journal.StillAdmitted(); };
+    steps.journal = [&](const ImportCounts& counts, bool interrupted) {
+        const QString first = firstTaken > 0 ? BatchNumbering::Format(firstTaken) : QString();
+        const QString last = firstTaken > 0 ? BatchNumbering::Format(rcnt) : QString();
+        journal.Write(counts, interrupted, first, last);
+    };
+
+    EarlierRun.reset();
+    LastRunId = 0;
     ImportCounts counts;
-    const bool completed = RunImport(ui, store, path, spec, steps, m_windows, &counts);
+    bool completed = false;
+    for (;;) {
+        if (!journal.Confirm(ui)) {
+            EarlierRun = journal.Refused();
+            ConvertedCount = ErrorCount = 0;
+            NumberingFull = false;
+            return false;
+        }
+        completed = RunImport(ui, store, path, spec, steps, m_windows, &counts);
+        if (!counts.refused)
+            break;
+        // A run of the same file landed since the question: ask about that one.
+    }
+    LastRunId = journal.WrittenId();
     ConvertedCount = counts.converted;
     ErrorCount = counts.rejected;
     NumberingFull = counts.stopped;

@@ -2,6 +2,7 @@
 // "파일열기": a client's text file converted into requests of the batch on screen with the
 // company's import layout, in one transaction, numbered after the batch's last request.
 
+#include "common/logic/importjournal.h"
 #include "workbench/logic/controller.h"
 
 #include <QString>
@@ -42,6 +43,11 @@ public:
     int ConvertedCount = 0;
     int ErrorCount = 0;
     bool NumberingFull = false; // the last run stopped at the batch's last number
+    // A file an earlier run converted into the batch: asked about in the window, refused or
+    // converted again by the command.
+    RepeatedFile Repeat = RepeatedFile::Ask;
+    std::optional<RunLine> EarlierRun; // the earlier run of the file when the last run was refused for it
+    qint64 LastRunId = 0;              // the journal line of the last run
 
 private:
     WorkbenchController& m_c;

@@ -4,15 +4,18 @@
 #include "core/outputfile.h"
 #include "core/paths.h"
 #include "core/records.h"
+#include "core/runlog.h"
 #include "core/store.h"
 #include "core/ui.h"
 #include "workbench/logic/messages.h"
 #include "workbench/logic/windows.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 
 namespace belnorfb {
 
@@ -30,6 +33,49 @@ QList<CompanySum> Transmission::Summary() {
         if (f.count > 0)
             rows.append({code, names.value(code), FormatAmount(f.count), FormatAmount(f.sum)});
     return rows;
+}
+
+msg::SendChanges Transmission::ChangesSince(qint64 runId) {
+    QHash<QString, QString> sent; // Rcnt -> digest of what its record sent
+    for (const RunRecord& r : RunLog::Records(m_c.store(), runId))
+        sent.insert(r.rcnt, r.digest);
+    msg::SendChanges changes;
+    Cursor cursor = m_c.store().Stream(
+        QStringLiteral("select rcnt, company_code, bank_code, account_no, name, amount, napbu_no, money_gubun, "
+                       "payment_no, result_code from %1 where (trade_dt = ?) and (trade_code = ?) and "
+                       "(gikwan_code = ?)")
+            .arg(m_c.RequestTable()),
+        m_c.Batch());
+    QSet<QString> present;
+    while (cursor.Next()) {
+        const QString rcnt = cursor.Text(u"rcnt");
+        present.insert(rcnt);
+        const auto it = sent.constFind(rcnt);
+        if (it == sent.cend()) {
+            if (IsTransmittableResult(cursor.Text(u"result_code")))
+                ++changes.added;
+            continue;
+        }
+        const QString now =
+            RunLog::RequestDigest(cursor.Text(u"company_code"), cursor.Text(u"bank_code"), cursor.Text(u"account_no"),
+                                  cursor.Text(u"name"), cursor.Number(u"amount"), cursor.Text(u"napbu_no"),
+                                  cursor.Text(u"money_gubun"), cursor.Text(u"payment_no"));
+        if (now != *it)
+            ++changes.changed;
+    }
+    for (auto it = sent.cbegin(); it != sent.cend(); ++it)
+        if (!present.contains(it.key()))
+            ++changes.removed;
+    return changes;
+}
+
+QString Transmission::EarlierFile() {
+    const Params batch = m_c.Batch();
+    const std::optional<RunLine> last = RunLog::LastSend(m_c.store(), !m_c.profile().IsDeposit(), batch[0].toString(),
+                                                         batch[1].toString(), batch[2].toString());
+    if (!last)
+        return {};
+    return msg::EarlierFile(RunLog::Shown(last->ended), last->records, ChangesSince(last->id));
 }
 
 bool Transmission::Run() {
@@ -69,6 +115,8 @@ bool Transmission::Run() {
     }
     ui.Information(
         msg::SelectedDate(m_c.History.Count() > 0 ? m_c.History.Shown(0, QStringLiteral("CalcTradeDt")) : QString()));
+    if (const QString before = EarlierFile(); !before.isEmpty())
+        ui.Information(before);
     if (!ui.Question(m_c.ErrorViewMode ? msg::kResendQuestion : msg::kSendQuestion))
         return false;
     return MakeTransmissionFile();
@@ -141,14 +189,25 @@ bool Transmission::MakeTransmissionFile() {
     if (!existed)
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray crlf("\r\n");
+    const QString started = RunLog::Now();
+    // The file's digest is taken from the bytes as they are written.
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    const auto write = [&](const QByteArray& line) {
+        const QByteArray bytes = line + crlf;
+        digest.addData(bytes);
+        file.write(bytes);
+    };
+    QList<RunRecord> records; // which request each data record carries, for the journal
+    double recordAmount = 0;
     Transaction tx(m_c.store());
     {
         ProgressScope progress(ui, msg::kProgressCaption, qint64(rows));
         Cursor cursor = m_c.store().Stream(
-            QStringLiteral("select trade_dt, company_code, bank_code, account_no, amount, result_gubun, result_code, "
-                           "napbu_no, money_gubun, payment_no, temp_account from %1 where (trade_dt = ?) and "
-                           "(trade_code = ?) and "
-                           "(gikwan_code = ?) order by trade_code, company_code, rcnt, grp_code, name, trade_dt")
+            QStringLiteral(
+                "select trade_dt, company_code, bank_code, account_no, amount, result_gubun, result_code, "
+                "napbu_no, money_gubun, payment_no, temp_account, rcnt, name from %1 where (trade_dt = ?) and "
+                "(trade_code = ?) and "
+                "(gikwan_code = ?) order by trade_code, company_code, rcnt, grp_code, name, trade_dt")
                 .arg(m_c.RequestTable()),
             m_c.Batch());
         const int cTradeDt = cursor.Column(u"trade_dt"), cCompany = cursor.Column(u"company_code"),
@@ -156,7 +215,8 @@ bool Transmission::MakeTransmissionFile() {
                   cAmount = cursor.Column(u"amount"), cGubun = cursor.Column(u"result_gubun"),
                   cCode = cursor.Column(u"result_code"), cNapbu = cursor.Column(u"napbu_no"),
                   cMoney = cursor.Column(u"money_gubun"), cPayment = cursor.Column(u"payment_no"),
-                  cTemp = cursor.Column(u"temp_account");
+                  cTemp = cursor.Column(u"temp_account"), cRcnt = cursor.Column(u"rcnt"),
+                  cName = cursor.Column(u"name");
         RunTotals totals;
         // Account forms are written into the store after the walk, set-based in account order,
         // and only for accounts where some row of the batch does not hold its form yet.
@@ -176,7 +236,7 @@ bool Transmission::MakeTransmissionFile() {
                                     cursor.Text(cCode),    cursor.Text(cNapbu),    cursor.Text(cMoney),
                                     cursor.Text(cPayment)};
             if (first) {
-                file.write((layoutB ? BuildHeaderB(context, row) : BuildHeaderA(context, row)) + crlf);
+                write(layoutB ? BuildHeaderB(context, row) : BuildHeaderA(context, row));
                 first = false;
             }
             const QString held = cursor.Text(cTemp);
@@ -190,15 +250,18 @@ bool Transmission::MakeTransmissionFile() {
             if (IsTransmittableResult(row.resultCode)) {
                 ++totals.RecordCount;
                 // The last written request of an account decides its form, as it did in order.
-                file.write((layoutB ? BuildDataB(context, row, totals, &it->form)
-                                    : BuildDataA(context, row, totals, &it->form)) +
-                           crlf);
+                write(layoutB ? BuildDataB(context, row, totals, &it->form)
+                              : BuildDataA(context, row, totals, &it->form));
+                records.append({int(totals.RecordCount), cursor.Text(cRcnt), row.companyCode,
+                                RunLog::RequestDigest(row.companyCode, row.bankCode, row.accountNo, cursor.Text(cName),
+                                                      row.amount, row.napbuNo, row.moneyGubun, row.paymentNo)});
+                recordAmount += row.amount;
             }
             progress.Set(++visited);
         }
         if (first) // the list was refreshed just now, but the batch may have emptied meanwhile
             throw std::runtime_error("the batch has no requests any more");
-        file.write((layoutB ? BuildTrailerB(context, totals) : BuildTrailerA(context, totals)) + crlf);
+        write(layoutB ? BuildTrailerB(context, totals) : BuildTrailerA(context, totals));
         progress.Set(qint64(rows));
         QHash<QString, QString> toWrite;
         for (const QString& account : accounts) {
@@ -207,6 +270,25 @@ bool Transmission::MakeTransmissionFile() {
                 toWrite.insert(account, f.form);
         }
         m_c.SetTempAccounts(toWrite, context.historyTradeDt);
+        // The file on record, with the request of each of its records, in the run's transaction:
+        // the journal holds a file exactly when the store took the run.
+        const Params batch = m_c.Batch();
+        RunLine entry;
+        entry.kind = runkind::kSend;
+        entry.scope = RunScope{.withdrawal = !m_c.profile().IsDeposit(),
+                               .tradeDt = batch[0].toString(),
+                               .tradeCode = batch[1].toString(),
+                               .gikwanCode = batch[2].toString(),
+                               .company = QString(), // the file holds every company of the batch
+                               .group = QString()};
+        entry.sendPath = QDir::toNativeSeparators(path);
+        entry.records = int(totals.RecordCount);
+        entry.amount = recordAmount;
+        entry.sendSha = QString::fromLatin1(digest.result().toHex());
+        entry.started = started;
+        entry.outcome = runoutcome::kDone;
+        LastRunId = RunLog::Write(m_c.store(), entry);
+        RunLog::WriteRecords(m_c.store(), LastRunId, records);
     }
     const auto notWritten = [&](const std::string& why) {
         return std::runtime_error("the transmission file " + QDir::toNativeSeparators(path).toStdString() +

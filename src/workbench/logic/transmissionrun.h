@@ -4,6 +4,7 @@
 // complete, the account forms brought up to date, and the per-company summary shown.
 
 #include "workbench/logic/controller.h"
+#include "workbench/logic/messages.h"
 
 #include <QList>
 #include <QString>
@@ -27,7 +28,15 @@ public:
     // Every company of the batch with its count and sum in amount display form.
     QList<CompanySum> Summary();
 
+    // What changed in the batch since a transmission run: requests added (that would be
+    // sent), changed, or removed since.
+    msg::SendChanges ChangesSince(qint64 runId);
+    // The information shown before the question when the batch's file was written before;
+    // empty when it never was.
+    QString EarlierFile();
+
     QString LastFile;              // the file the last run wrote
+    qint64 LastRunId = 0;          // its journal line
     QList<CompanySum> LastSummary; // and its per-company summary
 
 private:

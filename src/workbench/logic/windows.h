@@ -21,6 +21,8 @@ public:
     virtual void ShowErrorData() {}
     // The group history window over the group list, until it closes.
     virtual void ShowGroups() {}
+    // The runs window over the runs list, until it closes.
+    virtual void ShowRuns() {}
 };
 
 } // namespace belnorfb

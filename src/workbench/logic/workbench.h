@@ -6,6 +6,7 @@
 #include "workbench/logic/controller.h"
 #include "workbench/logic/errorinquiry.h"
 #include "workbench/logic/groupapply.h"
+#include "workbench/logic/runs.h"
 #include "workbench/logic/textimport.h"
 #include "workbench/logic/transmissionrun.h"
 
@@ -23,6 +24,7 @@ public:
         import.SetWindows(windows);
         inquiry.SetWindows(windows);
         groups.SetWindows(windows);
+        runs.SetWindows(windows);
     }
 
     WorkbenchController controller; // selection, lists, entry, deletion, history
@@ -30,6 +32,7 @@ public:
     TextImport import{controller};
     ErrorDataInquiry inquiry{controller};
     GroupApplier groups{controller};
+    RunsList runs{controller};
 };
 
 } // namespace belnorfb

@@ -1,0 +1,107 @@
+#pragma once
+// The journal of runs (`runlog`): every import, group import, transmission file and undo of
+// an import, one line each, written in the transaction of the rows it describes. With each
+// transmission run, `runrecords` keeps which request every data record of its file carried.
+
+#include "core/store.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace belnorfb {
+
+namespace runkind {
+inline const QString kImport = QStringLiteral("import");
+inline const QString kGroupImport = QStringLiteral("group-import");
+inline const QString kSend = QStringLiteral("send");
+inline const QString kUndo = QStringLiteral("undo");
+} // namespace runkind
+
+namespace runoutcome {
+inline const QString kDone = QStringLiteral("done");
+inline const QString kInterrupted = QStringLiteral("interrupted"); // stored rows kept after a failure
+inline const QString kStopped = QStringLiteral("stopped");         // the batch's numbers ran out
+} // namespace runoutcome
+
+// A batch (transfer date, kind, institution code) on its side, or a withdrawal group (no date;
+// company and group).
+struct RunScope {
+    bool withdrawal = false;
+    QString tradeDt, tradeCode, gikwanCode;
+    QString company, group;
+};
+
+// One line of the journal.
+struct RunLine {
+    qint64 id = 0;
+    QString kind;
+    RunScope scope;
+    QString fileName; // the client file's name
+    qint64 fileSize = 0;
+    QString fileSha; // SHA-256 of its bytes, lower-case hex
+    QString sendPath;
+    int records = 0; // data records of the transmission file
+    double amount = 0;
+    QString sendSha;
+    QString started, ended; // ISO 8601, local time
+    QString user;           // the operating-system user
+    int stored = 0, rejected = 0;
+    QString firstRcnt, lastRcnt;
+    QString outcome;
+    qint64 undoOf = 0; // an undo line: the run it undid
+};
+
+// A data record of a transmission file: its number in the file (1 for the first data
+// record), the request it carried and a digest of what it sent.
+struct RunRecord {
+    int recordNo = 0;
+    QString rcnt;
+    QString company;
+    QString digest;
+};
+
+class RunLog {
+public:
+    // Writes the line inside the open transaction and gives it the next id, which it returns.
+    static qint64 Write(Store& store, RunLine& entry);
+    // The records of a transmission run, inside the open transaction, one prepared statement.
+    static void WriteRecords(Store& store, qint64 runId, const QList<RunRecord>& records);
+
+    static std::optional<RunLine> Find(Store& store, qint64 id);
+    // The batch's runs, oldest first.
+    static QList<RunLine> BatchRuns(Store& store, bool withdrawal, const QString& tradeDt, const QString& tradeCode,
+                                    const QString& gikwanCode);
+    // The latest run of `kind` into the scope (the batch; for a group import the group) of a
+    // file with that digest that stored something and was not undone.
+    static std::optional<RunLine> SameFile(Store& store, const QString& kind, const RunScope& scope,
+                                           const QString& sha);
+    // The batch's last transmission run.
+    static std::optional<RunLine> LastSend(Store& store, bool withdrawal, const QString& tradeDt,
+                                           const QString& tradeCode, const QString& gikwanCode);
+    // The request a data record of a transmission run carried; empty when the run had no
+    // such record.
+    static std::optional<RunRecord> Record(Store& store, qint64 runId, int recordNo);
+    // For a batch: the Rcnt its last transmission file carried in record `recordNo`; empty
+    // when the batch has no file on record or the file no such record.
+    static QString RcntOfRecord(Store& store, bool withdrawal, const QString& tradeDt, const QString& tradeCode,
+                                const QString& gikwanCode, int recordNo, qint64* runId = nullptr);
+    static QList<RunRecord> Records(Store& store, qint64 runId);
+    // The undo line of a run, when it was undone.
+    static std::optional<RunLine> UndoOf(Store& store, qint64 runId);
+
+    // What a request sent in a data record: a short digest of the fields that make the record,
+    // so that a later change of the request shows.
+    static QString RequestDigest(const QString& company, const QString& bank, const QString& account,
+                                 const QString& name, double amount, const QString& napbu, const QString& money,
+                                 const QString& payment);
+
+    // SHA-256 of the file's bytes (lower-case hex) and its size; empty when it cannot be read.
+    static QString FileDigest(const QString& path, qint64* size);
+    static QString Now();
+    static QString OsUser();
+    // "yyyy-mm-dd hh:mm" of a stored time.
+    static QString Shown(const QString& time);
+};
+
+} // namespace belnorfb

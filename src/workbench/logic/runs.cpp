@@ -1,0 +1,171 @@
+#include "workbench/logic/runs.h"
+
+#include "core/decode.h"
+#include "core/numbering.h"
+#include "core/store.h"
+#include "core/ui.h"
+#include "workbench/logic/controller.h"
+#include "workbench/logic/messages.h"
+#include "workbench/logic/profile.h"
+#include "workbench/logic/windows.h"
+
+namespace belnorfb {
+
+QString msg::UndoDone(qint64 id, int removed) {
+    return QStringLiteral("작업번호 ") + QString::number(id) + QStringLiteral("으로 변환된 자료 ") +
+           QString::number(removed) + QStringLiteral("건을 삭제하였습니다.");
+}
+
+namespace {
+
+UndoResult Refused(UndoResult::Code code, const QString& message) {
+    UndoResult r;
+    r.code = code;
+    r.message = message;
+    return r;
+}
+
+QString RunName(qint64 id) {
+    return QStringLiteral("작업번호 ") + QString::number(id);
+}
+
+} // namespace
+
+UndoResult UndoImportRun(Store& store, const Profile& profile, qint64 id) {
+    const bool withdrawal = !profile.IsDeposit();
+    std::optional<RunLine> run = RunLog::Find(store, id);
+    if (!run || run->scope.withdrawal != withdrawal)
+        return Refused(UndoResult::Code::Unknown, RunName(id) + QStringLiteral("의 작업이 없습니다. (") +
+                                                      (withdrawal ? QStringLiteral("출금") : QStringLiteral("입금")) +
+                                                      u')');
+    if (run->kind != runkind::kImport)
+        return Refused(UndoResult::Code::NotAnImport, RunName(id) + QStringLiteral("은 파일변환(") + run->kind +
+                                                          QStringLiteral(") 작업이 아니므로 취소할 수 없습니다."));
+
+    const QString table = profile.requestTable;
+    const Params batch{run->scope.tradeDt, run->scope.tradeCode, run->scope.gikwanCode};
+    Transaction tx(store);
+    // Under the batch's numbering lock: nothing is numbered into the batch, and no other
+    // undo runs on it, while this one looks and removes.
+    BatchNumbering lock(store, table, batch);
+    run = RunLog::Find(store, id);
+    if (const std::optional<RunLine> undo = RunLog::UndoOf(store, id))
+        return Refused(UndoResult::Code::AlreadyUndone,
+                       RunName(id) + QStringLiteral("은 이미 취소되었습니다(작업번호 ") + QString::number(undo->id) +
+                           QStringLiteral(", ") + RunLog::Shown(undo->started) + QStringLiteral(")."));
+    if (run->firstRcnt.isEmpty() || run->stored == 0)
+        return Refused(UndoResult::Code::NothingStored, RunName(id) + QStringLiteral("으로 변환된 자료가 없습니다."));
+    const Result sent = store.Select(
+        QStringLiteral("select id, end_tm from runlog where kind = ? and side = ? and trade_dt = ? and trade_code = ? "
+                       "and gikwan_code = ? and id > ? order by id limit 1"),
+        {runkind::kSend, withdrawal ? QStringLiteral("1") : QStringLiteral("0"), run->scope.tradeDt,
+         run->scope.tradeCode, run->scope.gikwanCode, double(id)});
+    if (!sent.IsEmpty())
+        return Refused(UndoResult::Code::SentSince,
+                       RunName(id) + QStringLiteral(" 뒤에 송신파일이 생성되었으므로(") +
+                           RunLog::Shown(sent.Text(0, u"end_tm")) + QStringLiteral(", 작업번호 ") +
+                           QString::number(qint64(sent.Number(0, u"id"))) + QStringLiteral(") 취소할 수 없습니다."));
+    const QString range = QStringLiteral("(trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?) and (rcnt >= ?) "
+                                         "and (rcnt <= ?)");
+    const Params rows = batch + Params{run->firstRcnt, run->lastRcnt};
+    const Result answered =
+        store.Select(QStringLiteral("select rcnt, result_code from %1 where %2 and (result_code <> '98') order by rcnt "
+                                    "limit 1")
+                         .arg(table, range),
+                     rows);
+    if (!answered.IsEmpty())
+        return Refused(UndoResult::Code::Answered,
+                       RunName(id) + QStringLiteral("으로 변환된 자료에 센터의 처리결과가 있으므로(순번 ") +
+                           answered.Text(0, u"rcnt") + QStringLiteral(", 처리결과 ") +
+                           answered.Text(0, u"result_code") + QStringLiteral(") 취소할 수 없습니다."));
+
+    UndoResult result;
+    result.code = UndoResult::Code::Undone;
+    result.removed = store.Exec(QStringLiteral("delete from %1 where %2").arg(table, range), rows);
+    // The history row follows, as a deletion recounts it: gone with the batch's last row.
+    const QString history = WorkbenchController::HistoryOfBatch();
+    const Result total = store.Select(
+        QStringLiteral("select count(*) as n, sum(amount) as s from %1 where (trade_dt = ?) and (trade_code = ?) and "
+                       "(gikwan_code = ?)")
+            .arg(table),
+        batch);
+    const double count = total.Number(0, u"n"), sum = total.Number(0, u"s");
+    if (count > 0)
+        store.Update(profile.historyTable,
+                     {{QStringLiteral("Req_cnt"), count},
+                      {QStringLiteral("Req_amt"), sum},
+                      {QStringLiteral("Status"), QStringLiteral("1")},
+                      {QStringLiteral("Send_dt"), QString()},
+                      {QStringLiteral("Recv_dt"), QString()}},
+                     history, batch);
+    else
+        store.Exec(QStringLiteral("delete from %1 where %2").arg(profile.historyTable, history), batch);
+
+    RunLine undo;
+    undo.kind = runkind::kUndo;
+    undo.scope = run->scope;
+    undo.fileName = run->fileName;
+    undo.fileSize = run->fileSize;
+    undo.fileSha = run->fileSha;
+    undo.stored = result.removed;
+    undo.firstRcnt = run->firstRcnt;
+    undo.lastRcnt = run->lastRcnt;
+    undo.outcome = runoutcome::kDone;
+    undo.undoOf = id;
+    result.undoId = RunLog::Write(store, undo);
+    tx.Commit();
+    result.message = msg::UndoDone(id, result.removed);
+    return result;
+}
+
+QStringList RunColumns(const RunLine& run) {
+    const bool send = run.kind == runkind::kSend;
+    return {QString::number(run.id),
+            run.kind,
+            run.started,
+            send ? run.sendPath : run.fileName,
+            QString::number(send ? run.records : run.stored),
+            QString::number(run.rejected),
+            run.user};
+}
+
+void RunsList::Load() {
+    const Params batch = m_c.Batch();
+    Runs = RunLog::BatchRuns(m_c.store(), !m_c.profile().IsDeposit(), batch[0].toString(), batch[1].toString(),
+                             batch[2].toString());
+}
+
+void RunsList::Open() {
+    Load();
+    if (m_windows)
+        m_windows->ShowRuns();
+}
+
+QList<QStringList> RunsList::Rows() const {
+    QList<QStringList> rows;
+    for (const RunLine& run : Runs)
+        rows << RunColumns(run);
+    return rows;
+}
+
+bool RunsList::UndoRow(int row) {
+    Ui& ui = m_c.ui();
+    if (row < 0 || row >= Runs.size()) {
+        ui.Warning(msg::kSelectRunToUndo);
+        return false;
+    }
+    const RunLine& run = Runs[row];
+    if (!ui.QuestionDefaultNo(msg::UndoQuestion(run.id, RunLog::Shown(run.started), run.fileName, run.stored)))
+        return false;
+    const UndoResult r = UndoImportRun(m_c.store(), m_c.profile(), run.id);
+    if (r.code != UndoResult::Code::Undone) {
+        ui.Warning(r.message);
+        return false;
+    }
+    Load();
+    m_c.ShowAll();
+    ui.Information(r.message);
+    return true;
+}
+
+} // namespace belnorfb

@@ -1,0 +1,71 @@
+#pragma once
+// The journal of a batch's runs as the workbench shows it, and the undo of one import run:
+// its rows (exactly the range of sequence numbers it took under the batch's lock) removed,
+// the history row recounted and the undo journaled, in one transaction.
+
+#include "core/runlog.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace belnorfb {
+
+class Store;
+struct Profile;
+
+struct UndoResult {
+    enum class Code {
+        Undone,
+        Unknown,       // no run of that id on this side
+        NotAnImport,   // a group import, a transmission run or an undo
+        NothingStored, // the run stored no row
+        AlreadyUndone,
+        SentSince, // a transmission file of the batch was written after the run
+        Answered,  // one of its rows carries an answer from the centre
+    };
+    Code code = Code::Unknown;
+    QString message; // what the clerk reads
+    int removed = 0;
+    qint64 undoId = 0; // the undo's journal line
+};
+
+// Undoes the import run `id` of the side's request table. Refusals change nothing.
+UndoResult UndoImportRun(Store& store, const Profile& profile, qint64 id);
+
+// One run as the runs list shows it: id, kind, start time, file, stored (or records written),
+// rejected, user.
+QStringList RunColumns(const RunLine& run);
+
+class WorkbenchController;
+class WorkbenchWindows;
+
+// "작업내역": the runs of the batch on screen, and the undo of one of them behind a question.
+class RunsList {
+public:
+    explicit RunsList(WorkbenchController& controller) : m_c(controller) {}
+    void SetWindows(WorkbenchWindows* windows) { m_windows = windows; }
+
+    // Reads the batch's runs and shows them in their window.
+    void Open();
+    // Reads the batch's runs, oldest first.
+    void Load();
+    // The runs as the window's rows: RunColumns of each.
+    QList<QStringList> Rows() const;
+    // Asks, then undoes the run of that row; refusals are warned. True when it was undone; the
+    // list and the workbench are read anew.
+    bool UndoRow(int row);
+
+    QList<RunLine> Runs;
+
+private:
+    WorkbenchController& m_c;
+    WorkbenchWindows* m_windows = nullptr;
+};
+
+namespace msg {
+inline const QString kSelectRunToUndo = QStringLiteral("취소할 작업을 먼저 선택해 주십시요.");
+QString UndoDone(qint64 id, int removed);
+} // namespace msg
+
+} // namespace belnorfb

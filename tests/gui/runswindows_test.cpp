@@ -1,0 +1,146 @@
+// The error-text window's line numbers, and the runs window of the workbench.
+#include "common/ErrShowSrc.h"
+#include "core/clock.h"
+#include "core/codec.h"
+#include "core/runlog.h"
+#include "core/store.h"
+#include "support/scripted_ui.h"
+#include "support/temp_home.h"
+#include "workbench/RunsSrc.h"
+#include "workbench/sendsrc.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace belnorfb;
+using belnorfb::testing::ScriptedUi;
+using belnorfb::testing::TempHome;
+
+namespace {
+
+// The numbers stand in a margin beside the lines; the text is the file's, unnumbered.
+TEST(ErrorTextWindow, NumbersItsLinesBesideThemAndLeavesTheTextAsItIs) {
+    TempHome home;
+    const QString path = home.paths().DataFolder() + QStringLiteral("/errors.txt");
+    QString text;
+    for (int i = 1; i <= 1200; ++i)
+        text += QStringLiteral("홍길동\t%1\t11\t30101234562,( 계좌번호 오류 ) \r\n").arg(i);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(cp949::Encode(text));
+    f.close();
+
+    TErrShowFrm w(path);
+    w.Load();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(w.RichEdit1()->toPlainText(), plain);
+    QWidget* numbers = w.LineNumbers();
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_TRUE(numbers->isVisible());
+    // Wide enough for the last line's number, and the lines begin after it.
+    EXPECT_GE(numbers->width(), w.RichEdit1()->fontMetrics().horizontalAdvance(QStringLiteral("1201")));
+    EXPECT_GE(w.RichEdit1()->viewport()->geometry().left(), numbers->width());
+}
+
+TEST(RunsWindow, ListsTheRowsAndUndoesTheSelectedOne) {
+    const QList<QStringList> rows{{QStringLiteral("1"), QStringLiteral("import"), QStringLiteral("2026-12-11T09:30:00"),
+                                   QStringLiteral("a.txt"), QStringLiteral("28"), QStringLiteral("0"),
+                                   QStringLiteral("clerk")},
+                                  {QStringLiteral("2"), QStringLiteral("send"), QStringLiteral("2026-12-11T10:00:00"),
+                                   QStringLiteral("send/202612/14/1234567.Dat"), QStringLiteral("28"),
+                                   QStringLiteral("0"), QStringLiteral("clerk")}};
+    QList<int> asked;
+    TRunsFrm w(rows, [&](int row, QList<QStringList>* after) {
+        asked << row;
+        *after = rows.mid(0, 1);
+        return row >= 0;
+    });
+    ASSERT_EQ(w.Grid()->rowCount(), 2);
+    EXPECT_EQ(w.Grid()->item(1, 3)->text(), QStringLiteral("send/202612/14/1234567.Dat"));
+    w.UndoButton()->click(); // nothing selected
+    w.Grid()->selectRow(1);
+    w.UndoButton()->click();
+    EXPECT_EQ(asked, (QList<int>{-1, 1}));
+    EXPECT_EQ(w.Grid()->rowCount(), 1); // the rows anew after an undo
+}
+
+// 작업내역 beside the totals opens the batch's runs; 변환취소 there, answered Yes, takes the
+// import's requests out of the batch and the workbench shows it.
+TEST(RunsWindow, OpensFromTheWorkbenchAndUndoesAnImport) {
+    TempHome home;
+    home.WriteConfig(QStringLiteral("[지점]\n지점명=가람지점\n이체암호=4821\nCorvan구분=1\n"));
+    Store& s = home.CreateStore();
+    s.Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                          {QStringLiteral("Company_name"), QStringLiteral("상사")}});
+    s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                          {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
+    s.Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
+                                       {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                                       {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                       {QStringLiteral("Trade_name"), QStringLiteral("급여이체")}});
+    // What an import of one line leaves: the request, the history row and the journal line.
+    {
+        Transaction tx(s);
+        s.Append(QStringLiteral("belnorin"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                              {QStringLiteral("Trade_dt"), QStringLiteral("20261214")},
+                                              {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                                              {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                              {QStringLiteral("Rcnt"), QStringLiteral("0001")},
+                                              {QStringLiteral("Amount"), 5000.0},
+                                              {QStringLiteral("Result_code"), QStringLiteral("98")},
+                                              {QStringLiteral("Send_recv"), QStringLiteral("0")}});
+        s.Append(QStringLiteral("hinhistory"), {{QStringLiteral("Trade_dt"), QStringLiteral("20261214")},
+                                                {QStringLiteral("Trade_gubun"), QStringLiteral("91")},
+                                                {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                                {QStringLiteral("Status"), QStringLiteral("1")},
+                                                {QStringLiteral("Req_cnt"), 1.0},
+                                                {QStringLiteral("Req_amt"), 5000.0}});
+        RunLine line;
+        line.kind = runkind::kImport;
+        line.scope = {false,
+                      QStringLiteral("20261214"),
+                      QStringLiteral("91"),
+                      QStringLiteral("1234567"),
+                      QStringLiteral("001"),
+                      QString()};
+        line.fileName = QStringLiteral("client.txt");
+        line.stored = 1;
+        line.firstRcnt = line.lastRcnt = QStringLiteral("0001");
+        line.outcome = runoutcome::kDone;
+        RunLog::Write(s, line);
+        tx.Commit();
+    }
+    ScriptedUi ui;
+    FixedClock clock{QDateTime(QDate(2026, 12, 11), QTime(9, 0))};
+    Tsendfrm form(ui, clock, &s);
+    form.show();
+    form.ShowSequence();
+    ui.Clear();
+
+    int listed = -1;
+    ui.OnModal([&](QObject* w) {
+        auto* runs = qobject_cast<TRunsFrm*>(w);
+        EXPECT_NE(runs, nullptr);
+        if (!runs)
+            return 0;
+        listed = runs->Grid()->rowCount();
+        runs->Grid()->selectRow(0);
+        ui.Answer(true); // the undo question
+        runs->UndoButton()->click();
+        EXPECT_EQ(runs->Grid()->rowCount(), 2); // the import and its undo
+        return 0;
+    });
+    form.findChild<QPushButton*>(QStringLiteral("RunsButton"))->click();
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(s.Select(QStringLiteral("select * from belnorin")).Count(), 0);
+    EXPECT_EQ(s.Select(QStringLiteral("select * from hinhistory")).Count(), 0);
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+// The journal on the command line, on the demo branch: the same file refused the second time
+// unless --again, the batch's runs listed, and one import run undone.
+#include "core/store.h"
+#include "host/cli/commands.h"
+#include "support/command_run.h"
+#include "support/temp_home.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <ostream>
+
+using namespace belnorfb;
+using belnorfb::testing::Command;
+using belnorfb::testing::Outcome;
+using belnorfb::testing::TempHome;
+
+namespace {
+
+class RunCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        target = home.Path() + QStringLiteral("/branch");
+        ASSERT_EQ(Run({QStringLiteral("demo")}).code, 0);
+        file = target + QStringLiteral("/data/대성정밀_급여_탭구분.txt");
+        ASSERT_TRUE(QFile::exists(file));
+    }
+    Outcome Run(const QStringList& args) { return Command(QStringList{QStringLiteral("--home"), target} + args); }
+    QStringList Batch() const {
+        return {QStringLiteral("--date"), QStringLiteral("20301216"), QStringLiteral("--kind"),
+                QStringLiteral("91"),     QStringLiteral("--gikwan"), QStringLiteral("3512001")};
+    }
+    Outcome Import(const QStringList& more = {}) {
+        return Run(QStringList{QStringLiteral("import")} + Batch() +
+                   QStringList{QStringLiteral("--company"), QStringLiteral("002"), QStringLiteral("--layout"),
+                               QStringLiteral("01")} +
+                   more + QStringList{file});
+    }
+    Outcome Runs() { return Run(QStringList{QStringLiteral("runs")} + Batch()); }
+    int Stored() {
+        std::unique_ptr<Store> s = Store::OpenSqlite(target + QStringLiteral("/belnorfb.sqlite"));
+        return int(s->Select(QStringLiteral("select count(*) as n from belnorin where trade_dt = '20301216'"))
+                       .Number(0, u"n"));
+    }
+    TempHome home;
+    QString target, file;
+};
+
+TEST_F(RunCommands, TheSameFileTwiceIsRefusedNamingTheEarlierRunUnlessAgain) {
+    const Outcome first = Import();
+    ASSERT_EQ(first.code, 0) << first.err.toStdString();
+    const int once = Stored();
+    ASSERT_GT(once, 0);
+    const QStringList line = Runs().out.trimmed().split(u'\t');
+    ASSERT_EQ(line.size(), 7);
+
+    const Outcome second = Import();
+    EXPECT_EQ(second.code, 1);
+    EXPECT_TRUE(second.err.contains(QStringLiteral("by run ") + line[0])) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains(QStringLiteral("--again"))) << second.err.toStdString();
+    EXPECT_EQ(Stored(), once);
+
+    const Outcome again = Import({QStringLiteral("--again")});
+    EXPECT_EQ(again.code, 0) << again.err.toStdString();
+    EXPECT_EQ(Stored(), 2 * once);
+}
+
+TEST_F(RunCommands, RunsListsTheBatchsRunsOldestFirstAndUndoRunUndoesOne) {
+    ASSERT_EQ(Import().code, 0);
+    ASSERT_EQ(Import({QStringLiteral("--again")}).code, 0);
+    const int twice = Stored();
+    const QStringList lines = Runs().out.trimmed().split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    const QStringList first = lines[0].split(u'\t'), second = lines[1].split(u'\t');
+    EXPECT_EQ(first[1], QStringLiteral("import"));
+    EXPECT_EQ(first[3], QStringLiteral("대성정밀_급여_탭구분.txt"));
+    EXPECT_EQ(first[4].toInt(), twice / 2);
+    EXPECT_LT(first[0].toLongLong(), second[0].toLongLong());
+    EXPECT_TRUE(QDateTime::fromString(first[2], Qt::ISODate).isValid()) << first[2].toStdString();
+
+    const Outcome undone = Run({QStringLiteral("undo-run"), first[0]});
+    EXPECT_EQ(undone.code, 0) << undone.err.toStdString();
+    EXPECT_EQ(Stored(), twice / 2);
+    const QStringList after = Runs().out.trimmed().split(u'\n');
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after[2].split(u'\t')[1], QStringLiteral("undo"));
+
+    const Outcome repeated = Run({QStringLiteral("undo-run"), first[0]});
+    EXPECT_EQ(repeated.code, 1);
+    EXPECT_FALSE(repeated.err.isEmpty());
+    EXPECT_EQ(Stored(), twice / 2);
+}
+
+struct BadUndo {
+    const char* name;
+    QStringList args;
+};
+
+void PrintTo(const BadUndo& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BadUndoIds : public RunCommands, public ::testing::WithParamInterface<BadUndo> {};
+
+// An id that is malformed or names no import of that side: exit 2, nothing changed.
+TEST_P(BadUndoIds, ExitTwoAndChangeNothing) {
+    ASSERT_EQ(Import().code, 0);
+    const int stored = Stored();
+    const QString runs = Runs().out;
+    const Outcome r = Run(QStringList{QStringLiteral("undo-run")} + GetParam().args);
+    EXPECT_EQ(r.code, 2) << r.err.toStdString();
+    EXPECT_EQ(Stored(), stored);
+    EXPECT_EQ(Runs().out, runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, BadUndoIds,
+                         ::testing::Values(BadUndo{"NoId", {}}, BadUndo{"NotANumber", {QStringLiteral("x1")}},
+                                           BadUndo{"Negative", {QStringLiteral("-1")}},
+                                           BadUndo{"Zero", {QStringLiteral("0")}},
+                                           BadUndo{"Unknown", {QStringLiteral("999999")}},
+                                           BadUndo{"OtherSide", {QStringLiteral("--withdrawal"), QStringLiteral("1")}},
+                                           BadUndo{"TwoIds", {QStringLiteral("1"), QStringLiteral("2")}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Once the batch's file is written, the runs before it stay.
+TEST_F(RunCommands, AnImportBeforeTheBatchsFileIsKept) {
+    ASSERT_EQ(Import().code, 0);
+    const QString id = Runs().out.split(u'\t').value(0);
+    const Outcome sent = Run(QStringList{QStringLiteral("send")} + Batch());
+    ASSERT_EQ(sent.code, 0) << sent.err.toStdString();
+    const QStringList lines = Runs().out.trimmed().split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1].split(u'\t')[1], QStringLiteral("send"));
+    const int stored = Stored();
+    const Outcome r = Run({QStringLiteral("undo-run"), id});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(Stored(), stored);
+}
+
+} // namespace

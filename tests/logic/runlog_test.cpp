@@ -1,0 +1,533 @@
+// The journal of runs: what each kind of run leaves there, a client file converted twice only
+// when the clerk says so, the undo of one import run and its refusals, and which request
+// each record of a transmission file carried.
+#include "core/codec.h"
+#include "core/runlog.h"
+#include "groupmanager/logic/groupimport.h"
+#include "logic/workbench_fixture.h"
+#include "workbench/logic/runs.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <functional>
+#include <ostream>
+
+using namespace belnorfb;
+using namespace belnorfb::testing;
+
+namespace {
+
+class NoWindows final : public WorkbenchWindows {
+public:
+    void ShowTransmissionSummary(const QString&, const QList<CompanySum>&) override {}
+    void ShowErrorText(const QString&) override {}
+};
+
+QString Sha256(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+class RunJournal : public WorkbenchTest {
+protected:
+    void SetUp() override {
+        WorkbenchTest::SetUp();
+        // Company 001's layout 01: tab-separated name, amount, bank, account.
+        home.store().Append(QStringLiteral("ctextread"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                                          {QStringLiteral("Company_name"), QStringLiteral("한빛상사")},
+                                                          {QStringLiteral("Company_select"), QStringLiteral("01")},
+                                                          {QStringLiteral("Special_flag"), QStringLiteral("1")},
+                                                          {QStringLiteral("Name_start"), 0.0},
+                                                          {QStringLiteral("Amount_start"), 1.0},
+                                                          {QStringLiteral("Bank_start"), 2.0},
+                                                          {QStringLiteral("Acc_start"), 3.0}});
+        OpenBench(Profile::Deposit());
+    }
+    void OpenBench(const Profile& profile) {
+        Open(profile);
+        bench->SetWindows(&windows);
+        bench->import.SelectedLayout = QStringLiteral("01");
+        bench->import.PayKind = QStringLiteral("01");
+    }
+    QString Write(const QString& text, const QString& name = QStringLiteral("client.txt")) {
+        const QString path = home.paths().DataFolder() + u'/' + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(cp949::Encode(text));
+        return path;
+    }
+    static QByteArray Bytes(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Two good lines and one the account check refuses.
+    QString Payroll() {
+        return Write(QStringLiteral("홍길동\t50000\t11\t30101234561\n"
+                                    "김철수\t70000\t11\t30101234562\n"
+                                    "이영희\t30000\t12\t12345678901237\n"));
+    }
+    bool Convert(const QString& path) { return bench->import.ConvertTextFile(path, bench->import.NextRcnt()); }
+    QList<RunLine> Runs() {
+        const Params b = controller->Batch();
+        return RunLog::BatchRuns(home.store(), !controller->profile().IsDeposit(), b[0].toString(), b[1].toString(),
+                                 b[2].toString());
+    }
+    int Count(const QString& sql) { return int(home.store().Select(sql).At(0, 0).toDouble()); }
+    NoWindows windows;
+};
+
+// ------------------------------------------------------------------ what each run leaves
+
+struct JournalCase {
+    const char* name;
+    // Does the run; gives the file whose bytes the line's digest covers.
+    std::function<QString(RunJournal&)> run;
+    QString kind;
+    bool withdrawal;
+    QString tradeDt, tradeCode, gikwanCode, group;
+    int counted; // stored, or records written
+    int rejected;
+    QString firstRcnt, lastRcnt, outcome;
+};
+
+void PrintTo(const JournalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RunJournalLines : public RunJournal, public ::testing::WithParamInterface<JournalCase> {
+public:
+    // Lets the table's functions reach the fixture.
+    using RunJournal::bench;
+    using RunJournal::Convert;
+    using RunJournal::home;
+    using RunJournal::Payroll;
+    using RunJournal::Type;
+    using RunJournal::ui;
+    using RunJournal::Write;
+};
+
+TEST_P(RunJournalLines, EachRunLeavesOneLineInItsTransaction) {
+    const JournalCase& c = GetParam();
+    ui.Clear();
+    const QString file = c.run(*this);
+    const Result all = home.store().Select(QStringLiteral("select id from runlog order by id desc"));
+    ASSERT_GE(all.Count(), 1);
+    const std::optional<RunLine> line = RunLog::Find(home.store(), qint64(all.At(0, 0).toDouble()));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->kind, c.kind);
+    EXPECT_EQ(line->scope.withdrawal, c.withdrawal);
+    EXPECT_EQ(line->scope.tradeDt, c.tradeDt);
+    EXPECT_EQ(line->scope.tradeCode, c.tradeCode);
+    EXPECT_EQ(line->scope.gikwanCode, c.gikwanCode);
+    // A transmission file holds every company of the batch.
+    EXPECT_EQ(line->scope.company, c.kind == runkind::kSend ? QString() : QStringLiteral("001"));
+    EXPECT_EQ(line->scope.group, c.group);
+    EXPECT_EQ(c.kind == runkind::kSend ? line->records : line->stored, c.counted);
+    EXPECT_EQ(line->rejected, c.rejected);
+    EXPECT_EQ(line->firstRcnt, c.firstRcnt);
+    EXPECT_EQ(line->lastRcnt, c.lastRcnt);
+    EXPECT_EQ(line->outcome, c.outcome);
+    EXPECT_FALSE(line->user.isEmpty());
+    EXPECT_TRUE(QDateTime::fromString(line->started, Qt::ISODate).isValid()) << line->started.toStdString();
+    EXPECT_LE(line->started, line->ended);
+    const QString digest = Sha256(Bytes(file));
+    if (c.kind == runkind::kSend) {
+        EXPECT_EQ(line->sendSha, digest);
+        EXPECT_EQ(line->sendPath, QDir::toNativeSeparators(file));
+    } else {
+        EXPECT_EQ(line->fileSha, digest);
+        EXPECT_EQ(line->fileSize, Bytes(file).size());
+        EXPECT_EQ(line->fileName, QFileInfo(file).fileName());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RunJournalLines,
+    ::testing::Values(
+        // Numbered after the typed request; the refused line takes no number.
+        JournalCase{"Import",
+                    [](RunJournal& t) {
+                        static_cast<RunJournalLines&>(t).Type(QStringLiteral("11"), kAccount11b, QStringLiteral("기존"),
+                                                              QStringLiteral("10"));
+                        auto& f = static_cast<RunJournalLines&>(t);
+                        const QString path = f.Payroll();
+                        f.ui.Clear();
+                        EXPECT_TRUE(f.Convert(path));
+                        return path;
+                    },
+                    runkind::kImport, false, QStringLiteral("20261214"), QStringLiteral("91"),
+                    QStringLiteral("1234567"), QString(), 2, 1, QStringLiteral("0002"), QStringLiteral("0003"),
+                    runoutcome::kDone},
+        // An account the check cannot judge ends the run: what it stored stays, and so does
+        // its line.
+        JournalCase{"InterruptedImport",
+                    [](RunJournal& t) {
+                        auto& f = static_cast<RunJournalLines&>(t);
+                        const QString path = f.Write(QStringLiteral("홍길동\t50000\t11\t30101234561\n"
+                                                                    "김철수\t60000\t11\t1234.678905\n"));
+                        EXPECT_FALSE(f.Convert(path));
+                        EXPECT_EQ(f.home.store().Select(QStringLiteral("select * from belnorin")).Count(), 1);
+                        return path;
+                    },
+                    runkind::kImport, false, QStringLiteral("20261214"), QStringLiteral("91"),
+                    QStringLiteral("1234567"), QString(), 1, 0, QStringLiteral("0001"), QStringLiteral("0001"),
+                    runoutcome::kInterrupted},
+        JournalCase{"GroupImport",
+                    [](RunJournal& t) {
+                        auto& f = static_cast<RunJournalLines&>(t);
+                        ScriptedUi groupUi;
+                        GroupManager manager(groupUi, &f.home.store(), f.home.paths());
+                        manager.controller.ShowSequence();
+                        manager.import.SelectedLayout = QStringLiteral("01");
+                        const QString path = f.Payroll();
+                        EXPECT_TRUE(manager.import.ConvertGroupFile(path)) << groupUi.Texts().join(u'\n').toStdString();
+                        return path;
+                    },
+                    runkind::kGroupImport, true, QString(), QStringLiteral("92"), QStringLiteral("7654321"),
+                    QStringLiteral("0001"), 2, 1, QString(), QString(), runoutcome::kDone},
+        JournalCase{"Send",
+                    [](RunJournal& t) {
+                        auto& f = static_cast<RunJournalLines&>(t);
+                        f.Type(QStringLiteral("11"), kAccount11, QStringLiteral("홍길동"), QStringLiteral("1000"));
+                        f.Type(QStringLiteral("12"), kAccount12, QStringLiteral("임꺽정"), QStringLiteral("2500"));
+                        f.ui.Answer(true);
+                        EXPECT_TRUE(f.bench->transmission.Run());
+                        return f.bench->transmission.LastFile;
+                    },
+                    runkind::kSend, false, QStringLiteral("20261214"), QStringLiteral("91"), QStringLiteral("1234567"),
+                    QString(), 2, 0, QString(), QString(), runoutcome::kDone},
+        JournalCase{"Undo",
+                    [](RunJournal& t) {
+                        auto& f = static_cast<RunJournalLines&>(t);
+                        const QString path = f.Payroll();
+                        EXPECT_TRUE(f.Convert(path));
+                        const UndoResult r =
+                            UndoImportRun(f.home.store(), Profile::Deposit(), f.bench->import.LastRunId);
+                        EXPECT_EQ(r.code, UndoResult::Code::Undone) << r.message.toStdString();
+                        EXPECT_EQ(RunLog::Find(f.home.store(), r.undoId)->undoOf, f.bench->import.LastRunId);
+                        return path;
+                    },
+                    runkind::kUndo, false, QStringLiteral("20261214"), QStringLiteral("91"), QStringLiteral("1234567"),
+                    QString(), 2, 0, QStringLiteral("0001"), QStringLiteral("0002"), runoutcome::kDone}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A run the store gives up leaves neither its rows nor its line.
+TEST_F(RunJournal, ARunRefusedWholeLeavesNoLine) {
+    EXPECT_FALSE(Convert(Write(QString())));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from runlog")), 0);
+}
+
+// ------------------------------------------------------------------ the same file twice
+
+// The window's flow: open dialog, question, then the repeated-file question, No by default.
+TEST_F(RunJournal, TheSameFileTwiceIsAskedAboutAndNoStoresNothing) {
+    const QString path = Payroll();
+    ui.ChooseFile(path);
+    ui.Answer(true); // 선택한 파일을 이체일자(12월14일) DB로 변경하시겠습니까?
+    ASSERT_TRUE(bench->import.ImportFile());
+    const RunLine first = Runs().value(0);
+    ASSERT_EQ(first.stored, 2);
+    ui.Clear();
+
+    const QString asked = QStringLiteral("이 파일은 ") + RunLog::Shown(first.started) +
+                          QStringLiteral("에 이미 변환되었습니다(2건). 다시 변환하시겠습니까?");
+    ui.ChooseFile(path);
+    ui.Answer(true);  // the conversion question
+    ui.Answer(false); // not again
+    EXPECT_FALSE(bench->import.ImportFile());
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Question, msg::ConvertQuestion(QStringLiteral("20261214"))},
+                                           {MessageKind::Question, asked}}));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from belnorin")), 2);
+    EXPECT_EQ(Runs().size(), 1);
+    ui.Clear();
+
+    ui.ChooseFile(path);
+    ui.Answer(true);
+    ui.Answer(true); // again, knowingly
+    ASSERT_TRUE(bench->import.ImportFile());
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from belnorin")), 4);
+    ASSERT_EQ(Runs().size(), 2);
+    EXPECT_EQ(Runs()[1].firstRcnt, QStringLiteral("0003"));
+}
+
+// Another file, the same file into another batch, and a file whose run was undone are not asked
+// about; neither is a file whose earlier run stored nothing.
+TEST_F(RunJournal, OnlyAFileThatStoredRowsInThisBatchIsAskedAbout) {
+    ASSERT_TRUE(Convert(Write(QStringLiteral("김철수\t70000\t11\t30101234562\n")))); // stores nothing
+    ASSERT_TRUE(Convert(Write(QStringLiteral("김철수\t70000\t11\t30101234562\n"))));
+    const QString path = Payroll();
+    ASSERT_TRUE(Convert(path));
+    ASSERT_EQ(UndoImportRun(home.store(), Profile::Deposit(), bench->import.LastRunId).code, UndoResult::Code::Undone);
+    ASSERT_TRUE(Convert(path));
+    ASSERT_TRUE(Convert(Write(QStringLiteral("홍길동\t50001\t11\t30101234561\n"), QStringLiteral("other.txt"))));
+    // The withdrawal side keeps batches of its own.
+    ui.Clear();
+    OpenBench(Profile::Withdrawal());
+    ASSERT_TRUE(Convert(path));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from belnorout")), 2);
+}
+
+// The command's way: refused, naming the earlier run, unless told to convert it again.
+TEST_F(RunJournal, TheCommandsPolicyRefusesNamingTheEarlierRunOrConvertsAgain) {
+    const QString path = Payroll();
+    ASSERT_TRUE(Convert(path));
+    const qint64 first = bench->import.LastRunId;
+    ui.Clear();
+    bench->import.Repeat = RepeatedFile::Refuse;
+    EXPECT_FALSE(Convert(path));
+    ASSERT_TRUE(bench->import.EarlierRun);
+    EXPECT_EQ(bench->import.EarlierRun->id, first);
+    EXPECT_TRUE(ui.Messages().isEmpty());
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from belnorin")), 2);
+    bench->import.Repeat = RepeatedFile::Convert;
+    EXPECT_TRUE(Convert(path));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from belnorin")), 4);
+}
+
+TEST_F(RunJournal, AGroupIsAskedAboutAFileItReadBefore) {
+    ScriptedUi groupUi;
+    GroupManager manager(groupUi, &home.store(), home.paths());
+    manager.controller.ShowSequence();
+    groupUi.Clear();
+    manager.import.SelectedLayout = QStringLiteral("01");
+    const QString path = Payroll();
+    ASSERT_TRUE(manager.import.ConvertGroupFile(path));
+    groupUi.Clear();
+    groupUi.Answer(false);
+    EXPECT_FALSE(manager.import.ConvertGroupFile(path));
+    ASSERT_EQ(groupUi.Messages().size(), 1);
+    EXPECT_EQ(groupUi.Messages()[0].kind, MessageKind::Question);
+    EXPECT_TRUE(
+        groupUi.Messages()[0].text.endsWith(QStringLiteral("에 이미 변환되었습니다(2건). 다시 변환하시겠습니까?")));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from runlog")), 1);
+    manager.import.Repeat = RepeatedFile::Refuse;
+    EXPECT_FALSE(manager.import.ConvertGroupFile(path));
+    ASSERT_TRUE(manager.import.EarlierRun);
+}
+
+// ------------------------------------------------------------------ undo
+
+TEST_F(RunJournal, UndoRemovesExactlyTheRunsRowsAndRecountsTheHistory) {
+    Type(QStringLiteral("11"), kAccount11b, QStringLiteral("앞"), QStringLiteral("10"));
+    ASSERT_TRUE(Convert(Payroll())); // 0002, 0003
+    const qint64 run = bench->import.LastRunId;
+    Type(QStringLiteral("11"), kAccount11b, QStringLiteral("뒤"), QStringLiteral("20")); // 0004
+    home.store().Exec(QStringLiteral("update hinhistory set status = '3', send_dt = '20261211'"));
+
+    const UndoResult r = UndoImportRun(home.store(), Profile::Deposit(), run);
+    ASSERT_EQ(r.code, UndoResult::Code::Undone) << r.message.toStdString();
+    EXPECT_EQ(r.removed, 2);
+    const Result rows = Rows();
+    ASSERT_EQ(rows.Count(), 2);
+    EXPECT_EQ(rows.Text(0, u"rcnt"), QStringLiteral("0001"));
+    EXPECT_EQ(rows.Text(1, u"rcnt"), QStringLiteral("0004"));
+    const Result h = HistoryRows();
+    ASSERT_EQ(h.Count(), 1);
+    EXPECT_EQ(h.Number(0, u"req_cnt"), 2);
+    EXPECT_EQ(h.Number(0, u"req_amt"), 30);
+    EXPECT_EQ(h.Text(0, u"status"), QStringLiteral("1")); // as a deletion leaves it
+    EXPECT_EQ(h.Text(0, u"send_dt"), QString());
+}
+
+TEST_F(RunJournal, UndoingTheBatchsOnlyRunRemovesItsHistoryRow) {
+    ASSERT_TRUE(Convert(Payroll()));
+    ASSERT_EQ(HistoryRows().Count(), 1);
+    ASSERT_EQ(UndoImportRun(home.store(), Profile::Deposit(), bench->import.LastRunId).code, UndoResult::Code::Undone);
+    EXPECT_EQ(Rows().Count(), 0);
+    EXPECT_EQ(HistoryRows().Count(), 0);
+}
+
+struct UndoRefusal {
+    const char* name;
+    // Prepares the refusal; gives the id to undo.
+    std::function<qint64(RunJournal&, qint64 importRun)> prepare;
+    UndoResult::Code code;
+    QString says; // a part of the message
+};
+
+void PrintTo(const UndoRefusal& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UndoRefusals : public RunJournal, public ::testing::WithParamInterface<UndoRefusal> {
+public:
+    using RunJournal::bench;
+    using RunJournal::home;
+    using RunJournal::Type;
+    using RunJournal::ui;
+};
+
+TEST_P(UndoRefusals, ChangeNothingAndSayWhy) {
+    const UndoRefusal& c = GetParam();
+    Type(QStringLiteral("11"), kAccount11b, QStringLiteral("앞"), QStringLiteral("10"));
+    ASSERT_TRUE(Convert(Payroll()));
+    const qint64 id = c.prepare(*this, bench->import.LastRunId);
+    const int rows = Count(QStringLiteral("select count(*) from belnorin"));
+    const int lines = Count(QStringLiteral("select count(*) from runlog"));
+    const Result history = HistoryRows();
+
+    const UndoResult r = UndoImportRun(home.store(), Profile::Deposit(), id);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_TRUE(r.message.contains(c.says)) << r.message.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from belnorin")), rows);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from runlog")), lines);
+    EXPECT_EQ(HistoryRows().Number(0, u"req_cnt"), history.Number(0, u"req_cnt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, UndoRefusals,
+    ::testing::Values(
+        UndoRefusal{"TheBatchsFileWasWrittenAfterIt",
+                    [](RunJournal& t, qint64 run) {
+                        auto& f = static_cast<UndoRefusals&>(t);
+                        f.ui.Answer(true);
+                        EXPECT_TRUE(f.bench->transmission.Run());
+                        return run;
+                    },
+                    UndoResult::Code::SentSince, QStringLiteral("송신파일이 생성되었으므로")},
+        UndoRefusal{"OneOfItsRowsHasAnAnswer",
+                    [](RunJournal& t, qint64 run) {
+                        static_cast<UndoRefusals&>(t).home.store().Exec(
+                            QStringLiteral("update belnorin set result_code = '00' where rcnt = '0003'"));
+                        return run;
+                    },
+                    UndoResult::Code::Answered, QStringLiteral("순번 0003")},
+        UndoRefusal{"ItWasUndoneAlready",
+                    [](RunJournal& t, qint64 run) {
+                        EXPECT_EQ(
+                            UndoImportRun(static_cast<UndoRefusals&>(t).home.store(), Profile::Deposit(), run).code,
+                            UndoResult::Code::Undone);
+                        return run;
+                    },
+                    UndoResult::Code::AlreadyUndone, QStringLiteral("이미 취소되었습니다")},
+        UndoRefusal{"ItIsATransmissionRun",
+                    [](RunJournal& t, qint64) {
+                        auto& f = static_cast<UndoRefusals&>(t);
+                        f.ui.Answer(true);
+                        EXPECT_TRUE(f.bench->transmission.Run());
+                        return f.bench->transmission.LastRunId;
+                    },
+                    UndoResult::Code::NotAnImport, QStringLiteral("send")},
+        UndoRefusal{"NoSuchRun", [](RunJournal&, qint64 run) { return run + 100; }, UndoResult::Code::Unknown,
+                    QStringLiteral("작업이 없습니다")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The other side's run is no run of this side.
+TEST_F(RunJournal, AnImportOfTheOtherSideIsUnknownHere) {
+    ASSERT_TRUE(Convert(Payroll()));
+    EXPECT_EQ(UndoImportRun(home.store(), Profile::Withdrawal(), bench->import.LastRunId).code,
+              UndoResult::Code::Unknown);
+    EXPECT_EQ(Rows().Count(), 2);
+}
+
+// The runs window: the question has No as its answer unless the clerk says Yes.
+TEST_F(RunJournal, TheRunsListUndoesARowOnlyAfterYes) {
+    ASSERT_TRUE(Convert(Payroll()));
+    RunsList& runs = bench->runs;
+    runs.Load();
+    ASSERT_EQ(runs.Runs.size(), 1);
+    EXPECT_EQ(runs.Rows()[0].mid(0, 2), (QStringList{QString::number(runs.Runs[0].id), QStringLiteral("import")}));
+    ui.Clear();
+    ui.Answer(false);
+    EXPECT_FALSE(runs.UndoRow(0));
+    EXPECT_EQ(Rows().Count(), 2);
+    ui.Answer(true);
+    EXPECT_TRUE(runs.UndoRow(0));
+    EXPECT_EQ(Rows().Count(), 0);
+    ASSERT_EQ(runs.Runs.size(), 2);
+    EXPECT_EQ(runs.Runs[1].kind, runkind::kUndo);
+    EXPECT_EQ(ui.Messages().last(), (Shown{MessageKind::Information, msg::UndoDone(runs.Runs[0].id, 2)}));
+    EXPECT_EQ(controller->Totals[0], QStringLiteral("0")); // the workbench follows
+}
+
+// ------------------------------------------------------------------ transmission runs on record
+
+// The file's records are in company order: record numbers differ from sequence numbers, and
+// the look-up gives the request each record carried.
+TEST_F(RunJournal, EachRecordOfTheFileNamesItsRequest) {
+    controller->CompanyChanged(1); // 002 first: 0001, 0002
+    Type(QStringLiteral("11"), kAccount11, QStringLiteral("둘째회사"), QStringLiteral("100"));
+    Type(QStringLiteral("11"), kAccount11b, QStringLiteral("둘째회사"), QStringLiteral("200"));
+    controller->CompanyChanged(0); // then 001: 0003
+    Type(QStringLiteral("12"), kAccount12, QStringLiteral("첫회사"), QStringLiteral("300"));
+    home.store().Exec(QStringLiteral("update belnorin set result_code = '00' where rcnt = '0002'")); // not sent
+    ui.Answer(true);
+    ASSERT_TRUE(bench->transmission.Run());
+    const qint64 run = bench->transmission.LastRunId;
+    qint64 found = 0;
+    EXPECT_EQ(RunLog::RcntOfRecord(home.store(), false, QStringLiteral("20261214"), QStringLiteral("91"),
+                                   QStringLiteral("1234567"), 1, &found),
+              QStringLiteral("0003"));
+    EXPECT_EQ(found, run);
+    EXPECT_EQ(RunLog::RcntOfRecord(home.store(), false, QStringLiteral("20261214"), QStringLiteral("91"),
+                                   QStringLiteral("1234567"), 2),
+              QStringLiteral("0001"));
+    EXPECT_EQ(RunLog::RcntOfRecord(home.store(), false, QStringLiteral("20261214"), QStringLiteral("91"),
+                                   QStringLiteral("1234567"), 3),
+              QString());
+    EXPECT_EQ(RunLog::Record(home.store(), run, 2)->company, QStringLiteral("002"));
+    EXPECT_EQ(RunLog::RcntOfRecord(home.store(), true, QStringLiteral("20261214"), QStringLiteral("91"),
+                                   QStringLiteral("1234567"), 1),
+              QString()); // the withdrawal side has no file of this batch
+}
+
+// Records are kept a hundred to a statement: a file of more than a hundred keeps every one,
+// the last chunk short.
+TEST_F(RunJournal, AFileOfManyRecordsKeepsTheRequestOfEveryOne) {
+    constexpr int kRows = 250;
+    {
+        Transaction tx(home.store());
+        for (int i = 1; i <= kRows; ++i)
+            home.store().Append(QStringLiteral("belnorin"),
+                                {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                 {QStringLiteral("Trade_dt"), QStringLiteral("20261214")},
+                                 {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                                 {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                 {QStringLiteral("Rcnt"), QStringLiteral("%1").arg(i, 4, 10, QChar(u'0'))},
+                                 {QStringLiteral("Name"), QStringLiteral("홍길동")},
+                                 {QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                 {QStringLiteral("Account_no"), kAccount11},
+                                 {QStringLiteral("Amount"), double(i)},
+                                 {QStringLiteral("Result_code"), QStringLiteral("98")},
+                                 {QStringLiteral("Send_recv"), QStringLiteral("0")}});
+        tx.Commit();
+    }
+    controller->RefreshHistory();
+    ui.Clear();
+    ui.Answer(true);
+    ASSERT_TRUE(bench->transmission.Run()) << ui.Texts().join(u'\n').toStdString();
+    const qint64 run = bench->transmission.LastRunId;
+    const QList<RunRecord> records = RunLog::Records(home.store(), run);
+    ASSERT_EQ(records.size(), kRows);
+    for (int i = 0; i < kRows; ++i)
+        ASSERT_EQ(records[i].rcnt, QStringLiteral("%1").arg(i + 1, 4, 10, QChar(u'0'))) << i;
+    EXPECT_EQ(RunLog::Record(home.store(), run, 101)->rcnt, QStringLiteral("0101"));
+    EXPECT_EQ(RunLog::Find(home.store(), run)->amount, kRows * (kRows + 1) / 2);
+}
+
+// Before the question of a second run: when the file was made, with how many records, and what
+// changed in the batch since.
+TEST_F(RunJournal, ASecondRunSaysWhenTheFileWasMadeAndWhatChangedSince) {
+    Type(QStringLiteral("11"), kAccount11, QStringLiteral("홍길동"), QStringLiteral("1000"));
+    Type(QStringLiteral("12"), kAccount12, QStringLiteral("임꺽정"), QStringLiteral("2000"));
+    Type(QStringLiteral("11"), kAccount11b, QStringLiteral("전우치"), QStringLiteral("3000"));
+    ui.Answer(true);
+    ASSERT_TRUE(bench->transmission.Run());
+    const RunLine sent = *RunLog::Find(home.store(), bench->transmission.LastRunId);
+    EXPECT_EQ(bench->transmission.EarlierFile(), msg::EarlierFile(RunLog::Shown(sent.ended), 3, msg::SendChanges{}));
+
+    home.store().Exec(QStringLiteral("update belnorin set amount = 1500 where rcnt = '0001'"));
+    home.store().Exec(QStringLiteral("delete from belnorin where rcnt = '0002'"));
+    Type(QStringLiteral("11"), kAccount11, QStringLiteral("새사람"), QStringLiteral("400"));
+    ui.Clear();
+    ui.Answer(true);
+    ASSERT_TRUE(bench->transmission.Run());
+    const QList<Shown> shown = ui.Messages();
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_EQ(shown[1], (Shown{MessageKind::Information,
+                               msg::EarlierFile(RunLog::Shown(sent.ended), 3, msg::SendChanges{1, 1, 1})}));
+    EXPECT_EQ(shown[2].kind, MessageKind::Question);
+    EXPECT_EQ(Runs().size(), 2);
+    EXPECT_EQ(RunLog::Records(home.store(), bench->transmission.LastRunId).size(), 3);
+}
+
+} // namespace
