@@ -1,6 +1,7 @@
 // The launcher's table of batches: both sides' batches with their state, money and failures,
 // the choice the launcher leaves for the workbench it opens, and `belnorfb batches`.
 #include "core/launcherchoice.h"
+#include "core/runlog.h"
 #include "host/logic/batches.h"
 #include "support/command_run.h"
 #include "workbench_fixture.h"
@@ -194,6 +195,28 @@ TEST_F(BatchesTest, TransmissionFileTimeIsTheFilesAndEmptyWithoutOne) {
         EXPECT_FALSE(rows[i].written.isValid()) << i;
         EXPECT_TRUE(BatchColumnTexts(rows[i]).last().isEmpty()) << i;
     }
+}
+
+TEST_F(BatchesTest, TheJournalSaysWhenTheFileWasMade) {
+    FillDay();
+    {
+        Transaction tx(home.store());
+        RunLine line;
+        line.kind = runkind::kSend;
+        line.scope = RunScope{.withdrawal = false,
+                              .tradeDt = QStringLiteral("20261215"),
+                              .tradeCode = QStringLiteral("91"),
+                              .gikwanCode = QStringLiteral("1234567"),
+                              .company = QString(),
+                              .group = QString()};
+        line.started = line.ended = QStringLiteral("2026-12-14T16:05:00");
+        line.outcome = runoutcome::kDone;
+        RunLog::Write(home.store(), line);
+        tx.Commit();
+    }
+    const QList<BatchRow> rows = Read();
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[3].written, QDateTime(QDate(2026, 12, 14), QTime(16, 5)));
 }
 
 TEST_F(BatchesTest, AnEmptyStoreHasNoBatches) {

@@ -1,6 +1,7 @@
 #include "host/logic/batches.h"
 
 #include "core/decode.h"
+#include "core/runlog.h"
 #include "core/store.h"
 
 #include <QFileInfo>
@@ -48,8 +49,16 @@ QString BatchesFrom(const QDate& today) {
     return today.addDays(-30).toString(QStringLiteral("yyyyMMdd"));
 }
 
-QDateTime TransmissionWritten(const Paths& paths, const QString& transferDate, const QString& gikwanCode) {
-    const QFileInfo file(paths.TransmissionFile(transferDate, gikwanCode));
+QDateTime TransmissionWritten(Store& store, const Paths& paths, const BatchRow& batch) {
+    // The journal knows when the batch's file was made; a file from before the journal is
+    // known by its time.
+    if (const std::optional<RunLine> run =
+            RunLog::LastSend(store, batch.withdrawal, batch.transferDate, batch.tradeCode, batch.gikwanCode)) {
+        const QDateTime ended = QDateTime::fromString(run->ended.isEmpty() ? run->started : run->ended, Qt::ISODate);
+        if (ended.isValid())
+            return ended;
+    }
+    const QFileInfo file(paths.TransmissionFile(batch.transferDate, batch.gikwanCode));
     return file.isFile() ? file.lastModified() : QDateTime();
 }
 
@@ -139,7 +148,7 @@ QList<BatchRow> ReadBatches(Store& store, const Paths& paths, const QString& fro
                 return a.amount > b.amount;
             return a.code < b.code;
         });
-        row.written = TransmissionWritten(paths, row.transferDate, row.gikwanCode);
+        row.written = TransmissionWritten(store, paths, row);
         rows.append(std::move(row));
     }
     return rows;

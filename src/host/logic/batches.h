@@ -51,9 +51,9 @@ inline const QString kBatchesUntilAny = QStringLiteral("99999999");
 // history rows and the requests; sorted by transfer date, then side, kind and institution.
 QList<BatchRow> ReadBatches(Store& store, const Paths& paths, const QString& from, const QString& to);
 
-// When the transmission file of a batch was last written; invalid when there is none. One
-// place to ask, so that a run journal can answer it later instead of the file's time.
-QDateTime TransmissionWritten(const Paths& paths, const QString& transferDate, const QString& gikwanCode);
+// When the transmission file of a batch was last written, from the run journal (the file's
+// time for a file written before the journal); invalid when there is none.
+QDateTime TransmissionWritten(Store& store, const Paths& paths, const BatchRow& batch);
 
 // The table's columns, as the launcher heads them and the command prints them.
 QStringList BatchColumnTitles();
