@@ -41,9 +41,13 @@ TEST(Store, MakingAnExistingStoreAgainDropsARetiredIndexAndKeepsTheRows) {
         s.Exec(QStringLiteral("create index belnorin_append on belnorin (Gikwan_code, Company_code)"));
         s.Append(QStringLiteral("belnorin"), {{QStringLiteral("Rcnt"), QStringLiteral("0001")}});
     }
-    std::unique_ptr<Store> again = Store::CreateSqlite(home.paths().StoreFile());
-    EXPECT_TRUE(again->Select(QStringLiteral("select 1 from sqlite_master where name = 'belnorin_append'")).IsEmpty());
-    EXPECT_FALSE(again->Select(QStringLiteral("select 1 from sqlite_master where name = 'belnorin_batch'")).IsEmpty());
+    std::unique_ptr<Store> again = Store::Create(home.target());
+    const QString index = again->engine() == Engine::SQLite
+                              ? QStringLiteral("select 1 from sqlite_master where name = ?")
+                              : QStringLiteral("select 1 from pg_indexes where schemaname = current_schema() "
+                                               "and indexname = ?");
+    EXPECT_TRUE(again->Select(index, {QStringLiteral("belnorin_append")}).IsEmpty());
+    EXPECT_FALSE(again->Select(index, {QStringLiteral("belnorin_batch")}).IsEmpty());
     EXPECT_EQ(again->Select(QStringLiteral("select count(*) n from belnorin")).Number(0, u"n"), 1);
 }
 
