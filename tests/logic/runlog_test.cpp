@@ -4,6 +4,7 @@
 #include "core/codec.h"
 #include "core/runlog.h"
 #include "groupmanager/logic/groupimport.h"
+#include "host/logic/results.h"
 #include "logic/workbench_fixture.h"
 #include "workbench/logic/runs.h"
 
@@ -468,6 +469,31 @@ TEST_F(RunJournal, EachRecordOfTheFileNamesItsRequest) {
     EXPECT_EQ(RunLog::RcntOfRecord(home.store(), true, QStringLiteral("20261214"), QStringLiteral("91"),
                                    QStringLiteral("1234567"), 1),
               QString()); // the withdrawal side has no file of this batch
+}
+
+// The centre's answer names a record of the batch's last file: it lands on the request that
+// record carried, whatever its Rcnt; a number the file did not carry lands nowhere.
+TEST_F(RunJournal, AnAnswerLandsOnTheRequestItsRecordCarried) {
+    controller->CompanyChanged(1); // 002 first: 0001, 0002
+    Type(QStringLiteral("11"), kAccount11, QStringLiteral("둘째회사"), QStringLiteral("100"));
+    Type(QStringLiteral("11"), kAccount11b, QStringLiteral("둘째회사"), QStringLiteral("200"));
+    controller->CompanyChanged(0); // then 001: 0003, first in the file
+    Type(QStringLiteral("12"), kAccount12, QStringLiteral("첫회사"), QStringLiteral("300"));
+    ui.Answer(true);
+    ASSERT_TRUE(bench->transmission.Run());
+    const ResultReport report = ApplyResults(home.store(),
+                                             QByteArray("20261214,91,1234567,1,1,02\n"   // record 1: 0003
+                                                        "20261214,91,1234567,2,0,00\n"   // record 2: 0001
+                                                        "20261214,91,1234567,4,1,02\n"), // no such record
+                                             QDate(2026, 12, 15));
+    EXPECT_EQ(report.applied, 2);
+    ASSERT_EQ(report.problems.size(), 1);
+    EXPECT_TRUE(report.problems[0].startsWith(QStringLiteral("3행: 전송파일에 없는 순번"))) << report.problems[0].toStdString();
+    const Result r = home.store().Select(QStringLiteral("select rcnt, result_code from belnorin order by rcnt"));
+    ASSERT_EQ(r.Count(), 3);
+    EXPECT_EQ(r.Text(0, u"result_code"), QStringLiteral("00")); // 0001
+    EXPECT_EQ(r.Text(1, u"result_code"), QStringLiteral("98")); // 0002, record 3, not answered
+    EXPECT_EQ(r.Text(2, u"result_code"), QStringLiteral("02")); // 0003
 }
 
 // Records are kept a hundred to a statement: a file of more than a hundred keeps every one,

@@ -1,6 +1,7 @@
 #include "host/logic/results.h"
 
 #include "core/codec.h"
+#include "core/runlog.h"
 #include "core/store.h"
 
 #include <QBuffer>
@@ -12,6 +13,7 @@
 #include <bitset>
 #include <climits>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <tuple>
@@ -362,9 +364,41 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today) {
             k = l;
         }
         const bool withdrawalFirst = withdrawalKinds.contains(KindKey(batch));
+        // The centre echoes the number of the record in the batch's transmission file, and the
+        // file runs by company, not by Rcnt: where the journal holds the batch's last file, a
+        // line's number is read as a record of that file and answers the request it carried.
+        // A batch whose file is not on record (written before the journal) is answered by Rcnt.
+        std::optional<RunLine> sent;
+        bool sentWithdrawal = withdrawalFirst;
+        for (bool withdrawal : {withdrawalFirst, !withdrawalFirst})
+            if ((sent = RunLog::LastSend(store, withdrawal, batchText.date, batchText.kind, batchText.gikwan))) {
+                sentWithdrawal = withdrawal;
+                break;
+            }
+        if (sent && !pending.empty()) {
+            QHash<int, quint16> carried;
+            for (const RunRecord& record : RunLog::Records(store, sent->id))
+                carried.insert(record.recordNo, quint16(record.rcnt.toUInt()));
+            std::vector<Answer> known;
+            known.reserve(pending.size());
+            for (Answer a : pending) {
+                const auto it = carried.constFind(a.rcnt);
+                if (it == carried.constEnd()) {
+                    problems.Add(a.line, [&] {
+                        return QStringLiteral("전송파일에 없는 순번 (") + RequestText(batchText, a.rcnt) + u')';
+                    });
+                    continue;
+                }
+                a.rcnt = *it;
+                known.push_back(a);
+            }
+            pending.swap(known);
+        }
         for (bool withdrawal : {withdrawalFirst, !withdrawalFirst}) {
             if (pending.empty())
                 break;
+            if (sent && withdrawal != sentWithdrawal)
+                continue;
             const int applied = AnswerRequests(
                 store, withdrawal ? QStringLiteral("belnorout") : QStringLiteral("belnorin"), batchText, &pending);
             if (applied > 0) {
