@@ -1,5 +1,7 @@
 #include "core/numbering.h"
 
+#include <algorithm>
+
 namespace belnorfb {
 
 BatchNumbering::BatchNumbering(Store& store, const QString& table, const Params& batch) {
@@ -16,6 +18,14 @@ BatchNumbering::BatchNumbering(Store& store, const QString& table, const Params&
                                       .arg(table),
                                   batch);
     m_highest = r.IsEmpty() ? 0 : r.Text(0, 0).trimmed().toInt();
+    // A number a transmission file carried is never given again, though its request was
+    // deleted since: the centre's answer to it would land on the new request.
+    const bool withdrawal = table.compare(QStringLiteral("belnorout"), Qt::CaseInsensitive) == 0;
+    const Result sent = store.Select(QStringLiteral("select max(last_rcnt) as last_rcnt from runlog where kind = 'send' "
+                                                    "and trade_dt = ? and trade_code = ? and gikwan_code = ? and side = ?"),
+                                     batch + Params{withdrawal ? QStringLiteral("1") : QStringLiteral("0")});
+    if (!sent.IsEmpty())
+        m_highest = std::max(m_highest, sent.Text(0, 0).trimmed().toInt());
 }
 
 QString BatchNumbering::Take() {

@@ -496,6 +496,20 @@ TEST_F(RunJournal, AnAnswerLandsOnTheRequestItsRecordCarried) {
     EXPECT_EQ(r.Text(2, u"result_code"), QStringLiteral("02")); // 0003
 }
 
+// A number the file carried is not given again after its request is deleted: the answer to
+// it must not land on a new request.
+TEST_F(RunJournal, ANumberAFileCarriedIsNeverGivenAgain) {
+    Type(QStringLiteral("11"), kAccount11, QStringLiteral("하나"), QStringLiteral("100"));
+    Type(QStringLiteral("11"), kAccount11b, QStringLiteral("둘"), QStringLiteral("200"));
+    ui.Answer(true);
+    ASSERT_TRUE(bench->transmission.Run());
+    home.store().Exec(QStringLiteral("delete from belnorin where rcnt = '0002'"));
+    Type(QStringLiteral("12"), kAccount12, QStringLiteral("셋"), QStringLiteral("300"));
+    const Result r = home.store().Select(QStringLiteral("select rcnt from belnorin where name = ?"), {QStringLiteral("셋")});
+    ASSERT_EQ(r.Count(), 1);
+    EXPECT_EQ(r.Text(0, u"rcnt"), QStringLiteral("0003"));
+}
+
 // Records are kept a hundred to a statement: a file of more than a hundred keeps every one,
 // the last chunk short.
 TEST_F(RunJournal, AFileOfManyRecordsKeepsTheRequestOfEveryOne) {

@@ -108,14 +108,16 @@ bool WorkbenchController::SaveEntry(const QString& groupCode) {
                                                           "order by rcnt desc limit 1")
                                                .arg(Table()),
                                            Batch());
-        QString rcnt = QStringLiteral("0001"), resultGubun = QStringLiteral("9"), resultCode = QStringLiteral("98");
+        QString resultGubun = QStringLiteral("9"), resultCode = QStringLiteral("98");
+        // The next number after the batch's highest, or after the highest a transmission file
+        // of the batch carried.
+        const int next = numbering.Highest() + 1;
+        if (next > 9999) {
+            m_ui.Warning(msg::kBatchFull);
+            return false;
+        }
+        const QString rcnt = BatchNumbering::Format(next);
         if (!last.IsEmpty()) {
-            const int next = last.Text(0, u"rcnt").trimmed().toInt() + 1;
-            if (next > 9999) {
-                m_ui.Warning(msg::kBatchFull);
-                return false;
-            }
-            rcnt = QStringLiteral("%1").arg(next, 4, 10, QChar(u'0'));
             resultGubun = last.Text(0, u"result_gubun");
             resultCode = last.Text(0, u"result_code");
         }

@@ -283,6 +283,13 @@ bool Transmission::MakeTransmissionFile() {
                                .group = QString()};
         entry.sendPath = QDir::toNativeSeparators(path);
         entry.records = int(totals.RecordCount);
+        // The lowest and highest number the file carried: the batch never hands them out again.
+        for (const RunRecord& record : records) {
+            if (entry.firstRcnt.isEmpty() || record.rcnt < entry.firstRcnt)
+                entry.firstRcnt = record.rcnt;
+            if (record.rcnt > entry.lastRcnt)
+                entry.lastRcnt = record.rcnt;
+        }
         entry.amount = recordAmount;
         entry.sendSha = QString::fromLatin1(digest.result().toHex());
         entry.started = started;
