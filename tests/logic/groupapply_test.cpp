@@ -222,6 +222,44 @@ TEST_F(GroupApply, ABatchMadeOfAGroupAloneIsUnsentAndGoesOut) {
     }
 }
 
+// The side's limit holds whichever way an amount came in: a group holding an item over it is
+// refused whole, naming the item; a batch holding a request over it does not go out.
+TEST_F(GroupApply, AmountsOverTheSidesLimitNeitherComeInNorGoOut) {
+    struct Side {
+        const Profile* profile;
+        const char* detail;
+        const char* bank;
+        double over;
+        const char* limit;
+    };
+    for (const Side& side : {Side{&Profile::Deposit(), "hingdetail", "20", 150000000, "입금한도는 1억 입니다."},
+                             Side{&Profile::Withdrawal(), "houtgdetail", "11", 15000000, "출금한도는 천만원 입니다."}}) {
+        SCOPED_TRACE(side.detail);
+        const QString detail = QString::fromLatin1(side.detail);
+        const QString table = side.profile->requestTable;
+        const Params over{QString::fromLatin1(side.bank), side.over};
+        home.store().Exec(QStringLiteral("update %1 set bank_code = ?, amount = ?").arg(detail), over);
+        Open(*side.profile);
+        ui.Clear();
+        EXPECT_FALSE(ApplyFirstGroup());
+        ASSERT_FALSE(ui.Texts().isEmpty());
+        EXPECT_TRUE(ui.Texts().last().startsWith(QString::fromUtf8(side.limit))) << ui.Texts().last().toStdString();
+        EXPECT_TRUE(ui.Texts().last().contains(FormatAmount(side.over))) << ui.Texts().last().toStdString();
+        EXPECT_EQ(home.store().Select(QStringLiteral("select 1 from ") + table).Count(), 0);
+
+        // Within the limit it comes in; raised over it afterwards, the batch stays home.
+        home.store().Exec(QStringLiteral("update %1 set amount = 1000").arg(detail));
+        ASSERT_TRUE(ApplyFirstGroup());
+        home.store().Exec(QStringLiteral("update %1 set bank_code = ?, amount = ? where rcnt = '0001'").arg(table),
+                          over);
+        ui.Clear();
+        ui.Answer(true);
+        EXPECT_FALSE(bench->transmission.Run());
+        EXPECT_EQ(ui.Texts().last(), QString::fromUtf8(side.limit) + QStringLiteral(" 순번(0001) 확인요망"));
+        ui.Clear();
+    }
+}
+
 // ------------------------------------------------------------------ withdrawal profile
 
 struct LimitCase {

@@ -407,6 +407,9 @@ QString DepositGroupEditor::ItemProblem(DepositGroupItem& it) {
     double amount = 0;
     if (!ReadNumber(it.amount, &amount) || amount <= 0)
         return QStringLiteral("금액은 0보다 큰 숫자로 입력하세요.");
+    // The deposit limit holds for a group's items as for a typed request, in the same words.
+    if (amount > 100000000 && !IsOwnBank(it.bank))
+        return QStringLiteral("입금한도는 1억 입니다.");
     it.amount = QString::number(amount, 'f', 0);
     const struct {
         const char16_t* caption;

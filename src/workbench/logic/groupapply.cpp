@@ -6,6 +6,7 @@
 #include "core/store.h"
 #include "core/transmission.h"
 #include "core/ui.h"
+#include "core/account.h"
 #include "workbench/logic/messages.h"
 #include "workbench/logic/windows.h"
 
@@ -114,6 +115,19 @@ bool GroupApplier::ApplyGroup(int row) {
             {company, group, m_c.SelectedTradeCode, m_c.Edit2()});
         if (rcnt + items.Count() > 9999) {
             m_c.ui().Warning(msg::kBatchFull);
+            return false;
+        }
+        // The side's limit holds for a group's items as for a typed request: the whole apply is
+        // refused, naming the items over it.
+        QStringList over;
+        for (int i = 0; i < items.Count(); ++i) {
+            const double amount = items.Number(i, u"amount");
+            if (amount > m_c.profile().amountLimit &&
+                IsOwnBank(items.Text(i, u"bank_code").trimmed()) == m_c.profile().limitOnOwnBanks)
+                over << items.Text(i, u"name").trimmed() + u' ' + FormatAmount(amount);
+        }
+        if (!over.isEmpty()) {
+            m_c.ui().Warning(msg::GroupOverLimit(m_c.profile().limitMessage, over));
             return false;
         }
         QHash<QString, QString> forms; // account → the form of its last item

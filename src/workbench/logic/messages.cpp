@@ -17,6 +17,14 @@ QString msg::NegativeAmount(const QString& rcnt) {
     return QStringLiteral("금액이 0보다 작은 자료가 있습니다. 순번(") + rcnt + QStringLiteral(") 확인요망");
 }
 
+QString msg::OverLimit(const QString& limitMessage, const QString& rcnt) {
+    return limitMessage + QStringLiteral(" 순번(") + rcnt + QStringLiteral(") 확인요망");
+}
+
+QString msg::GroupOverLimit(const QString& limitMessage, const QStringList& items) {
+    return limitMessage + QStringLiteral("\n한도를 넘는 그룹 자료: ") + items.join(QStringLiteral(", "));
+}
+
 QString msg::ConvertQuestion(const QString& transferDate) {
     return QStringLiteral("선택한 파일을 이체일자(") + transferDate.mid(4, 2) + QStringLiteral("월") +
            transferDate.mid(6, 2) + QStringLiteral("일) DB로 변경하시겠습니까? ");

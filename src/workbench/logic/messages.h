@@ -77,6 +77,10 @@ QString SelectedDate(const QString& shownDate);
 QString FileWritten(const QString& path);
 // A request with an amount below zero, named by its sequence number.
 QString NegativeAmount(const QString& rcnt);
+// A request over its side's limit: the limit's own words and the request's number.
+QString OverLimit(const QString& limitMessage, const QString& rcnt);
+// A group whose items are over the limit: the limit's words and the items (name and amount).
+QString GroupOverLimit(const QString& limitMessage, const QStringList& items);
 // Requests added, changed and removed since a transmission file was written.
 struct SendChanges {
     int added = 0, changed = 0, removed = 0;

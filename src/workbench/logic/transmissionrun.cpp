@@ -160,6 +160,17 @@ bool Transmission::MakeTransmissionFile() {
         ui.Warning(msg::NegativeAmount(negative.Text(0, u"rcnt")));
         return false;
     }
+    // Nor does a request over its side's limit go out, whichever way it came in.
+    const Profile& profile = m_c.profile();
+    const Result over = m_c.store().Select(
+        QStringLiteral("select rcnt from %1 where trade_dt = ? and trade_code = ? and gikwan_code = ? and amount > ? "
+                       "and bank_code %2 in (?, ?, ?) order by rcnt limit 1")
+            .arg(m_c.RequestTable(), profile.limitOnOwnBanks ? QString() : QStringLiteral("not")),
+        m_c.Batch() + Params{profile.amountLimit, QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")});
+    if (!over.IsEmpty()) {
+        ui.Warning(msg::OverLimit(profile.limitMessage, over.Text(0, u"rcnt")));
+        return false;
+    }
 
     const QString path = FilePath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
