@@ -369,8 +369,29 @@ TEST_F(WorkbenchTest, ACompanysPartIsDeletedByItsCodeNotItsName) {
     const Result r = Rows();
     ASSERT_EQ(r.Count(), 1);
     EXPECT_EQ(r.Text(0, u"company_code"), QStringLiteral("001"));
-    // The batch's history row was made while 001 was selected: it stays, not recounted.
+    // The batch's history row was made while 001 was selected: it stays, counting what is left.
+    ASSERT_EQ(HistoryRows().Count(), 1);
+    EXPECT_EQ(HistoryRows().Number(0, u"req_cnt"), 1);
+    EXPECT_EQ(HistoryRows().Number(0, u"req_amt"), 1000);
+}
+
+// The company whose row made the batch's history row goes, the others stay: the batch keeps a
+// history row that counts them.
+TEST_F(WorkbenchTest, DeletingTheFirstCompanyLeavesAHistoryOfTheRest) {
+    WorkbenchController& c = Open();
+    Type(k11, kAccount11, kName, QStringLiteral("1000"));
+    c.CompanyChanged(1);
+    Type(k11, kAccount11b, kName, QStringLiteral("2000"));
+    Type(k11, kAccount11, kName, QStringLiteral("3000"));
+    c.ShowCompanySums();
+    ASSERT_EQ(c.CompanySums.size(), 2);
+    c.SumsClicked(0); // company 001
+    ui.Answer(true);
+    c.DeleteButton();
+    ASSERT_EQ(Rows().Count(), 2);
+    ASSERT_EQ(HistoryRows().Count(), 1);
     EXPECT_EQ(HistoryRows().Number(0, u"req_cnt"), 2);
+    EXPECT_EQ(HistoryRows().Number(0, u"req_amt"), 5000);
 }
 
 TEST_F(WorkbenchTest, DeletingTheCompanyThatCreatedTheHistoryDeletesIt) {

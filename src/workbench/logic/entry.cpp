@@ -255,6 +255,7 @@ void WorkbenchController::DeleteCompanyBatch() {
                                 : QString();
     {
         Transaction tx(store());
+        BatchNumbering lock(store(), Table(), Batch());
         store().Exec(QStringLiteral("delete from %1 where trade_dt = ? and trade_code = ? and gikwan_code = ? and "
                                     "company_code = ?")
                          .arg(Table()),
@@ -263,6 +264,16 @@ void WorkbenchController::DeleteCompanyBatch() {
                                     "company_code = ?")
                          .arg(HistoryTable()),
                      Batch() << company);
+        // The other companies' requests stay: the batch's history row counts what is left of
+        // it, or goes with its last request.
+        const Result left = store().Select(QStringLiteral("select count(*) as n from %1 where (trade_dt = ?) and "
+                                                         "(trade_code = ?) and (gikwan_code = ?)")
+                                               .arg(Table()),
+                                           Batch());
+        if (left.Number(0, u"n") > 0)
+            RecountHistoryAfterImport();
+        else
+            store().Exec(QStringLiteral("delete from %1 where %2").arg(HistoryTable(), HistoryOfBatch()), Batch());
         tx.Commit();
     }
     InvalidateFigures();
