@@ -365,7 +365,9 @@ TEST_F(WorkbenchTest, ACompanysPartIsDeletedByItsCodeNotItsName) {
     ui.Answer(true);
     c.DeleteButton();
     EXPECT_EQ(ui.Messages(),
-              (QList<Shown>{{MessageKind::Question, msg::kDeleteCompany}, {MessageKind::Information, msg::kDeleted}}));
+              (QList<Shown>{{MessageKind::Question, msg::DeleteCompanyQuestion(QStringLiteral("한빛상사"),
+                                                                                QStringLiteral("2026-12-14"))},
+                            {MessageKind::Information, msg::kDeleted}}));
     const Result r = Rows();
     ASSERT_EQ(r.Count(), 1);
     EXPECT_EQ(r.Text(0, u"company_code"), QStringLiteral("001"));
@@ -373,6 +375,30 @@ TEST_F(WorkbenchTest, ACompanysPartIsDeletedByItsCodeNotItsName) {
     ASSERT_EQ(HistoryRows().Count(), 1);
     EXPECT_EQ(HistoryRows().Number(0, u"req_cnt"), 1);
     EXPECT_EQ(HistoryRows().Number(0, u"req_amt"), 1000);
+}
+
+// A company row picked on one batch is not a choice on the next: after a change of kind, date
+// or company, or a refresh of the sums, 삭제 with nothing picked deletes nothing of a company.
+TEST_F(WorkbenchTest, APickedCompanyRowDoesNotOutliveItsBatch) {
+    WorkbenchController& c = Open();
+    Type(k11, kAccount11, kName, QStringLiteral("1000"));
+    const std::function<void()> moves[] = {
+        [&] { c.DateChanged(QDate(2026, 12, 15)); },
+        [&] { c.TradeKindChanged(c.TradeKinds.index); },
+        [&] { c.CompanyChanged(0); },
+        [&] { c.ShowCompanySums(); },
+    };
+    for (size_t i = 0; i < std::size(moves); ++i) {
+        c.DateChanged(QDate(2026, 12, 14));
+        c.ShowCompanySums();
+        c.SumsClicked(0);
+        moves[i]();
+        ui.Clear();
+        c.DeleteButton();
+        for (const Shown& shown : ui.Messages())
+            EXPECT_NE(shown.kind, MessageKind::Question) << "move " << i << ": " << shown.text.toStdString();
+    }
+    EXPECT_EQ(Rows().Count(), 1);
 }
 
 // The company whose row made the batch's history row goes, the others stay: the batch keeps a

@@ -442,6 +442,7 @@ void WorkbenchController::TradeKindChanged(int index) {
     SelectTradeKind(index);
     ShowCompanyRows(SelectedCompanyCode());
     ShowHistory();
+    ShowTotals(SelectedCompanyCode()); // the totals of the batch the list now shows
     ShowCompanySums();
     Changed();
 }

@@ -292,7 +292,12 @@ void WorkbenchController::AskAndDeleteSelected() {
 }
 
 void WorkbenchController::AskAndDeleteCompany() {
-    if (!m_ui.Question(msg::kDeleteCompany))
+    // The question names what goes: the company and the batch's transfer date.
+    const QString company = SumsCurrentRow >= 0 && SumsCurrentRow < CompanySums.size()
+                                ? CompanySums[SumsCurrentRow].companyCode
+                                : QString();
+    if (!m_ui.Question(msg::DeleteCompanyQuestion(m_names.companies.value(company, company),
+                                                  FormatDateOrEmpty(TransferDate))))
         return;
     DeleteCompanyBatch();
     ClearEntryFields();

@@ -53,6 +53,9 @@ void WorkbenchController::ShowTotals(const QString& companyCode) {
 }
 
 void WorkbenchController::ShowCompanySums() {
+    // A company row picked before the sums were shown anew no longer stands for anything: a
+    // later 삭제 must not take it for the clerk's choice.
+    CompanyRowSelected = false;
     const auto& figures = CompanyFigures();
     m_names.companies = store().Map(QStringLiteral("select company_code, company_name from customer"));
     if (figures.empty()) {

@@ -17,6 +17,10 @@ QString msg::NegativeAmount(const QString& rcnt) {
     return QStringLiteral("금액이 0보다 작은 자료가 있습니다. 순번(") + rcnt + QStringLiteral(") 확인요망");
 }
 
+QString msg::DeleteCompanyQuestion(const QString& companyName, const QString& transferDate) {
+    return kDeleteCompany + QStringLiteral("\n\n거래처: ") + companyName + QStringLiteral("\n이체일자: ") + transferDate;
+}
+
 QString msg::OverLimit(const QString& limitMessage, const QString& rcnt) {
     return limitMessage + QStringLiteral(" 순번(") + rcnt + QStringLiteral(") 확인요망");
 }

@@ -30,6 +30,8 @@ inline const QString kRegisterCompanyFirst = QStringLiteral("거래처를 먼저
 inline const QString kNothingToDeleteCheck = QStringLiteral("삭제할 자료가 없습니다. 확인요망");
 inline const QString kSelectCompanyToDelete = QStringLiteral("삭제할 거래처를 먼저 선택해 주십시요.");
 inline const QString kDeleteCompany = QStringLiteral("선택된 거래처 전체자료를 삭제하시겠습니까?");
+// The same question, naming the company and the transfer date of the part that goes.
+QString DeleteCompanyQuestion(const QString& companyName, const QString& transferDate);
 inline const QString kDeleteRows = QStringLiteral("선택된 자료를 삭제하시겠습니까?");
 inline const QString kDeleted = QStringLiteral("삭제되었습니다.");
 inline const QString kNoErrorRows = QStringLiteral("오류(미처리 포함) 자료가 없습니다.");
