@@ -140,7 +140,7 @@ TEST_F(GroupApply, UnderAnotherKindNothingIsAddedButTheHistoryIsStillRecorded) {
     ASSERT_EQ(h.Count(), 1);
     EXPECT_EQ(h.Text(0, u"trade_gubun"), QStringLiteral("70"));
     EXPECT_EQ(h.Number(0, u"req_cnt"), 0);
-    EXPECT_EQ(ui.Texts().last(), QStringLiteral("그룹자료 추가 완료 되었습니다."));
+    EXPECT_EQ(ui.Texts().last(), msg::kGroupHasNothingForBatch); // not "그룹자료 추가 완료 되었습니다."
 }
 
 TEST_F(GroupApply, AStoreFailureMidwayLeavesNothingOfTheGroup) {

@@ -183,7 +183,9 @@ bool GroupApplier::ApplyGroup(int row) {
         throw std::runtime_error(msg::GroupNotApplied(QString::fromUtf8(e.what())).toStdString());
     }
     m_c.InvalidateFigures();
-    m_c.ui().Information(msg::kGroupAdded);
+    // A group of another kind or institution has no item for this batch: the clerk is told
+    // that nothing was added, not that it was.
+    m_c.ui().Information(count > 0 ? msg::kGroupAdded : msg::kGroupHasNothingForBatch);
     return true;
 }
 

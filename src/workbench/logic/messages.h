@@ -58,6 +58,8 @@ inline const QString kNothingToAdd = QStringLiteral("추가할 자료가 없습�
 inline const QString kCancelled = QStringLiteral("취소되었습니다.");
 inline const QString kGroupAlreadyThere = QStringLiteral("이미 해당 그룹의 자료가 존재합니다. 확인요망");
 inline const QString kGroupAdded = QStringLiteral("그룹자료 추가 완료 되었습니다.");
+inline const QString kGroupHasNothingForBatch =
+    QStringLiteral("이 그룹에는 선택된 이체구분의 자료가 없어 추가된 자료가 없습니다.");
 // The apply stopped by a store failure: nothing of the group stays.
 QString GroupNotApplied(const QString& reason);
 inline const QString kInquireFirst = QStringLiteral("자료 조회를 먼저 하십시요.");
