@@ -377,6 +377,32 @@ TEST_F(WorkbenchTest, ACompanysPartIsDeletedByItsCodeNotItsName) {
     EXPECT_EQ(HistoryRows().Number(0, u"req_amt"), 1000);
 }
 
+// The row under the cursor lends its group code to a typed row of its own company only.
+TEST_F(WorkbenchTest, ATypedRowTakesAGroupCodeOnlyFromItsOwnCompany) {
+    WorkbenchController& c = Open();
+    c.CompanyChanged(1); // 002
+    Type(k11, kAccount11, kName, QStringLiteral("1000"));
+    home.store().Exec(QStringLiteral("update belnorin set grp_code = '0001'"));
+    for (const int company : {0, 1}) {
+        c.ShowAll();
+        ASSERT_EQ(c.Requests.Count(), 1 + company);
+        c.Companies.index = company;
+        c.CurrentRow = -1;
+        for (int i = 0; i < c.Requests.Count() && c.CurrentRow < 0; ++i)
+            if (c.Requests.result().Text(i, u"company_code") == u"002" &&
+                c.Requests.result().Text(i, u"grp_code") == u"0001")
+                c.CurrentRow = i; // the cursor on a row of 002 that has a group
+        ASSERT_GE(c.CurrentRow, 0);
+        c.Entry = {k11, kAccount11b, kName, {}, {}, QStringLiteral("2000")};
+        ui.Answer(true);
+        c.SaveWithoutGuard();
+        const Result r = home.store().Select(QStringLiteral("select grp_code from belnorin where company_code = ? "
+                                                            "order by rcnt desc limit 1"),
+                                             {company == 0 ? QStringLiteral("001") : QStringLiteral("002")});
+        EXPECT_EQ(r.Text(0, u"grp_code"), company == 0 ? QString() : QStringLiteral("0001")) << company;
+    }
+}
+
 // A company row picked on one batch is not a choice on the next: after a change of kind, date
 // or company, or a refresh of the sums, 삭제 with nothing picked deletes nothing of a company.
 TEST_F(WorkbenchTest, APickedCompanyRowDoesNotOutliveItsBatch) {

@@ -21,7 +21,10 @@ void WorkbenchController::SaveButton() {
 }
 
 void WorkbenchController::SaveWithoutGuard() {
-    const QString group = Requests.IsOpen() && CurrentRow >= 0 && CurrentRow < Requests.Count()
+    // The row under the cursor lends its group code only to a row of its own company: a
+    // group belongs to one client company.
+    const bool onRow = Requests.IsOpen() && CurrentRow >= 0 && CurrentRow < Requests.Count();
+    const QString group = onRow && Requests.result().Text(CurrentRow, u"company_code") == SelectedCompanyCode()
                               ? Requests.result().Text(CurrentRow, u"grp_code")
                               : QString();
     if (SaveEntry(group))
