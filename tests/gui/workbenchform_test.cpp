@@ -167,7 +167,8 @@ TEST_F(WorkbenchWindow, ARowIsLoadedCorrectedAndDeletedFromTheGrids) {
     ui.Answer(true);
     QTest::mouseClick(Get<QWidget>("BitBtn3"), Qt::LeftButton);
     EXPECT_EQ(ui.Messages(),
-              (QList<Shown>{{MessageKind::Question, QStringLiteral("선택된 거래처 전체자료를 삭제하시겠습니까?")},
+              (QList<Shown>{{MessageKind::Question, QStringLiteral("선택된 거래처 전체자료를 삭제하시겠습니까?\n\n"
+                                                                   "거래처: 상사001\n이체일자: 2026-12-14")},
                             {MessageKind::Information, QStringLiteral("삭제되었습니다.")}}));
     EXPECT_EQ(Rows().Count(), 0);
 }

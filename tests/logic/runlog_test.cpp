@@ -194,8 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_TRUE(f.bench->transmission.Run());
                         return f.bench->transmission.LastFile;
                     },
+                    // the lowest and highest number the file carried
                     runkind::kSend, false, QStringLiteral("20261214"), QStringLiteral("91"), QStringLiteral("1234567"),
-                    QString(), 2, 0, QString(), QString(), runoutcome::kDone},
+                    QString(), 2, 0, QStringLiteral("0001"), QStringLiteral("0002"), runoutcome::kDone},
         JournalCase{"Undo",
                     [](RunJournal& t) {
                         auto& f = static_cast<RunJournalLines&>(t);
