@@ -377,6 +377,36 @@ TEST_F(WorkbenchTest, ACompanysPartIsDeletedByItsCodeNotItsName) {
     EXPECT_EQ(HistoryRows().Number(0, u"req_amt"), 1000);
 }
 
+// Another clerk adds to the batch while this window is open; a row typed here then counts
+// the batch as the store holds it, not as the window last read it.
+TEST_F(WorkbenchTest, ATypedRowCountsWhatAnotherClerkAddedMeanwhile) {
+    WorkbenchController& c = Open();
+    Type(k11, kAccount11, kName, QStringLiteral("1000"));
+    for (const char16_t* rcnt : {u"0002", u"0003"})
+        home.store().Append(QStringLiteral("belnorin"),
+                            {{QStringLiteral("Company_code"), QStringLiteral("002")},
+                             {QStringLiteral("Trade_dt"), QStringLiteral("20261214")},
+                             {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                             {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                             {QStringLiteral("Bank_code"), QStringLiteral("11")},
+                             {QStringLiteral("Account_no"), kAccount11b},
+                             {QStringLiteral("Name"), QStringLiteral("남의것")},
+                             {QStringLiteral("Amount"), 500.0},
+                             {QStringLiteral("Rcnt"), QString::fromUtf16(rcnt)},
+                             {QStringLiteral("Result_code"), QStringLiteral("98")}});
+    Type(k11, kAccount11b, kName, QStringLiteral("2000"));
+    ASSERT_EQ(HistoryRows().Count(), 1);
+    EXPECT_EQ(HistoryRows().Number(0, u"req_cnt"), 4);
+    EXPECT_EQ(HistoryRows().Number(0, u"req_amt"), 4000);
+    c.ShowTotals(QStringLiteral("all"));
+    EXPECT_EQ(c.Totals[0], QStringLiteral("4"));
+    c.ShowCompanySums();
+    bool other = false;
+    for (const CompanySum& sum : c.CompanySums)
+        other = other || sum.companyCode == u"002";
+    EXPECT_TRUE(other);
+}
+
 // The row under the cursor lends its group code to a typed row of its own company only.
 TEST_F(WorkbenchTest, ATypedRowTakesAGroupCodeOnlyFromItsOwnCompany) {
     WorkbenchController& c = Open();

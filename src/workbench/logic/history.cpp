@@ -107,9 +107,17 @@ void WorkbenchController::RefreshHistory() {
     Transaction tx(store());
     BatchNumbering lock(store(), Table(), batch);
     const bool exists = HistoryExists();
-    const Figures total = TotalFigures();
-    const double count = total.count;
-    const double sum = total.sum;
+    // Counted in the store under the lock, not from the figures this window holds: another
+    // clerk may have added to the batch since they were read.
+    const Result total = store().Select(
+        QStringLiteral("select count(*) as n, sum(amount) as s from %1 where (trade_dt = ?) and (trade_code = ?) "
+                       "and (gikwan_code = ?)")
+            .arg(Table()),
+        batch);
+    const double count = total.Number(0, u"n");
+    const double sum = total.Number(0, u"s");
+    if (count != TotalFigures().count || sum != TotalFigures().sum)
+        InvalidateFigures(); // the totals and sums on screen are read anew
     if (exists) {
         if (count > 0) {
             ShowTotals(kAll());
