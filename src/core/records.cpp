@@ -231,7 +231,8 @@ QByteArray BuildDataA(const RunContext& context, const RequestRecord& row, RunTo
     r += Passbook(row.paymentNo, 12); // 67-78
     r += "  ";                        // 79-80
 
-    AddToGroups(totals, code, row.amount, true);
+    // The totals add up the amounts as the records carry them, whole won.
+    AddToGroups(totals, code, a, true);
     totals.LastDigitSum += lastDigit;
     totals.BankCodeSum += bankValue;
     return r;
@@ -298,7 +299,7 @@ QByteArray BuildDataB(const RunContext& context, const RequestRecord& row, RunTo
     r += Spaces(3);                                                             // 78-80
 
     // The withdrawal file has no place for other banks' figures.
-    AddToGroups(totals, row.bankCode.trimmed(), row.amount, !context.withdrawal);
+    AddToGroups(totals, row.bankCode.trimmed(), std::round(row.amount), !context.withdrawal);
     return r;
 }
 

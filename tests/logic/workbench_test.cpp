@@ -231,6 +231,26 @@ TEST_F(WorkbenchTest, TheNumberingStopsAt9999) {
 
 // ------------------------------------------------------------------ correction
 
+// A correction of the passbook text alone keeps the stored amount, fraction and all, though
+// the field shows it in whole won; an amount the clerk changes is taken as typed.
+TEST_F(WorkbenchTest, ACorrectionKeepsTheFieldsTheClerkLeftAlone) {
+    WorkbenchController& c = Open();
+    Type(k11, kAccount11, kName, QStringLiteral("1,000.5"));
+    for (const auto& [typed, stored] : {std::pair{QString(), 1000.5}, std::pair{QStringLiteral("1,002"), 1002.0}}) {
+        c.RowClicked(0);
+        EXPECT_EQ(c.Entry.amount, QStringLiteral("1,001"));
+        c.Entry.passbook = QStringLiteral("상여");
+        if (!typed.isEmpty())
+            c.Entry.amount = typed;
+        ui.Answer(true);
+        ASSERT_TRUE(c.SaveEntry(QString()));
+        const Result r = Rows();
+        ASSERT_EQ(r.Count(), 1);
+        EXPECT_DOUBLE_EQ(r.Number(0, u"amount"), stored);
+        EXPECT_EQ(r.Text(0, u"payment_no"), QStringLiteral("상여"));
+    }
+}
+
 TEST_F(WorkbenchTest, ALoadedRowSavedAgainIsCorrected) {
     WorkbenchController& c = Open();
     Type(k11, kAccount11, QStringLiteral("O'Neil"), QStringLiteral("1000"));

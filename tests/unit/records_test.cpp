@@ -177,8 +177,9 @@ TEST(RecordsLayoutA, DepositFileCoversTheBankGroupsAndTheirCheckValues) {
                                  "            "
                                  "  "),
                       // LastDigitSum = 1 + 7 + 2 = 10, BankCodeSum = 4 + 81 = 85, N = 5,
-                      // TotalAmount = 84 + 1000.5 + 25 + 2999 + 2 = 4110.5
-                      // q = (10 + 85 + 5 + 4110.5) / (8 + 5) = 4210.5 / 13 = 323.8846153...
+                      // TotalAmount = 84 + 1001 + 25 + 2999 + 2 = 4111
+                      // q = (10 + 85 + 5 + 4111) / (8 + 5) = 4211 / 13 = 323.9230769...: the total
+                      // is the amounts as the records carry them (1000.5 went out as 1001)
                       QByteArray("33"
                                  "000005"         // 3-8
                                  "000000004111"   // 9-20 total, 4110.5 rounded
@@ -188,7 +189,7 @@ TEST(RecordsLayoutA, DepositFileCoversTheBankGroupsAndTheirCheckValues) {
                                  "000000000086"   // 45-56
                                  "000002"         // 57-62 others
                                  "000000003024"   // 63-74
-                                 "8846"           // 75-78
+                                 "9230"           // 75-78
                                  "  "),
                   });
     EXPECT_EQ(run.totals.LastDigitSum, 10);
@@ -261,6 +262,29 @@ TEST(RecordsLayoutA, WithdrawalFileKeepsStoredValuesAndMovesTheFileCheckValue) {
 
 // ---------------------------------------------------------------------------------------------
 // Layout B
+
+// Amounts with fractions are written whole; the trailer's totals add up what the records
+// carry, not the stored fractions (1000.5 + 2000.5 go out as 1001 + 2001 = 3002, not 3001).
+TEST(Records, TrailerTotalsAddUpTheAmountsAsWritten) {
+    for (const bool layoutB : {false, true}) {
+        SCOPED_TRACE(layoutB ? "layout B" : "layout A");
+        FileRun run;
+        run.layoutB = layoutB;
+        if (layoutB) {
+            run.context.tradeCode = U("91");
+            run.context.gikwanCode = U("12345678");
+            run.context.transferPassword = U("12345");
+        } else {
+            run.context = ContextA(false);
+        }
+        run.Write({Req("11", "12345678901", 1000.5), Req("11", "12345678903", 2000.5)});
+        const QByteArray& trailer = run.records.back();
+        // Total amount, then (11/10) count and amount: at 9-20 and 39-56 in layout A, at 16-27
+        // and 28-45 in layout B.
+        EXPECT_EQ(trailer.mid(layoutB ? 15 : 8, 12), QByteArray("000000003002")) << Show(trailer);
+        EXPECT_EQ(trailer.mid(layoutB ? 33 : 44, 12), QByteArray("000000003002")) << Show(trailer);
+    }
+}
 
 TEST(RecordsLayoutB, DepositFileRepeatsTheInstitutionAndListsBanks1110First) {
     RunContext c;

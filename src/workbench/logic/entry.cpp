@@ -170,6 +170,10 @@ void WorkbenchController::UpdateEntry() {
         const Result& r = Requests.result();
         const double oldAmount = r.Number(CurrentRow, u"amount");
         const QString resultCode = r.Text(CurrentRow, u"result_code");
+        // The field shows the stored amount in whole won; left as shown, it keeps the stored
+        // value (a fraction included) instead of the shown one.
+        if (FormatAmount(amount) == FormatAmount(oldAmount))
+            amount = oldAmount;
         Transaction tx(store());
         const int changed = store().Update(
             Table(),
