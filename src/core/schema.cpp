@@ -119,9 +119,10 @@ QList<TableDef> BuildSchema() {
         layout.append({QString::fromUtf16(f) + QStringLiteral("_text"), FieldType::Text, 20});
     layout.append(T(u"Company_content", 30));
     layout.append(T(u"Company_select", 2));
-    s.append({QStringLiteral("ctextread"),
-              layout,
-              {I(u"ctextread_layout", {u"Company_code", u"Company_name", u"Company_select"})}});
+    // One layout per company and number: the name only says whose it was when it was saved.
+    IndexDef layoutKey = I(u"ctextread_key", {u"Company_code", u"Company_select"});
+    layoutKey.unique = true;
+    s.append({QStringLiteral("ctextread"), layout, {layoutKey}});
 
     // The journal of runs: one line per import, group import, transmission file and undo.
     s.append(
@@ -191,6 +192,8 @@ QStringList RetiredIndexes(const TableDef& table) {
     // No statement of the program uses them any more, and each costs every append.
     if (table.name == u"belnorin" || table.name == u"belnorout")
         return {table.name + QStringLiteral("_append")};
+    if (table.name == u"ctextread")
+        return {QStringLiteral("ctextread_layout")};
     return {};
 }
 
@@ -212,8 +215,9 @@ QStringList CreateStatements(const TableDef& table, Engine engine) {
     QStringList out;
     out << QStringLiteral("CREATE TABLE %1%2 (%3)").arg(ifNotExists, table.name, columns.join(QStringLiteral(", ")));
     for (const IndexDef& i : table.indexes)
-        out << QStringLiteral("CREATE INDEX %1%2 ON %3 (%4)")
-                   .arg(ifNotExists, i.name, table.name, i.fields.join(QStringLiteral(", ")));
+        out << QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+                   .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), ifNotExists, i.name, table.name,
+                        i.fields.join(QStringLiteral(", ")));
     return out;
 }
 

@@ -22,6 +22,7 @@ struct FieldDef {
 struct IndexDef {
     QString name;
     QStringList fields;
+    bool unique = false; // one row per value: rows that repeat one are removed first, the last kept
 };
 
 struct TableDef {

@@ -676,7 +676,24 @@ void Store::Tune() {
 void Store::CreateSchema() {
     Transaction tx(*this);
     for (const TableDef& table : Schema()) {
-        for (const QString& sql : CreateStatements(table, m_engine))
+        const QStringList statements = CreateStatements(table, m_engine);
+        Exec(statements.first()); // the table
+        // A store made before an index was unique may repeat its values: the last row of each
+        // value stays (the latest saved), the others go, before the index is made.
+        for (const IndexDef& index : table.indexes) {
+            if (!index.unique)
+                continue;
+            QStringList same;
+            for (const QString& f : index.fields)
+                same << QStringLiteral("a.%1 = b.%1").arg(f);
+            if (m_engine == Engine::SQLite)
+                Exec(QStringLiteral("delete from %1 where rowid not in (select max(rowid) from %1 group by %2)")
+                         .arg(table.name, index.fields.join(QStringLiteral(", "))));
+            else
+                Exec(QStringLiteral("delete from %1 a using %1 b where %2 and a.ctid < b.ctid")
+                         .arg(table.name, same.join(QStringLiteral(" and "))));
+        }
+        for (const QString& sql : statements.mid(1))
             Exec(sql);
         for (const QString& index : RetiredIndexes(table)) {
             const QString look = m_engine == Engine::SQLite

@@ -106,6 +106,48 @@ TEST_F(LayoutEditing, SaveNeedsAmountBankAndAccountThenStoresAndChanges) {
     EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("변경된 내용이 없습니다.")});
 }
 
+// A company whose name is longer than the layout's name field (24 bytes against 20), or that
+// was renamed since: its layout is found by code and number, and a save changes that one row.
+TEST_F(LayoutEditing, ALayoutIsTheCompanysByCodeAndNumberWhateverItsName) {
+    for (const QString& name : {QStringLiteral("행복마을아파트관리사무소"), QStringLiteral("새이름상사")}) {
+        SCOPED_TRACE(name.toStdString());
+        editor = std::make_unique<LayoutEditor>(ui, home.store(), QStringLiteral("001"), name, QStringLiteral("0"));
+        editor->Open(cp949::Encode(QStringLiteral("a\r\n")));
+        LayoutEditor& e = *editor;
+        e.Grid[3].start = QStringLiteral("10");
+        e.Grid[4] = {QStringLiteral("21"), QStringLiteral("22"), QStringLiteral("2"), QStringLiteral("11")};
+        e.Grid[5] = {QStringLiteral("24"), QStringLiteral("34"), QStringLiteral("11"), {}};
+        e.Description = name;
+        ASSERT_TRUE(e.Save());
+        e.Grid[4].start = QStringLiteral("25");
+        ASSERT_TRUE(e.Save());
+        const Result r = home.store().Select(QStringLiteral("select * from ctextread"));
+        ASSERT_EQ(r.Count(), 1);
+        EXPECT_EQ(r.Number(0, u"bank_start"), 25); // the import reads what was saved last
+    }
+}
+
+// A store that holds one layout twice (saved before layouts were kept one per number) keeps
+// the last one saved when it is made again, and takes no second one after.
+TEST(LayoutStore, MakingTheStoreAgainKeepsTheLastOfRepeatedLayouts) {
+    TempHome home;
+    {
+        Store& s = home.CreateStore();
+        s.Exec(QStringLiteral("drop index ctextread_key"));
+        for (const double bank : {21.0, 25.0})
+            s.Append(QStringLiteral("ctextread"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                                   {QStringLiteral("Company_select"), QStringLiteral("01")},
+                                                   {QStringLiteral("Bank_start"), bank}});
+    }
+    std::unique_ptr<Store> again = Store::Create(home.target());
+    const Result r = again->Select(QStringLiteral("select bank_start from ctextread"));
+    ASSERT_EQ(r.Count(), 1);
+    EXPECT_EQ(r.Number(0, u"bank_start"), 25);
+    EXPECT_THROW(again->Append(QStringLiteral("ctextread"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                                             {QStringLiteral("Company_select"), QStringLiteral("01")}}),
+                 StoreError);
+}
+
 TEST_F(LayoutEditing, ClosingAChangedLayoutAsksToSave) {
     LayoutEditor& e = Open(QStringLiteral("홍길동 50000\r\n"), QStringLiteral("1"));
     ASSERT_TRUE(e.Mark(0, 3));

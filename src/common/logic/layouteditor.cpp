@@ -196,16 +196,16 @@ bool LayoutEditor::Save() {
         values.append({Field(kFields[i], "_size"), CellNumber(Grid[i].size)});
         values.append({Field(kFields[i], "_text"), Grid[i].text});
     }
-    const Params key{m_companyCode, m_companyName, SelectedLayout};
+    // A layout is the company's by code and number: a name cut to its field, or changed since,
+    // still finds it, and saving changes that one row.
+    const Params key{m_companyCode, SelectedLayout};
     const bool exists =
-        !m_store
-             .Select(QStringLiteral("select 1 from ctextread where company_code = ? and company_name = ? and "
-                                    "company_select = ?"),
-                     key)
+        !m_store.Select(QStringLiteral("select 1 from ctextread where company_code = ? and company_select = ?"), key)
              .IsEmpty();
     if (exists) {
-        m_store.Update(QStringLiteral("ctextread"), values,
-                       QStringLiteral("company_code = ? and company_name = ? and company_select = ?"), key);
+        values.prepend({QStringLiteral("Company_name"), m_companyName});
+        m_store.Update(QStringLiteral("ctextread"), values, QStringLiteral("company_code = ? and company_select = ?"),
+                       key);
     } else {
         values.prepend({QStringLiteral("Company_select"), SelectedLayout});
         values.prepend({QStringLiteral("Company_name"), m_companyName});
