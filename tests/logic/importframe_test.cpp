@@ -44,9 +44,9 @@ protected:
                                                           {QStringLiteral("Amount_start"), 1.0},
                                                           {QStringLiteral("Bank_start"), 2.0},
                                                           {QStringLiteral("Acc_start"), 3.0}});
-        spec.companyCode = QStringLiteral("001");
-        spec.layoutNumber = QStringLiteral("01");
-        spec.errorFile = home.Path() + QStringLiteral("/data/errors.txt");
+        plan.companyCode = QStringLiteral("001");
+        plan.layoutNumber = QStringLiteral("01");
+        plan.errorFile = home.Path() + QStringLiteral("/data/errors.txt");
     }
     QString Client(int lines) {
         QByteArray text;
@@ -59,7 +59,7 @@ protected:
         return path;
     }
     QByteArray ErrorFile() const {
-        QFile f(spec.errorFile);
+        QFile f(plan.errorFile);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
     }
     // No other file than the error file is left in its folder.
@@ -67,13 +67,13 @@ protected:
         return QDir(home.Path() + QStringLiteral("/data")).entryList(QDir::Files | QDir::Hidden);
     }
     bool Run(const ImportSteps& steps) {
-        return RunImport(ui, home.store(), Client(lines), spec, steps, &windows, &counts);
+        return RunImport(ui, home.store(), Client(lines), plan, steps, &windows, &counts);
     }
 
     TempHome home;
     ScriptedUi ui;
     ShownLines windows;
-    ImportRunSpec spec;
+    ImportPlan plan;
     ImportCounts counts;
     int lines = 3;
 };
@@ -124,7 +124,7 @@ TEST_F(ImportFrame, ALineTheStoreRefusesAloneIsRejectedAndTheRunGoesOn) {
 // the file itself is always one run's whole.
 TEST_F(ImportFrame, TheWindowShowsItsRunsLinesAndTheFileIsOneRunsWhole) {
     windows.meanwhile = [&] { // another run replaces the file while the window is about to show
-        QFile f(spec.errorFile);
+        QFile f(plan.errorFile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("another run\r\n");
     };
@@ -152,7 +152,7 @@ TEST_F(ImportFrame, AnErrorFileThatCannotBeWrittenFailsTheRunAndKeepsThePrevious
     bool threw = false;
     QString message;
     try {
-        RunImport(ui, home.store(), client, spec, RejectAll(), &windows, &counts);
+        RunImport(ui, home.store(), client, plan, RejectAll(), &windows, &counts);
     } catch (const std::exception& e) {
         threw = true;
         message = QString::fromUtf8(e.what());

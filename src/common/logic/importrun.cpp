@@ -68,11 +68,11 @@ bool FindImportLayout(Ui& ui, Store& store, const QString& companyCode, const QS
     return false;
 }
 
-bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportRunSpec& spec, const ImportSteps& steps,
+bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportPlan& plan, const ImportSteps& steps,
                ImportWindows* windows, ImportCounts* counts) {
     *counts = {};
     ImportLayout layout;
-    if (!FindImportLayout(ui, store, spec.companyCode, spec.layoutNumber, &layout))
+    if (!FindImportLayout(ui, store, plan.companyCode, plan.layoutNumber, &layout))
         return false;
     QFile input(clientFile);
     if (!input.open(QIODevice::ReadOnly) || input.size() == 0) {
@@ -82,22 +82,22 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportRunS
     // The run's rejected lines go to a file of its own beside the error file, which replaces
     // the error file whole once the run is done: two runs never mix or cut each other's lines,
     // and a run that fails leaves the previous error file as it was.
-    RequireOutputTarget(spec.errorFile);
-    const QFileInfo target(spec.errorFile);
+    RequireOutputTarget(plan.errorFile);
+    const QFileInfo target(plan.errorFile);
     if (!QDir().mkpath(target.absolutePath()))
         throw std::runtime_error("cannot make the folder " +
                                  QDir::toNativeSeparators(target.absolutePath()).toStdString());
     QTemporaryFile errors(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     if (!errors.open())
-        throw std::runtime_error("cannot write " + QDir::toNativeSeparators(spec.errorFile).toStdString() + ": " +
+        throw std::runtime_error("cannot write " + QDir::toNativeSeparators(plan.errorFile).toStdString() + ": " +
                                  errors.errorString().toStdString());
 
-    const qint64 max = input.size() + spec.progressExtra;
+    const qint64 max = input.size() + plan.progressExtra;
     bool failed = false;
     bool stopped = false;
     bool settled = false;
     {
-        ProgressScope progress(ui, msg::kImportCaption, max, spec.groupManagerCopy);
+        ProgressScope progress(ui, msg::kImportCaption, max, plan.groupManagerCopy);
         Transaction tx(store);
         if (steps.begin)
             steps.begin();
@@ -124,8 +124,8 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportRunS
             }
             if (counts->converted > 0 && steps.finish)
                 steps.finish();
-            if (spec.progressAfterFinish > 0)
-                progress.Set(max + spec.progressAfterFinish);
+            if (plan.progressAfterFinish > 0)
+                progress.Set(max + plan.progressAfterFinish);
         } catch (const StoreError& e) {
             if (store.TransactionBroken() || e.RefusesEveryWrite())
                 throw;
@@ -147,7 +147,7 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportRunS
         // A run whose rejected lines cannot all be written is no run: nothing of it stays.
         if (!errors.flush() || errors.error() != QFileDevice::NoError)
             throw std::runtime_error("cannot write the error file " +
-                                     QDir::toNativeSeparators(spec.errorFile).toStdString() + ": " +
+                                     QDir::toNativeSeparators(plan.errorFile).toStdString() + ": " +
                                      errors.errorString().toStdString());
         tx.Commit();
     }
@@ -158,24 +158,24 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportRunS
     }
     if (counts->converted > 0 && steps.refresh)
         steps.refresh();
-    if (stopped && !spec.stopMessage.isEmpty())
-        ui.Warning(spec.stopMessage);
+    if (stopped && !plan.stopMessage.isEmpty())
+        ui.Warning(plan.stopMessage);
     if (counts->converted > 0)
         ui.Information(msg::Converted(counts->converted));
     if (counts->rejected == 0) {
-        QFile::remove(spec.errorFile);
+        QFile::remove(plan.errorFile);
         return true;
     }
     QString error;
-    if (!ReplaceFile(errors.fileName(), spec.errorFile, &error))
-        throw std::runtime_error("cannot put the error file " + QDir::toNativeSeparators(spec.errorFile).toStdString() +
+    if (!ReplaceFile(errors.fileName(), plan.errorFile, &error))
+        throw std::runtime_error("cannot put the error file " + QDir::toNativeSeparators(plan.errorFile).toStdString() +
                                  " in place: " + error.toStdString());
     errors.setAutoRemove(false); // it is the error file now
-    ui.Warning(msg::ConvertErrors(counts->rejected, spec.errorFile));
+    ui.Warning(msg::ConvertErrors(counts->rejected, plan.errorFile));
     if (windows) {
         // This run's lines, whatever another run puts in the error file meanwhile.
         errors.seek(0);
-        windows->ShowErrorLines(spec.errorFile, errors.readAll());
+        windows->ShowErrorLines(plan.errorFile, errors.readAll());
     }
     return true;
 }

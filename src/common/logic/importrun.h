@@ -51,7 +51,7 @@ private:
     const ImportLayout& m_layout;
 };
 
-struct ImportRunSpec {
+struct ImportPlan {
     QString companyCode;            // whose import layout cuts the lines
     QString layoutNumber;           // and its number, "01".."15"
     QString errorFile;              // emptied when the run starts
@@ -100,7 +100,7 @@ bool FindImportLayout(Ui& ui, Store& store, const QString& companyCode, const QS
 // completed ends with the lists refreshed, the stored count, and the failed lines' count and
 // their file shown (in its window when there are windows), or the error file removed when
 // no line failed.
-bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportRunSpec& spec, const ImportSteps& steps,
+bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportPlan& plan, const ImportSteps& steps,
                ImportWindows* windows, ImportCounts* counts);
 
 // Messages of an import run, as the clerk sees them.

@@ -41,11 +41,11 @@ bool GroupFileImport::ConvertGroupFile(const QString& path) {
     Store& store = m_c.store();
     // One name for every company and run: a later run replaces the file of an earlier one.
     ErrorFilePath = m_c.paths().DataFolder() + QStringLiteral("/이체오류자료-.txt");
-    ImportRunSpec spec;
-    spec.companyCode = m_c.SelectedCompanyCode();
-    spec.layoutNumber = SelectedLayout;
-    spec.errorFile = ErrorFilePath;
-    spec.groupManagerCopy = true;
+    ImportPlan plan;
+    plan.companyCode = m_c.SelectedCompanyCode();
+    plan.layoutNumber = SelectedLayout;
+    plan.errorFile = ErrorFilePath;
+    plan.groupManagerCopy = true;
 
     const QString table = GroupManagerController::ItemTable();
     const QString company = m_c.SelectedCompanyCode();
@@ -143,7 +143,7 @@ bool GroupFileImport::ConvertGroupFile(const QString& path) {
             ConvertedCount = ErrorCount = 0;
             return false;
         }
-        completed = RunImport(ui, store, path, spec, steps, m_windows, &counts);
+        completed = RunImport(ui, store, path, plan, steps, m_windows, &counts);
         if (!counts.refused)
             break;
         // A run of the same file landed since the question: ask about that one.

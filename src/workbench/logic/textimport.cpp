@@ -97,7 +97,7 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
     ErrorFilePath = m_c.paths().DataFolder() + u'/' +
                     SafeFileName(m_c.SelectedCompanyName() + QStringLiteral("-이체오류자료-") + transferDate +
                                  QStringLiteral(".txt"));
-    const ImportRunSpec spec{.companyCode = company,
+    const ImportPlan plan{.companyCode = company,
                              .layoutNumber = SelectedLayout,
                              .errorFile = ErrorFilePath,
                              .stopMessage = msg::kNumberingFull,
@@ -215,7 +215,7 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
             NumberingFull = false;
             return false;
         }
-        completed = RunImport(ui, store, path, spec, steps, m_windows, &counts);
+        completed = RunImport(ui, store, path, plan, steps, m_windows, &counts);
         if (!counts.refused)
             break;
         // A run of the same file landed since the question: ask about that one.
