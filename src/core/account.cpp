@@ -1,5 +1,6 @@
 #include "core/account.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -275,6 +276,10 @@ bool Rule(int code, const Cleaned& a) {
     }
 }
 
+// The codes Rule answers for; every other code fails every account.
+constexpr int kRuleCodes[] = {3,  4,  5,  6,  7,  10, 11, 12, 20, 21, 22, 23, 24, 25,
+                              26, 27, 31, 32, 34, 37, 39, 45, 48, 50, 71, 81, 82};
+
 bool IsExactly(const QString& text, char16_t a, char16_t b) {
     return text.size() == 2 && text.at(0).unicode() == a && text.at(1).unicode() == b;
 }
@@ -309,6 +314,13 @@ bool CheckAccount(const QString& account, const QString& bankCode) {
     else
         code = CodeValue(bankCode);
     return Rule(code, a);
+}
+
+bool HasAccountRule(const QString& bankCode) {
+    if (!IsDigits(bankCode) || bankCode.size() > 9)
+        return false;
+    const int code = CodeValue(bankCode);
+    return std::find(std::begin(kRuleCodes), std::end(kRuleCodes), code) != std::end(kRuleCodes);
 }
 
 QString CleanAccountText(const QString& text) {

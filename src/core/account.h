@@ -31,6 +31,9 @@ bool IsDigits(const QString& text);
 // in a transmission file, and the amount limits of requests and group items turn on them.
 bool IsOwnBank(QStringView bankCode);
 
+// True when the bank code names a rule: for any other code every account fails the check.
+bool HasAccountRule(const QString& bankCode);
+
 // The check digit that completes `body` into an account the bank's rule accepts, or -1 when
 // no digit does (or the rule reads no check digit there).
 int CheckDigitFor(const QString& bankCode, const QString& body);

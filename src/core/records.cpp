@@ -159,6 +159,16 @@ QString FormatParentAccount(const QString& branchBankCode, const QString& parent
     return LeftJustify(FormatTransferAccount(branchBankCode, parentAccount.trimmed()), 16);
 }
 
+bool ParentAccountFits(const QString& parentAccount) {
+    const QString t = parentAccount.trimmed();
+    if (t.size() < kParentAccountDigits)
+        return false;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
 QString FormatTransferAccountB(const QString& bankCode, const QString& account) {
     const QString code = bankCode.trimmed();
     if (code == u"11" || code == u"10") {

@@ -60,6 +60,10 @@ QString TransmittedBankCode(const QString& storedBankCode);
 
 // The parent-account form of the layout-A header.
 QString FormatParentAccount(const QString& branchBankCode, const QString& parentAccount);
+// Layout A's header places the parent account's first fourteen digits: an account with fewer
+// would leave blanks where the centre reads it.
+inline constexpr int kParentAccountDigits = 14;
+bool ParentAccountFits(const QString& parentAccount);
 // The 15-character account form of layout B.
 QString FormatTransferAccountB(const QString& bankCode, const QString& account);
 

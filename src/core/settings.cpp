@@ -170,7 +170,7 @@ QString FileProblem(const QString& path, QByteArray* bytes) {
     }
     if (cause.isEmpty())
         return {};
-    return QStringLiteral("지점 설정 파일 %1을(를) 읽을 수 없습니다: %2").arg(QDir::toNativeSeparators(path), cause);
+    return QStringLiteral("지점 설정 파일을 읽을 수 없습니다 (%1): %2").arg(QDir::toNativeSeparators(path), cause);
 }
 
 } // namespace

@@ -114,9 +114,10 @@ TBranchFrm::TBranchFrm(Ui& ui, QString configFile, QWidget* parent)
     layout->addWidget(note);
     layout->addLayout(buttons);
     resize(520, 300);
+    m_opened = Typed();
 }
 
-bool TBranchFrm::BitBtn1Click() {
+BranchForm TBranchFrm::Typed() const {
     BranchForm f = m_loaded;
     f.branchName = m_edits[0]->text();
     f.transferPassword = m_edits[1]->text();
@@ -125,6 +126,24 @@ bool TBranchFrm::BitBtn1Click() {
     f.tolvaPass = m_edits[4]->text();
     f.corvanGubun = m_corvan->currentData().toString();
     f.os = m_os->currentData().toString();
+    return f;
+}
+
+bool TBranchFrm::Edited() const {
+    const BranchForm f = Typed();
+    return f.branchName != m_opened.branchName || !f.transferPassword.isEmpty() || !f.passwordConfirm.isEmpty() ||
+           f.tolvaCode != m_opened.tolvaCode || f.tolvaPass != m_opened.tolvaPass ||
+           f.corvanGubun != m_opened.corvanGubun || f.os != m_opened.os;
+}
+
+void TBranchFrm::reject() {
+    if (Edited() && !m_ui.QuestionDefaultNo(QStringLiteral("변경한 내용을 저장하지 않고 닫으시겠습니까?")))
+        return;
+    QDialog::reject();
+}
+
+bool TBranchFrm::BitBtn1Click() {
+    const BranchForm f = Typed();
     if (const QString problem = BranchFormProblem(f); !problem.isEmpty()) {
         m_ui.Warning(problem);
         return false;
@@ -137,8 +156,9 @@ bool TBranchFrm::BitBtn1Click() {
 // ---------------------------------------------------------------------------------------
 // One code table
 
-CodeTablePage::CodeTablePage(Store& store, Ui& ui, const CodeTableDef& def, QWidget* parent)
-    : QWidget(parent), m_editor(store, ui, def), m_ui(ui) {
+CodeTablePage::CodeTablePage(Store& store, Ui& ui, const CodeTableDef& def, const QString& corvanGubun,
+                             QWidget* parent)
+    : QWidget(parent), m_editor(store, ui, def, corvanGubun), m_ui(ui) {
     setObjectName(def.table);
     QStringList headers;
     for (const CodeField& f : def.fields)
@@ -221,9 +241,19 @@ void CodeTablePage::SetFieldValues(const QStringList& values) {
 }
 
 bool CodeTablePage::AddClick() {
-    if (!m_editor.Add(FieldValues()))
+    const QStringList values = FieldValues();
+    if (!m_editor.Add(values))
         return false;
     Reload();
+    // The new row is shown where the list's order put it, chosen, so the clerk sees what was kept.
+    const QStringList added = m_editor.Normalised(values);
+    for (int r = 0; r < m_rows.size(); ++r)
+        if (m_editor.SameKey(m_rows[r], added)) {
+            m_grid->setCurrentCell(r, 0);
+            m_grid->scrollToItem(m_grid->item(r, 0), QAbstractItemView::PositionAtCenter);
+            break;
+        }
+    m_ui.Information(QStringLiteral("추가되었습니다."));
     return true;
 }
 
@@ -323,7 +353,7 @@ DepositGroupPage::DepositGroupPage(Store& store, Ui& ui, const QString& corvanGu
     layout->addWidget(m_items, 1);
     layout->addLayout(fields);
     layout->addLayout(buttons);
-    layout->addWidget(new QLabel(QStringLiteral("입금그룹 내역 (hinghis)"), this));
+    layout->addWidget(new QLabel(QStringLiteral("입금그룹 내역"), this));
     layout->addWidget(m_groups);
 }
 
@@ -395,9 +425,17 @@ void DepositGroupPage::ReloadItems() {
 }
 
 bool DepositGroupPage::AddClick() {
-    if (!m_editor.AddItem(Key(), EnteredItem()))
+    DepositGroupItem item = EnteredItem();
+    if (!m_editor.AddItem(Key(), item))
         return false;
     ReloadItems();
+    m_editor.ItemProblem(item); // trimmed as stored, to find its row
+    const int row = int(m_itemKeys.indexOf(qMakePair(item.bank, item.account)));
+    if (row >= 0) {
+        m_items->setCurrentCell(row, 0);
+        m_items->scrollToItem(m_items->item(row, 0), QAbstractItemView::PositionAtCenter);
+    }
+    m_ui.Information(QStringLiteral("추가되었습니다."));
     return true;
 }
 
@@ -440,7 +478,7 @@ TCodeFrm::TCodeFrm(Store& store, Ui& ui, const QString& corvanGubun, QWidget* pa
     setFont(HostFont());
     m_tabs = new QTabWidget(this);
     for (const CodeTableDef& def : CodeTableDefs()) {
-        auto* page = new CodeTablePage(store, ui, def, m_tabs);
+        auto* page = new CodeTablePage(store, ui, def, corvanGubun, m_tabs);
         m_pages << page;
         m_tabs->addTab(page, def.caption);
     }

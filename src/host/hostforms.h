@@ -27,11 +27,17 @@ public:
     QLineEdit* Edit(int i) const { return m_edits.value(i); } // 0 지점명 .. 4 TOLVA_PASS
     QComboBox* Corvan() const { return m_corvan; }
     QComboBox* Os() const { return m_os; }
+    // True when a field differs from what the window showed when it opened.
+    bool Edited() const;
+    // Closing (닫기, Esc, the title bar) asks first when something was edited and not saved.
+    void reject() override;
 
 private:
+    BranchForm Typed() const;
     Ui& m_ui;
     QString m_configFile;
     BranchForm m_loaded;
+    BranchForm m_opened; // the fields as the window first showed them
     QList<QLineEdit*> m_edits;
     QComboBox* m_corvan;
     QComboBox* m_os;
@@ -41,7 +47,8 @@ private:
 class CodeTablePage : public QWidget {
     Q_OBJECT
 public:
-    CodeTablePage(Store& store, Ui& ui, const CodeTableDef& def, QWidget* parent = nullptr);
+    CodeTablePage(Store& store, Ui& ui, const CodeTableDef& def, const QString& corvanGubun = {},
+                  QWidget* parent = nullptr);
     void Reload();
     void RowChosen(int row);
     QStringList FieldValues() const;

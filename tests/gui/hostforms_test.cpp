@@ -50,6 +50,55 @@ TEST(BranchWindow, NeverShowsTheStoredPasswordAndSavesWhatIsTyped) {
                                            {MessageKind::Information, QStringLiteral("지점정보를 저장했습니다.")}}));
 }
 
+TEST(BranchWindow, ClosingAsksOnlyWhenSomethingWasEdited) {
+    TempHome home;
+    home.WriteConfig(QStringLiteral("[지점]\n지점명=옛지점\n이체암호=4821\nCorvan구분=1\n"));
+    ScriptedUi ui;
+    {
+        TBranchFrm form(ui, home.paths().ConfigFile());
+        form.show();
+        form.reject(); // nothing edited: closes without a word
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_TRUE(ui.Messages().isEmpty());
+    }
+    for (bool discard : {false, true}) {
+        ui.Clear();
+        TBranchFrm form(ui, home.paths().ConfigFile());
+        form.show();
+        form.Edit(0)->setText(QStringLiteral("가람지점"));
+        ui.Answer(discard);
+        form.reject();
+        ASSERT_EQ(ui.Messages().size(), 1);
+        EXPECT_EQ(ui.Messages()[0].kind, MessageKind::Question);
+        EXPECT_EQ(form.isVisible(), !discard);
+        EXPECT_EQ(ReadBranchSettings(home.paths().ConfigFile()).BranchName, QStringLiteral("옛지점"));
+    }
+}
+
+TEST(CodeWindow, AnAddedRowIsConfirmedChosenAndInView) {
+    TempHome home;
+    Store& store = home.CreateStore();
+    for (int day = 1; day <= 28; ++day)
+        store.Append(QStringLiteral("holyday"),
+                     {{QStringLiteral("HolyDate"), QStringLiteral("202601%1").arg(day, 2, 10, QChar(u'0'))},
+                      {QStringLiteral("Content"), QStringLiteral("휴일")}});
+    ScriptedUi ui;
+    TCodeFrm form(store, ui, QStringLiteral("1"));
+    form.resize(980, 640);
+    form.show();
+    form.Tabs()->setCurrentWidget(form.Page(QStringLiteral("holyday")));
+    CodeTablePage* days = form.Page(QStringLiteral("holyday"));
+    days->Field(0)->setText(QStringLiteral("2026-12-25")); // as the list shows dates
+    days->Field(1)->setText(QStringLiteral("성탄절"));
+    EXPECT_TRUE(days->AddClick()) << ui.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Information, QStringLiteral("추가되었습니다.")}}));
+    const int row = days->Grid()->currentRow();
+    ASSERT_EQ(row, 28); // last in date order
+    EXPECT_EQ(days->Grid()->item(row, 0)->text(), QStringLiteral("2026-12-25"));
+    const QRect shown = days->Grid()->visualItemRect(days->Grid()->item(row, 0));
+    EXPECT_TRUE(days->Grid()->viewport()->rect().contains(shown)) << shown.y();
+}
+
 TEST(CodeWindow, EditsABankFromItsTabAndKeepsADepositGroup) {
     TempHome home;
     Store& store = home.CreateStore();
@@ -115,16 +164,27 @@ TEST(ResultsButton, AppliesTheChosenFileAndReports) {
     f.write(cp949::Encode(QStringLiteral("20261211,91,1234567,1,1,03\r\n")));
     f.close();
     ScriptedUi ui;
+    // What the file would change is asked about first; a No writes nothing.
     ui.ChooseFile(file);
-    EXPECT_TRUE(ApplyResultFile(ui));
+    ui.Answer(false);
+    EXPECT_FALSE(ApplyResultFile(ui));
     ASSERT_EQ(ui.Messages().size(), 1);
-    EXPECT_EQ(ui.Messages()[0].kind, MessageKind::Warning); // the batch has no history row: said so
-    EXPECT_TRUE(ui.Messages()[0].text.startsWith(QStringLiteral("결과 1건 중 1건 반영")))
-        << ui.Messages()[0].text.toStdString();
+    EXPECT_EQ(ui.Messages()[0].kind, MessageKind::Question);
+    EXPECT_TRUE(ui.Messages()[0].text.contains(QStringLiteral("반영할 의뢰: 1건"))) << ui.Messages()[0].text.toStdString();
+    EXPECT_EQ(store.Select(QStringLiteral("select result_code from belnorin")).Text(0, 0), QStringLiteral("98"));
+
+    ui.Clear();
+    ui.ChooseFile(file);
+    ui.Answer(true);
+    EXPECT_TRUE(ApplyResultFile(ui));
+    ASSERT_EQ(ui.Messages().size(), 2);
+    EXPECT_EQ(ui.Messages()[1].kind, MessageKind::Warning); // the batch has no history row: said so
+    EXPECT_TRUE(ui.Messages()[1].text.startsWith(QStringLiteral("결과 1건 중 1건 반영")))
+        << ui.Messages()[1].text.toStdString();
     EXPECT_EQ(store.Select(QStringLiteral("select result_code from belnorin")).Text(0, 0), QStringLiteral("03"));
     ui.ChooseFile(QString());
     EXPECT_FALSE(ApplyResultFile(ui)); // cancelled: nothing more said
-    EXPECT_EQ(ui.Messages().size(), 1);
+    EXPECT_EQ(ui.Messages().size(), 2);
 }
 
 } // namespace

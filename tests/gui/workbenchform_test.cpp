@@ -52,7 +52,8 @@ protected:
         s.Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
                                            {QStringLiteral("Trade_code"), QStringLiteral("91")},
                                            {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
-                                           {QStringLiteral("Trade_name"), QStringLiteral("급여이체")}});
+                                           {QStringLiteral("Trade_name"), QStringLiteral("급여이체")},
+                                           {QStringLiteral("MoAccount"), QStringLiteral("35120012345675")}});
         form = std::make_unique<Tsendfrm>(ui, clock, &s);
         form->show();
         form->activateWindow();

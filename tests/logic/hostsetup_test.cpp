@@ -111,13 +111,26 @@ TEST_F(HostStore, ResultsReachTheRightRequestTableAndMarkTheirBatches) {
     History(QStringLiteral("hinhistory"), QStringLiteral("91"), QStringLiteral("1234567"));
     History(QStringLiteral("houthistory"), QStringLiteral("92"), QStringLiteral("7654321"), QStringLiteral("20261210"));
 
-    const ResultReport r = Apply(QStringLiteral("# 센터 결과\r\n"
-                                                "20261211,91,1234567,0001,0,00\r\n"
-                                                "\r\n"
-                                                "\"20261211\",91,1234567,2,1,2\r\n"
-                                                "20261211,92,7654321,0001,1,01\r\n"
-                                                "20261211,91,1234567,0009,1,02\r\n"
-                                                "20261211,91,1234567,0001,0\r\n"));
+    const QString file = QStringLiteral("# 센터 결과\r\n"
+                                        "20261211,91,1234567,0001,0,00\r\n"
+                                        "\r\n"
+                                        "\"20261211\",91,1234567,2,1,2\r\n"
+                                        "20261211,92,7654321,0001,1,01\r\n"
+                                        "20261211,91,1234567,0009,1,02\r\n"
+                                        "20261211,91,1234567,0001,0\r\n");
+    // A preview tells what applying would do and leaves every row as it was.
+    const QString historyBefore = One(home.store(), QStringLiteral("select status || send_dt from hinhistory"));
+    const ResultReport preview = ApplyResults(home.store(), cp949::Encode(file), QDate(2026, 12, 14), true);
+    EXPECT_EQ(Row(QStringLiteral("belnorin"), QStringLiteral("91"), QStringLiteral("0001")), QStringLiteral("9/98/0"));
+    EXPECT_EQ(One(home.store(), QStringLiteral("select status || send_dt from hinhistory")), historyBefore);
+    const QString question = ResultPreviewQuestion(preview, 8);
+    for (const QString& part : {QStringLiteral("결과 행: 5건"), QStringLiteral("반영할 의뢰: 3건 (이체내역 2건 수신완료)"),
+                                QStringLiteral("반영되지 않는 행: 2건"), QStringLiteral("6행: 해당 의뢰 없음")})
+        EXPECT_TRUE(question.contains(part)) << question.toStdString();
+
+    const ResultReport r = Apply(file);
+    EXPECT_EQ(std::tie(r.lines, r.applied, r.batches, r.problems),
+              std::tie(preview.lines, preview.applied, preview.batches, preview.problems));
     EXPECT_EQ(r.lines, 5);
     EXPECT_EQ(r.applied, 3);
     EXPECT_EQ(r.batches, 2);
@@ -288,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"no_branch_name", [](BranchForm& f) { f.branchName = QStringLiteral("  "); },
                  QStringLiteral("지점명")},
         FormCase{"branch_name_of_sixteen_syllables", [](BranchForm& f) { f.branchName = QString(16, QChar(u'가')); },
-                 QStringLiteral("지점명은(는) 30자리")},
+                 QStringLiteral("지점명은 30자리")},
         FormCase{"line_break_in_name", [](BranchForm& f) { f.branchName = QStringLiteral("가람\n[지점]"); },
                  QStringLiteral("지점명에 제어문자")},
         FormCase{"character_outside_cp949", [](BranchForm& f) { f.tolvaCode = QStringLiteral("GR😀"); },
@@ -339,21 +352,34 @@ struct AddCase {
     const char* name;
     QString table;
     QStringList values;
-    QString warning; // start of the refusal; empty: added
+    QString warning;      // start of the refusal or of the question; empty: added
+    QString corvan = {};  // the branch's Corvan구분
+    int answer = -1;      // the clerk's answer to a question: 1 yes, 0 no, -1 none asked
+    QString stored = {};  // when set: the key as the list holds it after the add
 };
 
 class CodeAdds : public HostStore, public ::testing::WithParamInterface<AddCase> {};
 
 TEST_P(CodeAdds, CheckWidthsAndCodes) {
     const AddCase& c = GetParam();
-    CodeTableEditor editor(home.store(), ui, Def(c.table));
+    CodeTableEditor editor(home.store(), ui, Def(c.table), c.corvan);
     const int before = editor.List().Count();
+    if (c.answer >= 0)
+        ui.Answer(c.answer == 1);
     const bool added = editor.Add(c.values);
-    EXPECT_EQ(added, c.warning.isEmpty()) << ui.Texts().join(u'\n').toStdString();
-    EXPECT_EQ(editor.List().Count(), before + (added ? 1 : 0));
+    EXPECT_EQ(added, c.warning.isEmpty() || c.answer == 1) << ui.Texts().join(u'\n').toStdString();
+    const Result rows = editor.List();
+    EXPECT_EQ(rows.Count(), before + (added ? 1 : 0));
     if (!c.warning.isEmpty()) {
         ASSERT_EQ(ui.Messages().size(), 1);
+        EXPECT_EQ(ui.Messages()[0].kind, c.answer >= 0 ? MessageKind::Question : MessageKind::Warning);
         EXPECT_TRUE(ui.Messages()[0].text.startsWith(c.warning)) << ui.Messages()[0].text.toStdString();
+    }
+    if (!c.stored.isEmpty()) {
+        QStringList keys;
+        for (int r = 0; r < rows.Count(); ++r)
+            keys << rows.Text(r, 0);
+        EXPECT_TRUE(keys.contains(c.stored)) << keys.join(u' ').toStdString();
     }
 }
 
@@ -368,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
         AddCase{"bank_of_one_digit",
                 QStringLiteral("bankcode"),
                 {QStringLiteral("3"), QStringLiteral("기업")},
-                QStringLiteral("은행코드은(는) 숫자 2자리")},
+                QStringLiteral("은행코드는 숫자 2자리")},
         AddCase{"bank_twice",
                 QStringLiteral("bankcode"),
                 {QStringLiteral("11"), QStringLiteral("농협")},
@@ -376,15 +402,15 @@ INSTANTIATE_TEST_SUITE_P(
         AddCase{"bank_without_name",
                 QStringLiteral("bankcode"),
                 {QStringLiteral("23"), QString()},
-                QStringLiteral("은행명을(를) 입력")},
+                QStringLiteral("은행명을 입력")},
         AddCase{"bank_name_of_eleven_syllables",
                 QStringLiteral("bankcode"),
                 {QStringLiteral("23"), QString(11, QChar(u'은'))},
-                QStringLiteral("은행명은(는) 20자리")},
+                QStringLiteral("은행명은 20자리")},
         AddCase{"company_code_of_four_digits",
                 QStringLiteral("customer"),
                 {QStringLiteral("0002"), QStringLiteral("두리식품"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}},
-                QStringLiteral("업체코드은(는) 숫자 3자리")},
+                QStringLiteral("업체코드는 숫자 3자리")},
         AddCase{"company_with_unknown_bank",
                 QStringLiteral("customer"),
                 {QStringLiteral("002"),
@@ -401,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {},
                  {}},
-                QStringLiteral("모계좌은행(45)")},
+                QStringLiteral("모계좌은행(45)가 등록되어")},
         AddCase{"company_charge_not_a_number",
                 QStringLiteral("customer"),
                 {QStringLiteral("002"),
@@ -422,11 +448,11 @@ INSTANTIATE_TEST_SUITE_P(
         AddCase{"transfer_kind_direction_two",
                 QStringLiteral("trade"),
                 {QStringLiteral("2"), QStringLiteral("93"), QStringLiteral("1234567"), QStringLiteral("급여"), {}, {}},
-                QStringLiteral("입출구분은(는) 0 또는 1만")},
+                QStringLiteral("입출구분은 0 또는 1만")},
         AddCase{"institution_code_of_six_digits",
                 QStringLiteral("trade"),
                 {QStringLiteral("0"), QStringLiteral("93"), QStringLiteral("123456"), QStringLiteral("급여"), {}, {}},
-                QStringLiteral("기관코드은(는) 숫자 7~8자리")},
+                QStringLiteral("기관코드는 숫자 7~8자리")},
         AddCase{"same_kind_other_direction",
                 QStringLiteral("trade"),
                 {QStringLiteral("1"), QStringLiteral("91"), QStringLiteral("1234567"), QStringLiteral("급여"), {}, {}},
@@ -434,11 +460,56 @@ INSTANTIATE_TEST_SUITE_P(
         AddCase{"holiday_of_no_such_day",
                 QStringLiteral("holyday"),
                 {QStringLiteral("20260230"), QStringLiteral("없는날")},
-                QStringLiteral("휴일(yyyymmdd)이(가) 올바른 날짜")},
+                QStringLiteral("휴일(yyyymmdd)이 올바른 날짜")},
+        // The holiday list shows 2026-12-25: the same form is taken as typed.
+        AddCase{"holiday_as_the_list_shows_it",
+                QStringLiteral("holyday"),
+                {QStringLiteral("2026-12-25"), QStringLiteral("성탄절")},
+                {},
+                {},
+                -1,
+                QStringLiteral("20261225")},
+        // A bank without an account rule fails every account: kept only when the clerk insists.
+        AddCase{"bank_without_account_rule_declined",
+                QStringLiteral("bankcode"),
+                {QStringLiteral("13"), QStringLiteral("없는규칙은행")},
+                QStringLiteral("은행코드 13에는 계좌번호 검증 규칙이 없습니다"),
+                {},
+                0},
+        AddCase{"bank_without_account_rule_kept",
+                QStringLiteral("bankcode"),
+                {QStringLiteral("13"), QStringLiteral("없는규칙은행")},
+                QStringLiteral("은행코드 13에는 계좌번호 검증 규칙이 없습니다"),
+                {},
+                1,
+                QStringLiteral("13")},
+        // A "1" branch's file carries each kind's parent account in its header.
+        AddCase{"kind_without_parent_account_on_a_one_branch",
+                QStringLiteral("trade"),
+                {QStringLiteral("0"), QStringLiteral("93"), QStringLiteral("1234567"), QStringLiteral("급여"), {}, {}},
+                QStringLiteral("Corvan구분 1 지점은 이체파일에 이체구분의 모계좌를 씁니다."),
+                QStringLiteral("1")},
+        AddCase{"kind_with_short_parent_account_on_a_one_branch",
+                QStringLiteral("trade"),
+                {QStringLiteral("0"), QStringLiteral("93"), QStringLiteral("1234567"), QStringLiteral("급여"), {},
+                 QStringLiteral("3512001")},
+                QStringLiteral("모계좌는 숫자 14~16자리"),
+                QStringLiteral("1")},
+        AddCase{"kind_with_parent_account_on_a_one_branch",
+                QStringLiteral("trade"),
+                {QStringLiteral("0"), QStringLiteral("93"), QStringLiteral("1234567"), QStringLiteral("급여"), {},
+                 QStringLiteral("35120012345675")},
+                {},
+                QStringLiteral("1")},
+        AddCase{"kind_without_parent_account_on_a_zero_branch",
+                QStringLiteral("trade"),
+                {QStringLiteral("0"), QStringLiteral("93"), QStringLiteral("12345678"), QStringLiteral("급여"), {}, {}},
+                {},
+                QStringLiteral("0")},
         AddCase{"group_of_three_digits",
                 QStringLiteral("grpcode"),
                 {QStringLiteral("001"), QStringLiteral("계약직")},
-                QStringLiteral("그룹코드은(는) 숫자 4자리")}),
+                QStringLiteral("그룹코드는 숫자 4자리")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostStore, ACodeInUseIsNeitherDeletedNorRenamed) {
@@ -481,9 +552,11 @@ TEST_F(HostStore, ACodeInUseIsNeitherDeletedNorRenamed) {
     EXPECT_FALSE(companies.Delete(CodeTableEditor::RowValues(rows, 0, companies.def())));
 
     QStringList texts = ui.Texts();
-    EXPECT_EQ(texts.filter(QStringLiteral("사용 중인 코드입니다. (belnorin)")).size(), 4)
+    // Refusals name the tables in the clerk's words.
+    EXPECT_EQ(texts.filter(QStringLiteral("입금 의뢰자료에서 사용 중인 코드이므로")).size(), 4)
         << texts.join(u'\n').toStdString();
-    EXPECT_TRUE(texts.contains(QStringLiteral("사용 중인 코드입니다. (houtghis) 삭제할 수 없습니다.")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("출금그룹 내역에서 사용 중인 코드이므로 삭제할 수 없습니다.")));
+    EXPECT_TRUE(texts.filter(QStringLiteral("belnor")).isEmpty());
 }
 
 TEST_F(HostStore, ACompanyPasswordIsListedMaskedAndKeptWhenLeftEmpty) {
@@ -602,7 +675,7 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("입금한도는 1억 입니다.")},
         ItemCase{"name_of_five_syllables", kKey,
                  Item(QStringLiteral("11"), kAccount11, QStringLiteral("5"), QStringLiteral("남궁민수가")),
-                 QStringLiteral("이름은(는) 8자리")},
+                 QStringLiteral("이름은 8자리")},
         // A "1" branch writes 00 for 비급여; 02 belongs to the other kind of branch.
         ItemCase{
             "pay_kind_of_the_other_branch_kind", kKey,

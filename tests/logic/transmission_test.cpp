@@ -175,6 +175,18 @@ INSTANTIATE_TEST_SUITE_P(
                                   {},
                                   true,
                                   {MessageKind::Warning, msg::kPasswordNotFourDigits}},
+                      // Layout A's header carries the kind's parent account: none, or one too
+                      // short to fill its place, would write blanks where the centre reads it.
+                      RefusalCase{"kind_without_parent_account",
+                                  {},
+                                  QStringLiteral("update trade set moaccount = ''"),
+                                  true,
+                                  {MessageKind::Warning, msg::NoParentAccount(QStringLiteral("급여이체 (1234567)"))}},
+                      RefusalCase{"parent_account_too_short",
+                                  {},
+                                  QStringLiteral("update trade set moaccount = '3512001'"),
+                                  true,
+                                  {MessageKind::Warning, msg::NoParentAccount(QStringLiteral("급여이체 (1234567)"))}},
                       RefusalCase{"negative_amount",
                                   {},
                                   QStringLiteral("update belnorin set amount = -5 where rcnt = '0002'"),

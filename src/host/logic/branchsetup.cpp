@@ -1,6 +1,7 @@
 #include "host/logic/branchsetup.h"
 
 #include "core/codec.h"
+#include "core/particle.h"
 #include "core/settings.h"
 
 #include <QRegularExpression>
@@ -29,13 +30,13 @@ QString ValueProblem(const QString& caption, const QString& value) {
     if (value != value.trimmed())
         return caption + QStringLiteral(" 앞뒤에 공백을 둘 수 없습니다.");
     if (!value.isEmpty() && (value.front() == u'"' || value.front() == u'\''))
-        return caption + QStringLiteral("을(를) 따옴표로 시작할 수 없습니다.");
+        return WithParticle(caption, Particle::Object) + QStringLiteral(" 따옴표로 시작할 수 없습니다.");
     return {};
 }
 
 QString WidthProblem(const QString& caption, const QString& value, int width) {
     if (cp949::ByteLength(value) > width)
-        return caption + QStringLiteral("은(는) %1자리(한글 %2자)까지 입력할 수 있습니다.").arg(width).arg(width / 2);
+        return WithParticle(caption, Particle::Topic) + QStringLiteral(" %1자리(한글 %2자)까지 입력할 수 있습니다.").arg(width).arg(width / 2);
     return {};
 }
 

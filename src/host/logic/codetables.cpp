@@ -3,10 +3,13 @@
 #include "core/account.h"
 #include "core/codec.h"
 #include "core/decode.h"
+#include "core/particle.h"
+#include "core/records.h"
 #include "core/schema.h"
 #include "core/ui.h"
 
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace belnorfb {
@@ -121,7 +124,7 @@ QList<CodeTableDef> BuildDefs() {
 }
 
 QString WidthText(const QString& caption, int width) {
-    return caption + QStringLiteral("은(는) %1자리(한글 %2자)까지 입력할 수 있습니다.").arg(width).arg(width / 2);
+    return WithParticle(caption, Particle::Topic) + QStringLiteral(" %1자리(한글 %2자)까지 입력할 수 있습니다.").arg(width).arg(width / 2);
 }
 
 // Amounts and charges: commas allowed, a plain decimal without sign.
@@ -134,7 +137,26 @@ bool ReadNumber(QString text, double* value) {
     return true;
 }
 
-const QString kUsedText = QStringLiteral("사용 중인 코드입니다. (%1)");
+// The stored tables as the clerk knows them from the windows.
+QString TableWords(const QString& table) {
+    static const QHash<QString, QString> words{
+        {QStringLiteral("belnorin"), QStringLiteral("입금 의뢰자료")},
+        {QStringLiteral("belnorout"), QStringLiteral("출금 의뢰자료")},
+        {QStringLiteral("hinhistory"), QStringLiteral("입금 작업내역")},
+        {QStringLiteral("houthistory"), QStringLiteral("출금 작업내역")},
+        {QStringLiteral("hingdetail"), QStringLiteral("입금그룹 자료")},
+        {QStringLiteral("houtgdetail"), QStringLiteral("출금그룹 자료")},
+        {QStringLiteral("hinghis"), QStringLiteral("입금그룹 내역")},
+        {QStringLiteral("houtghis"), QStringLiteral("출금그룹 내역")},
+        {QStringLiteral("ctextread"), QStringLiteral("파일 읽기 양식")},
+        {QStringLiteral("customer"), QStringLiteral("업체")},
+    };
+    return words.value(table, table);
+}
+
+QString UsedText(const QString& table, const QString& refusal) {
+    return QStringLiteral("%1에서 사용 중인 코드이므로 %2").arg(TableWords(table), refusal);
+}
 
 } // namespace
 
@@ -151,8 +173,8 @@ QString ShownValue(const CodeField& field, const QString& stored) {
     return stored;
 }
 
-CodeTableEditor::CodeTableEditor(Store& store, Ui& ui, const CodeTableDef& def)
-    : m_store(store), m_ui(ui), m_def(def) {}
+CodeTableEditor::CodeTableEditor(Store& store, Ui& ui, const CodeTableDef& def, QString corvanGubun)
+    : m_store(store), m_ui(ui), m_def(def), m_corvan(std::move(corvanGubun)) {}
 
 Result CodeTableEditor::List() {
     QStringList names;
@@ -185,9 +207,13 @@ QString CodeTableEditor::Problem(QStringList& values, const QStringList& old) co
         v = v.trimmed();
         if (f.secret && v.isEmpty() && i < old.size())
             v = old[i];
+        // A date may be typed as the list shows it, 2026-12-25.
+        static const QRegularExpression shownDate(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+        if (f.date)
+            v.replace(shownDate, QStringLiteral("\\1\\2\\3"));
         if (v.isEmpty()) {
             if (f.required)
-                return f.caption + QStringLiteral("을(를) 입력하세요.");
+                return WithParticle(f.caption, Particle::Object) + QStringLiteral(" 입력하세요.");
             continue;
         }
         if (cp949::Decode(cp949::Encode(v)) != v)
@@ -195,26 +221,40 @@ QString CodeTableEditor::Problem(QStringList& values, const QStringList& old) co
         if (f.number) {
             double d = 0;
             if (!ReadNumber(v, &d))
-                return f.caption + QStringLiteral("은(는) 0 이상의 숫자로 입력하세요.");
+                return WithParticle(f.caption, Particle::Topic) + QStringLiteral(" 0 이상의 숫자로 입력하세요.");
             continue;
         }
         if (!f.choices.isEmpty() && !f.choices.contains(v))
-            return f.caption + QStringLiteral("은(는) ") +
+            return WithParticle(f.caption, Particle::Topic) + QStringLiteral(" ") +
                    f.choices.filter(QRegularExpression(QStringLiteral("."))).join(QStringLiteral(" 또는 ")) +
                    QStringLiteral("만 입력할 수 있습니다.");
         if (f.maxDigits > 0 && (!Digits(v) || v.size() < f.minDigits || v.size() > f.maxDigits))
-            return f.caption +
-                   (f.minDigits == f.maxDigits ? QStringLiteral("은(는) 숫자 %1자리로 입력하세요.").arg(f.maxDigits)
+            return WithParticle(f.caption, Particle::Topic) +
+                   (f.minDigits == f.maxDigits ? QStringLiteral(" 숫자 %1자리로 입력하세요.").arg(f.maxDigits)
                     : f.minDigits > 0
-                        ? QStringLiteral("은(는) 숫자 %1~%2자리로 입력하세요.").arg(f.minDigits).arg(f.maxDigits)
-                        : QStringLiteral("은(는) 숫자 %1자리까지 입력하세요.").arg(f.maxDigits));
+                        ? QStringLiteral(" 숫자 %1~%2자리로 입력하세요.").arg(f.minDigits).arg(f.maxDigits)
+                        : QStringLiteral(" 숫자 %1자리까지 입력하세요.").arg(f.maxDigits));
         if (f.date && !QDate::fromString(v, QStringLiteral("yyyyMMdd")).isValid())
-            return f.caption + QStringLiteral("이(가) 올바른 날짜가 아닙니다.");
+            return WithParticle(f.caption, Particle::Subject) + QStringLiteral(" 올바른 날짜가 아닙니다.");
         const FieldDef* def = table ? table->Field(f.name) : nullptr;
         if (def && def->type == FieldType::Text && cp949::ByteLength(v) > def->width)
             return WidthText(f.caption, def->width);
     }
+    if (m_def.table == QStringLiteral("trade") && m_corvan == QStringLiteral("1")) {
+        const QString parent = values.value(FieldIndex(QStringLiteral("MoAccount")));
+        if (parent.isEmpty())
+            return QStringLiteral("Corvan구분 1 지점은 이체파일에 이체구분의 모계좌를 씁니다. 모계좌를 입력하세요.");
+        if (parent.size() < kParentAccountDigits)
+            return QStringLiteral("모계좌는 숫자 %1~16자리로 입력하세요.").arg(kParentAccountDigits);
+    }
     return {};
+}
+
+int CodeTableEditor::FieldIndex(const QString& name) const {
+    for (int i = 0; i < m_def.fields.size(); ++i)
+        if (m_def.fields[i].name == name)
+            return i;
+    return -1;
 }
 
 Fields CodeTableEditor::KeyFields(const QStringList& values) const {
@@ -275,12 +315,35 @@ bool CodeTableEditor::ReferencesExist(const QStringList& values) {
     for (int i = 0; i < m_def.fields.size(); ++i) {
         const CodeField& f = m_def.fields[i];
         if (!f.refTable.isEmpty() && !values[i].isEmpty() && !m_store.Exists(f.refTable, {{f.name, values[i]}})) {
-            m_ui.Warning(f.caption + QStringLiteral("(") + values[i] +
-                         QStringLiteral(")이(가) 등록되어 있지 않습니다."));
+            m_ui.Warning(WithParticle(f.caption + QStringLiteral("(") + values[i] + QStringLiteral(")"),
+                                      Particle::Subject) +
+                         QStringLiteral(" 등록되어 있지 않습니다."));
             return false;
         }
     }
     return true;
+}
+
+QStringList CodeTableEditor::Normalised(QStringList values) const {
+    Problem(values);
+    return values;
+}
+
+bool CodeTableEditor::SameKey(const QStringList& a, const QStringList& b) const {
+    return KeyFields(a) == KeyFields(b);
+}
+
+bool CodeTableEditor::BankWithoutRuleAccepted(const QStringList& values) {
+    if (m_def.table != QStringLiteral("bankcode"))
+        return true;
+    const QString code = values.value(FieldIndex(QStringLiteral("Bank_code")));
+    if (HasAccountRule(code))
+        return true;
+    return m_ui.QuestionDefaultNo(
+        QStringLiteral("은행코드 %1에는 계좌번호 검증 규칙이 없습니다.\n"
+                       "이 은행의 계좌는 입력, 파일읽기, 그룹 모두에서 계좌번호 오류가 됩니다.\n"
+                       "그래도 등록하시겠습니까?")
+            .arg(code));
 }
 
 bool CodeTableEditor::Add(QStringList values) {
@@ -292,7 +355,7 @@ bool CodeTableEditor::Add(QStringList values) {
         m_ui.Warning(QStringLiteral("이미 등록된 코드입니다."));
         return false;
     }
-    if (!ReferencesExist(values))
+    if (!ReferencesExist(values) || !BankWithoutRuleAccepted(values))
         return false;
     m_store.Append(m_def.table, AllFields(values));
     return true;
@@ -311,11 +374,11 @@ bool CodeTableEditor::Change(const QStringList& old, QStringList values) {
         }
         // Stored requests and groups name the old code; renaming it would orphan them.
         if (const QString used = UsedBy(old); !used.isEmpty()) {
-            m_ui.Warning(kUsedText.arg(used) + QStringLiteral(" 코드는 바꿀 수 없습니다."));
+            m_ui.Warning(UsedText(used, QStringLiteral("코드를 바꿀 수 없습니다.")));
             return false;
         }
     }
-    if (!ReferencesExist(values))
+    if (!ReferencesExist(values) || (keyChanged && !BankWithoutRuleAccepted(values)))
         return false;
     Params params;
     const QString where = KeyWhere(&params, old);
@@ -328,7 +391,7 @@ bool CodeTableEditor::Change(const QStringList& old, QStringList values) {
 
 bool CodeTableEditor::Delete(const QStringList& row) {
     if (const QString used = UsedBy(row); !used.isEmpty()) {
-        m_ui.Warning(kUsedText.arg(used) + QStringLiteral(" 삭제할 수 없습니다."));
+        m_ui.Warning(UsedText(used, QStringLiteral("삭제할 수 없습니다.")));
         return false;
     }
     if (!m_ui.Question(QStringLiteral("선택한 자료를 삭제하시겠습니까?")))
@@ -391,7 +454,8 @@ QString DepositGroupEditor::ItemProblem(DepositGroupItem& it) {
     if (it.bank.size() != 2 || !Digits(it.bank))
         return QStringLiteral("은행코드는 숫자 2자리로 입력하세요.");
     if (!m_store.Exists(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), it.bank}}))
-        return QStringLiteral("은행코드(") + it.bank + QStringLiteral(")이(가) 등록되어 있지 않습니다.");
+        return WithParticle(QStringLiteral("은행코드(") + it.bank + QStringLiteral(")"), Particle::Subject) +
+               QStringLiteral(" 등록되어 있지 않습니다.");
     if (it.account.isEmpty() || it.name.isEmpty() || it.amount.isEmpty())
         return QStringLiteral("계좌번호, 이름, 금액을 입력하세요.");
     if (cp949::ByteLength(it.account) > 16)

@@ -49,7 +49,9 @@ QString ShownValue(const CodeField& field, const QString& stored);
 
 class CodeTableEditor {
 public:
-    CodeTableEditor(Store& store, Ui& ui, const CodeTableDef& def);
+    // `corvanGubun` is the branch's: on a "1" branch the transmission file's header carries
+    // each transfer kind's parent account, so a kind is not kept without one.
+    CodeTableEditor(Store& store, Ui& ui, const CodeTableDef& def, QString corvanGubun = {});
     const CodeTableDef& def() const { return m_def; }
 
     // Every row, fields in the order of the definition.
@@ -65,19 +67,27 @@ public:
 
     // Each returns false after telling the clerk why it refused.
     bool Add(QStringList values);
+    // The key values of the row as Add stores them (trimmed, a date without hyphens): how the
+    // window finds the new row in its list.
+    QStringList Normalised(QStringList values) const;
+    bool SameKey(const QStringList& a, const QStringList& b) const;
     bool Change(const QStringList& old, QStringList values);
     bool Delete(const QStringList& row); // asks first
 
 private:
+    int FieldIndex(const QString& name) const;
     Fields KeyFields(const QStringList& values) const;
     Fields AllFields(const QStringList& values) const;
     QString KeyWhere(Params* params, const QStringList& values) const;
     bool KeyTaken(const QStringList& values);
     // Every value naming another table's code names a registered one; else a warning.
     bool ReferencesExist(const QStringList& values);
+    // A bank code with no account rule fails every account: kept only when the clerk says so.
+    bool BankWithoutRuleAccepted(const QStringList& values);
     Store& m_store;
     Ui& m_ui;
     CodeTableDef m_def;
+    QString m_corvan;
 };
 
 // One deposit group: company, group code, deposit transfer kind and its institution code.

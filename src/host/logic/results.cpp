@@ -1,6 +1,7 @@
 #include "host/logic/results.h"
 
 #include "core/codec.h"
+#include "core/particle.h"
 #include "core/runlog.h"
 #include "core/store.h"
 
@@ -274,7 +275,8 @@ bool ParseResultLine(const QString& text, int lineNo, ResultLine* line, QString*
         // 97 and 98 are this system's own send states, never an answer: taking one would put
         // the request back into the next transmission file.
         if (r.resultCode == u"97" || r.resultCode == u"98") {
-            *problem = QStringLiteral("처리결과 코드 ") + r.resultCode + QStringLiteral("은(는) 결과가 아닙니다");
+            *problem = WithParticle(QStringLiteral("처리결과 코드 ") + r.resultCode, Particle::Topic) +
+                       QStringLiteral(" 결과가 아닙니다");
             return false;
         }
         if (!IsAnswerClass(r.resultClass)) {
@@ -287,7 +289,7 @@ bool ParseResultLine(const QString& text, int lineNo, ResultLine* line, QString*
     return false;
 }
 
-ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today) {
+ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, bool preview) {
     ResultReport report;
     FirstProblems problems;
 
@@ -431,16 +433,38 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today) {
                                          .arg(b.date, b.kind, b.gikwan,
                                               withdrawal ? QStringLiteral("출금") : QStringLiteral("입금"));
     }
-    transaction.Commit();
+    if (!preview)
+        transaction.Commit(); // a preview's transaction rolls back as it goes
     problems.Into(&report);
     return report;
 }
 
-ResultReport ApplyResults(Store& store, const QByteArray& fileBytes, const QDate& today) {
+ResultReport ApplyResults(Store& store, const QByteArray& fileBytes, const QDate& today, bool preview) {
     QBuffer buffer;
     buffer.setData(fileBytes);
     buffer.open(QIODevice::ReadOnly);
-    return ApplyResults(store, buffer, today);
+    return ApplyResults(store, buffer, today, preview);
+}
+
+QString ResultPreviewQuestion(const ResultReport& preview, int shownProblems) {
+    QStringList out;
+    out << QStringLiteral("결과 행: %1건").arg(preview.lines)
+        << QStringLiteral("반영할 의뢰: %1건 (이체내역 %2건 수신완료)").arg(preview.applied).arg(preview.batches);
+    if (preview.duplicates > 0)
+        out << QStringLiteral("같은 결과가 반복된 행: %1건 (한 번만 반영)").arg(preview.duplicates);
+    if (preview.conflicts > 0)
+        out << QStringLiteral("결과 충돌: %1건 (반영 안 함)").arg(preview.conflicts);
+    if (preview.problemCount > 0) {
+        out << QStringLiteral("반영되지 않는 행: %1건").arg(preview.problemCount);
+        const int shown = std::min(shownProblems, int(preview.problems.size()));
+        out << preview.problems.mid(0, shown);
+        if (preview.problemCount > shown)
+            out << QStringLiteral("... 외 %1행").arg(preview.problemCount - shown);
+    }
+    if (!preview.missingHistory.isEmpty())
+        out << QStringLiteral("이체내역(History) 없는 자료: %1건").arg(preview.missingHistory.size());
+    out << QString() << QStringLiteral("이 결과를 반영하시겠습니까?");
+    return out.join(u'\n');
 }
 
 QStringList ResultReportText(const ResultReport& report, int shownProblems) {

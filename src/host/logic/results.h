@@ -52,12 +52,18 @@ struct ResultReport {
 // disagree with another line about their request, are reported and the others still applied.
 // The file is read a line at a time. Throws StoreError (and writes nothing) when the store
 // refuses a statement, std::runtime_error when the file cannot be read.
-ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today);
-ResultReport ApplyResults(Store& store, const QByteArray& fileBytes, const QDate& today);
+// With `preview` the same work is done and rolled back: the report says what applying would
+// change, and the store is left as it was.
+ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, bool preview = false);
+ResultReport ApplyResults(Store& store, const QByteArray& fileBytes, const QDate& today, bool preview = false);
 
 // The report as lines of text for a window or the console: the totals, at most `shownProblems`
 // problem lines and at most as many batches without a history row, each list followed by a
 // count of what it leaves out.
 QStringList ResultReportText(const ResultReport& report, int shownProblems = kKeptResultProblems);
+
+// A preview as the question put to the clerk before the file is applied: lines, requests
+// matched, batches answered, conflicts and the first lines that would not be applied.
+QString ResultPreviewQuestion(const ResultReport& preview, int shownProblems);
 
 } // namespace belnorfb

@@ -202,6 +202,10 @@ public:
     const CodeNames& names() const { return m_names; }
     void NotifyChanged() { Changed(); }
 
+    // Reads the selected kind's parent account from the store (a kind changed in 코드관리
+    // while the window is open counts from the next run).
+    void SetParentAccount();
+
 Q_SIGNALS:
     // The lists, the date, the entry fields, the totals or the sums changed: show them.
     void ScreenChanged();
@@ -213,7 +217,6 @@ private:
     // The batch the launcher chose (launcherchoice.h), taken once: its kind, date and company
     // preselected when they are still in the lists; otherwise the proposal stands.
     void ApplyLauncherChoice();
-    void SetParentAccount();
     void SetUpMoneyKinds();
     void SetTransferDate(const QDate& day);
     // The first day from `day` on that is neither a Sunday nor a holiday.

@@ -25,6 +25,12 @@ QString msg::OverLimit(const QString& limitMessage, const QString& rcnt) {
     return limitMessage + QStringLiteral(" 순번(") + rcnt + QStringLiteral(") 확인요망");
 }
 
+QString msg::NoParentAccount(const QString& kind) {
+    return QStringLiteral("이체구분 ") + kind +
+           QStringLiteral("의 모계좌가 등록되어 있지 않거나 14자리가 되지 않습니다.\n"
+                          "코드관리 → 이체구분에서 모계좌를 입력한 뒤 다시 생성하시기 바랍니다.");
+}
+
 QString msg::GroupOverLimit(const QString& limitMessage, const QStringList& items) {
     return limitMessage + QStringLiteral("\n한도를 넘는 그룹 자료: ") + items.join(QStringLiteral(", "));
 }

@@ -83,6 +83,9 @@ QString FileWritten(const QString& path);
 QString NegativeAmount(const QString& rcnt);
 // A request over its side's limit: the limit's own words and the request's number.
 QString OverLimit(const QString& limitMessage, const QString& rcnt);
+// A Corvan구분 "1" branch's kind without a parent account the header can carry, named as the
+// kind list shows it.
+QString NoParentAccount(const QString& kind);
 // A group whose items are over the limit: the limit's words and the items (name and amount).
 QString GroupOverLimit(const QString& limitMessage, const QStringList& items);
 // Requests added, changed and removed since a transmission file was written.

@@ -150,6 +150,12 @@ bool Transmission::MakeTransmissionFile() {
         ui.Warning(msg::kPasswordNotFourDigits);
         return false;
     }
+    // ... and it carries the kind's parent account, which the centre credits or debits.
+    m_c.SetParentAccount();
+    if (!layoutB && !ParentAccountFits(m_c.ParentAccount)) {
+        ui.Warning(msg::NoParentAccount(m_c.TradeKinds.items.value(m_c.TradeKinds.index)));
+        return false;
+    }
     // The file has no room for a sign.
     const Result negative = m_c.store().Select(
         QStringLiteral("select rcnt from %1 where trade_dt = ? and trade_code = ? and gikwan_code = ? and amount < 0 "
