@@ -2,6 +2,8 @@
 #include "core/transmission.h"
 #include "logic/workbench_fixture.h"
 
+#include <tuple>
+
 using namespace belnorfb;
 using namespace belnorfb::testing;
 
@@ -475,6 +477,33 @@ TEST_F(WorkbenchTest, APickedCompanyRowDoesNotOutliveItsBatch) {
             EXPECT_NE(shown.kind, MessageKind::Question) << "move " << i << ": " << shown.text.toStdString();
     }
     EXPECT_EQ(Rows().Count(), 1);
+}
+
+// The totals are always those of the batch the list shows: moving to another kind shows that
+// kind's figures, not the ones of the kind left.
+TEST_F(WorkbenchTest, TotalsFollowTheKindTheListShows) {
+    Add(home.store(), QStringLiteral("trade"),
+        {{u"Inout_gubun", u"0"},
+         {u"Trade_code", u"93"},
+         {u"Gikwan_code", u"1234568"},
+         {u"Trade_name", u"상여이체"},
+         {u"MoAccount", u"35120012345675"}});
+    WorkbenchController& c = Open();
+    const int kind91 = int(c.TradeCodes.indexOf(QStringLiteral("91")));
+    const int kind93 = int(c.TradeCodes.indexOf(QStringLiteral("93")));
+    ASSERT_GE(kind93, 0);
+    c.TradeKindChanged(kind91);
+    Type(k11, kAccount11, kName, QStringLiteral("1000"));
+    Type(k11, kAccount11b, kName, QStringLiteral("2000"));
+    c.TradeKindChanged(kind93);
+    Type(k11, kAccount11, kName, QStringLiteral("500"));
+    for (const auto& [kind, count, amount] : {std::tuple{kind91, u"2", u"3,000"}, std::tuple{kind93, u"1", u"500"},
+                                             std::tuple{kind91, u"2", u"3,000"}}) {
+        c.TradeKindChanged(kind);
+        EXPECT_EQ(c.Requests.Count(), QString::fromUtf16(count).toInt());
+        EXPECT_EQ(c.Totals[0], QString::fromUtf16(count)) << kind;
+        EXPECT_EQ(c.Totals[1], QString::fromUtf16(amount)) << kind;
+    }
 }
 
 // The company whose row made the batch's history row goes, the others stay: the batch keeps a
