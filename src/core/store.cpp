@@ -670,7 +670,13 @@ void Store::Tune() {
         return;
     // A batch of a hundred thousand requests is some tens of megabytes: keep it in memory
     // while a run walks it.
-    Exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    SetCacheKilobytes(kDefaultCacheKilobytes);
+}
+
+void Store::SetCacheKilobytes(int kilobytes) {
+    if (m_engine != Engine::SQLite)
+        return;
+    Exec(QStringLiteral("PRAGMA cache_size = -%1").arg(std::max(kilobytes, 1024)));
 }
 
 void Store::CreateSchema() {
@@ -1003,6 +1009,42 @@ void Store::Append(const QString& table, const Fields& fields) {
     const QString sql = names.isEmpty() ? QStringLiteral("insert into %1 default values").arg(table)
                                         : QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names, marks);
     Exec(sql, values);
+}
+
+BulkAppend::BulkAppend(Store& store, QString table, QStringList fields, int rowsPerStatement)
+    : m_store(store), m_table(std::move(table)), m_fields(std::move(fields)),
+      m_rowsPerStatement(store.engine() == Engine::PostgreSQL ? std::max(1, rowsPerStatement) : 1) {
+    const TableDef& t = RequireTable(m_table);
+    for (const QString& f : m_fields)
+        m_defs << &RequireField(t, f);
+    m_pending.reserve(m_fields.size() * m_rowsPerStatement);
+    m_full = Statement(m_rowsPerStatement);
+}
+
+QString BulkAppend::Statement(int rows) const {
+    const QString one = u'(' + QStringList(m_fields.size(), QStringLiteral("?")).join(u',') + u')';
+    return QStringLiteral("insert into %1 (%2) values %3")
+        .arg(m_table, m_fields.join(QStringLiteral(", ")), QStringList(rows, one).join(u','));
+}
+
+void BulkAppend::Add(const Params& values) {
+    if (values.size() != m_fields.size())
+        throw StoreError("a row of " + std::to_string(values.size()) + " values for " +
+                         std::to_string(m_fields.size()) + " fields of " + m_table.toStdString());
+    for (int i = 0; i < values.size(); ++i)
+        m_pending << FitTo(*m_defs[i], values[i]);
+    if (++m_pendingRows >= m_rowsPerStatement)
+        Flush();
+}
+
+void BulkAppend::Flush() {
+    if (m_pendingRows == 0)
+        return;
+    Params values;
+    values.swap(m_pending);
+    const int rows = std::exchange(m_pendingRows, 0);
+    m_pending.reserve(values.size());
+    m_store.Exec(rows == m_rowsPerStatement ? m_full : Statement(rows), values);
 }
 
 int Store::Update(const QString& table, const Fields& set, const QString& where, const Params& whereParams) {

@@ -189,6 +189,11 @@ public:
     // code -> name over two columns of a select, read once (first row of a code wins).
     QHash<QString, QString> Map(const QString& sql, const Params& params = {});
 
+    // The embedded store's page cache for this connection (the server keeps its own). Work that
+    // touches each page once, as applying a result file does, needs little of it.
+    static constexpr int kDefaultCacheKilobytes = 65536;
+    void SetCacheKilobytes(int kilobytes);
+
     // Transactions nest: only the outermost one commits; a rollback anywhere rolls back all.
     void Begin();
     void Commit();
@@ -238,6 +243,32 @@ private:
     std::unique_ptr<QHash<QString, QSqlQuery>> m_prepared;
     std::unique_ptr<QSqlQuery> m_unprepared;          // the last statement the server does not prepare
     std::vector<std::weak_ptr<Cursor::Walk>> m_walks; // unfinished walks over this store
+};
+
+// Rows of one table, all naming the same fields, appended in bulk. On the server each statement
+// is a round trip, so several rows go in one statement; a refused statement there ends the
+// whole transaction anyway. On the embedded store each row is written at once, so a refused
+// row is told apart from the rest. Flush before anything reads the rows back.
+class BulkAppend {
+public:
+    BulkAppend(Store& store, QString table, QStringList fields, int rowsPerStatement = 250);
+    // One row, its values in the order of the fields; texts are cut to their fields' widths.
+    void Add(const Params& values);
+    // Writes the rows held back.
+    void Flush();
+    BulkAppend(const BulkAppend&) = delete;
+    BulkAppend& operator=(const BulkAppend&) = delete;
+
+private:
+    QString Statement(int rows) const;
+    Store& m_store;
+    QString m_table;
+    QStringList m_fields;
+    QList<const FieldDef*> m_defs;
+    int m_rowsPerStatement;
+    QString m_full; // the statement of a full set of rows
+    Params m_pending;
+    int m_pendingRows = 0;
 };
 
 // A store given by its owner, or else the one behind the alias, opened on first use.

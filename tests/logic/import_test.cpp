@@ -108,6 +108,27 @@ TEST_F(ImportRun, EveryRowOfAnImportedAccountHoldsItsForm) {
             << "row " << i;
 }
 
+// A run a failure interrupts keeps what it stored, marked as an unfinished import's rows; the
+// next run that stores a line clears every mark of the batch, its own and the earlier ones.
+TEST_F(ImportRun, AnInterruptedRunsRowsKeepTheMarkUntilARunEndsWell) {
+    const auto marks = [&] {
+        QStringList out;
+        const Result r = home.store().Select(QStringLiteral("select rcnt, cust_idx from belnorin order by rcnt"));
+        for (int i = 0; i < r.Count(); ++i)
+            out << r.Text(i, u"rcnt") + u'=' + r.Text(i, u"cust_idx");
+        return out;
+    };
+    Type(QStringLiteral("11"), kAccount11b, QStringLiteral("기존"), QStringLiteral("10"));
+    // A period where the bank's rule weighs a digit ends the run unexpectedly.
+    EXPECT_FALSE(bench->import.ConvertTextFile(Write(QStringLiteral("홍길동\t50000\t11\t30101234561\n"
+                                                                    "김철수\t60000\t11\t1234.678905\n")),
+                                               bench->import.NextRcnt()));
+    EXPECT_EQ(marks(), (QStringList{QStringLiteral("0001="), QStringLiteral("0002=A")}));
+    ASSERT_TRUE(bench->import.ConvertTextFile(Write(QStringLiteral("이영희\t7000\t11\t30200000011\n")),
+                                              bench->import.NextRcnt()));
+    EXPECT_EQ(marks(), (QStringList{QStringLiteral("0001="), QStringLiteral("0002="), QStringLiteral("0003=")}));
+}
+
 TEST_F(ImportRun, ARunWithoutFailuresDeletesTheErrorFile) {
     // An error file of that name left by an earlier run.
     ASSERT_TRUE(bench->import.ConvertTextFile(Write(QStringLiteral("x\t1\t11\t1\n")), bench->import.NextRcnt()));

@@ -9,6 +9,7 @@
 #include <QFileDevice>
 #include <QHash>
 #include <QIODevice>
+#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
 #include <bitset>
@@ -327,6 +328,15 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, boo
         return std::tie(a.batch, a.rcnt, a.line) < std::tie(b.batch, b.rcnt, b.line);
     });
 
+    // The answers come in batch and number order and touch each request page once or twice:
+    // a small cache serves them as well as a large one, and keeps the run's memory low.
+    store.SetCacheKilobytes(16384);
+    const auto cache = qScopeGuard([&] {
+        try {
+            store.SetCacheKilobytes(Store::kDefaultCacheKilobytes);
+        } catch (...) {
+        }
+    });
     Transaction transaction(store);
     const QSet<quint64> withdrawalKinds = WithdrawalKinds(store);
     std::set<std::pair<bool, quint64>> answered; // (withdrawal, batch)

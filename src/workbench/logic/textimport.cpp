@@ -120,6 +120,14 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
     // Each account's form, of its last stored line: written to the batch's older rows of the
     // account once, after the lines, instead of once a line.
     QHash<QString, QString> forms;
+    // The run's rows; nothing reads them back before `settle`.
+    BulkAppend rows(store, table,
+                    {QStringLiteral("Trade_dt"), QStringLiteral("Gikwan_code"), QStringLiteral("Company_code"),
+                     QStringLiteral("Name"), QStringLiteral("Bank_code"), QStringLiteral("Account_no"),
+                     QStringLiteral("Amount"), QStringLiteral("Trade_code"), QStringLiteral("Result_gubun"),
+                     QStringLiteral("Result_code"), QStringLiteral("Cust_idx"), QStringLiteral("Rcnt"),
+                     QStringLiteral("Napbu_no"), QStringLiteral("Payment_no"), QStringLiteral("Money_gubun"),
+                     QStringLiteral("Make_dt"), QStringLiteral("Send_recv"), QStringLiteral("Temp_account")});
     ImportSteps steps;
     steps.begin = [&] {
         m_c.CompanyFigures();
@@ -143,24 +151,10 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
         QString form;
         const bool stored = line.TryStore(appendError, [&] {
             form = FormatTransferAccount(checked.bankCode, account);
-            store.Append(table, {{QStringLiteral("Trade_dt"), transferDate},
-                                 {QStringLiteral("Gikwan_code"), gikwan},
-                                 {QStringLiteral("Company_code"), company},
-                                 {QStringLiteral("Name"), checked.name},
-                                 {QStringLiteral("Bank_code"), checked.bankCode},
-                                 {QStringLiteral("Account_no"), account},
-                                 {QStringLiteral("Amount"), double(checked.amount)},
-                                 {QStringLiteral("Trade_code"), tradeCode},
-                                 {QStringLiteral("Result_gubun"), QStringLiteral("9")},
-                                 {QStringLiteral("Result_code"), QStringLiteral("98")},
-                                 {QStringLiteral("Cust_idx"), QStringLiteral("A")},
-                                 {QStringLiteral("Rcnt"), QStringLiteral("%1").arg(rcnt, 4, 10, QChar(u'0'))},
-                                 {QStringLiteral("Napbu_no"), checked.payer},
-                                 {QStringLiteral("Payment_no"), PassbookText},
-                                 {QStringLiteral("Money_gubun"), PayKind},
-                                 {QStringLiteral("Make_dt"), QString()},
-                                 {QStringLiteral("Send_recv"), QStringLiteral("0")},
-                                 {QStringLiteral("Temp_account"), form}});
+            rows.Add({transferDate, gikwan, company, checked.name, checked.bankCode, account, double(checked.amount),
+                      tradeCode, QStringLiteral("9"), QStringLiteral("98"), QString(),
+                      QStringLiteral("%1").arg(rcnt, 4, 10, QChar(u'0')), checked.payer, PassbookText, PayKind,
+                      QString(), QStringLiteral("0"), form});
         });
         if (!stored)
             return LineOutcome::Rejected;
@@ -169,7 +163,10 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
         m_c.figures().Count(company, double(checked.amount), QStringLiteral("98"), +1);
         return LineOutcome::Stored;
     };
-    steps.settle = [&] { m_c.SetTempAccounts(forms, transferDate); };
+    steps.settle = [&] {
+        rows.Flush();
+        m_c.SetTempAccounts(forms, transferDate);
+    };
     steps.finish = [&] {
         // The run's mark goes from the batch, an interrupted run's marks too.
         store.Exec(QStringLiteral("update %1 set cust_idx = '' where (trade_dt = ?) and (trade_code = ?) "
@@ -201,6 +198,14 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
     steps.journal = [&](const ImportCounts& counts, bool interrupted) {
         const QString first = firstTaken > 0 ? BatchNumbering::Format(firstTaken) : QString();
         const QString last = firstTaken > 0 ? BatchNumbering::Format(rcnt) : QString();
+        // The import mark: the rows of a run that ends well go in without it (nothing outside the
+        // transaction could see it, and writing every row twice is what the server pays most
+        // for); the rows of a run a failure interrupted keep it, for the next run to clear.
+        if (interrupted && firstTaken > 0)
+            store.Exec(QStringLiteral("update %1 set cust_idx = 'A' where (trade_dt = ?) and (trade_code = ?) "
+                                      "and (gikwan_code = ?) and (rcnt between ? and ?)")
+                           .arg(table),
+                       batch + Params{first, last});
         journal.Write(counts, interrupted, first, last);
     };
 
