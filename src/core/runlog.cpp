@@ -133,6 +133,33 @@ void RunLog::WriteRecords(Store& store, qint64 runId, const QList<RunRecord>& re
     }
 }
 
+void RunLog::Complete(Store& store, RunLine& e) {
+    if (!store.InTransaction())
+        throw StoreError("a journal line is completed inside the transaction of its run");
+    e.ended = Now();
+    store.Update(QStringLiteral("runlog"),
+                 {{QStringLiteral("Rec_cnt"), double(e.records)},
+                  {QStringLiteral("Rec_amt"), e.amount},
+                  {QStringLiteral("Send_sha"), e.sendSha},
+                  {QStringLiteral("End_tm"), e.ended},
+                  {QStringLiteral("Stored_cnt"), double(e.stored)},
+                  {QStringLiteral("Rejected_cnt"), double(e.rejected)},
+                  {QStringLiteral("First_rcnt"), e.firstRcnt},
+                  {QStringLiteral("Last_rcnt"), e.lastRcnt},
+                  {QStringLiteral("Outcome"), e.outcome}},
+                 QStringLiteral("id = ?"), {double(e.id)});
+}
+
+RunRecordWriter::RunRecordWriter(Store& store, qint64 runId)
+    : m_runId(runId), m_rows(store, QStringLiteral("runrecords"),
+                             {QStringLiteral("Run_id"), QStringLiteral("Rec_no"), QStringLiteral("Rcnt"),
+                              QStringLiteral("Company_code"), QStringLiteral("Digest")},
+                             100, false) {}
+
+void RunRecordWriter::Add(const RunRecord& r) {
+    m_rows.Add({double(m_runId), double(r.recordNo), r.rcnt, r.company, r.digest});
+}
+
 std::optional<RunLine> RunLog::Find(Store& store, qint64 id) {
     return FirstOf(store.Select(QStringLiteral("select * from runlog where id = ?"), {double(id)}));
 }

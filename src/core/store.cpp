@@ -1011,9 +1011,9 @@ void Store::Append(const QString& table, const Fields& fields) {
     Exec(sql, values);
 }
 
-BulkAppend::BulkAppend(Store& store, QString table, QStringList fields, int rowsPerStatement)
+BulkAppend::BulkAppend(Store& store, QString table, QStringList fields, int rowsPerStatement, bool rowByRowOnEmbedded)
     : m_store(store), m_table(std::move(table)), m_fields(std::move(fields)),
-      m_rowsPerStatement(store.engine() == Engine::PostgreSQL ? std::max(1, rowsPerStatement) : 1) {
+      m_rowsPerStatement(store.engine() == Engine::SQLite && rowByRowOnEmbedded ? 1 : std::max(1, rowsPerStatement)) {
     const TableDef& t = RequireTable(m_table);
     for (const QString& f : m_fields)
         m_defs << &RequireField(t, f);

@@ -245,13 +245,15 @@ private:
     std::vector<std::weak_ptr<Cursor::Walk>> m_walks; // unfinished walks over this store
 };
 
-// Rows of one table, all naming the same fields, appended in bulk. On the server each statement
-// is a round trip, so several rows go in one statement; a refused statement there ends the
-// whole transaction anyway. On the embedded store each row is written at once, so a refused
-// row is told apart from the rest. Flush before anything reads the rows back.
+// Rows of one table, all naming the same fields, appended in bulk: several rows to a statement.
+// On the server each statement is a round trip, and a refused statement ends the whole
+// transaction anyway. On the embedded store, with `rowByRowOnEmbedded`, each row is written at
+// once instead, so that a refused row is told apart from the rest. Flush before anything reads
+// the rows back.
 class BulkAppend {
 public:
-    BulkAppend(Store& store, QString table, QStringList fields, int rowsPerStatement = 250);
+    BulkAppend(Store& store, QString table, QStringList fields, int rowsPerStatement = 250,
+               bool rowByRowOnEmbedded = true);
     // One row, its values in the order of the fields; texts are cut to their fields' widths.
     void Add(const Params& values);
     // Writes the rows held back.

@@ -1,5 +1,6 @@
 // The transmission run of the workbench: its checks and messages, and what it writes.
 #include "core/codec.h"
+#include "core/transmission.h"
 #include "logic/workbench_fixture.h"
 
 #include <QDir>
@@ -192,6 +193,67 @@ INSTANTIATE_TEST_SUITE_P(
                                   QStringLiteral("update belnorin set amount = -5 where rcnt = '0002'"),
                                   true,
                                   {MessageKind::Warning, msg::NegativeAmount(QStringLiteral("0002"))}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// After a run every row of an account holds the form of the account's last written request,
+// whatever the rows held before; an account the file carries nothing of is left as it is.
+struct FormCase {
+    const char* name;
+    QStringList setup;    // statements run on the batch of 0001 (11, kAccount11) and 0002 (12, kAccount12)
+    QStringList expected; // Temp_account of each row by Rcnt after the run
+};
+
+class AccountForms : public TransmissionRun, public ::testing::WithParamInterface<FormCase> {};
+
+// A row of the batch for company 001 as an import leaves it.
+QString Row(const char* rcnt, const char* bank, const QString& account, const char* result, const QString& held) {
+    return QStringLiteral("insert into belnorin (company_code, trade_dt, trade_code, gikwan_code, rcnt, bank_code, "
+                          "account_no, name, amount, result_gubun, result_code, send_recv, temp_account) values "
+                          "('001', '20261214', '91', '1234567', '%1', '%2', '%3', '김', 100, '9', '%4', '0', '%5')")
+        .arg(QString::fromLatin1(rcnt), QString::fromLatin1(bank), account, QString::fromLatin1(result), held);
+}
+
+TEST_P(AccountForms, EndWithTheFormOfTheAccountsLastWrittenRequest) {
+    OpenWithRows();
+    for (const QString& sql : GetParam().setup)
+        home.store().Exec(sql);
+    AnswerTheRun();
+    ASSERT_TRUE(bench->transmission.Run()) << ui.Texts().join(u'\n').toStdString();
+    QStringList held;
+    const Result r = home.store().Select(QStringLiteral("select temp_account from belnorin order by rcnt"));
+    for (int i = 0; i < r.Count(); ++i)
+        held << r.Text(i, 0);
+    EXPECT_EQ(held, GetParam().expected);
+}
+
+const QString kForm11 = FormatTransferAccount(QStringLiteral("11"), kAccount11);
+const QString kForm12 = FormatTransferAccount(QStringLiteral("12"), kAccount12);
+const QString kForm20 = FormatTransferAccount(QStringLiteral("20"), kAccount11); // the same digits at bank 20
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, AccountForms,
+    ::testing::Values(
+        FormCase{"already_held", {}, {kForm11, kForm12}},
+        FormCase{"never_written", {QStringLiteral("update belnorin set temp_account = ''")}, {kForm11, kForm12}},
+        // An answered row is not in the file, yet takes its account's form.
+        FormCase{"stale_on_an_answered_row",
+                 {Row("0003", "11", kAccount11, "00", QStringLiteral("stale"))},
+                 {kForm11, kForm12, kForm11}},
+        FormCase{"stale_on_a_written_row_before_a_good_one",
+                 {QStringLiteral("update belnorin set temp_account = 'stale' where rcnt = '0001'"),
+                  Row("0003", "11", kAccount11, "98", kForm11)},
+                 {kForm11, kForm12, kForm11}},
+        // The same digits under two banks: the last written request's bank decides for all rows.
+        FormCase{"one_account_under_two_banks",
+                 {Row("0003", "20", kAccount11, "98", kForm20)},
+                 {kForm20, kForm12, kForm20}},
+        FormCase{"two_banks_the_last_not_written",
+                 {Row("0003", "20", kAccount11, "00", kForm20)},
+                 {kForm11, kForm12, kForm11}},
+        // An account the file carries nothing of keeps what it holds.
+        FormCase{"only_answered_rows",
+                 {Row("0003", "11", kAccount11b, "00", QStringLiteral("stale"))},
+                 {kForm11, kForm12, QStringLiteral("stale")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransmissionRun, AFailurePartWayKeepsThePreviousFileAndLeavesNoOther) {

@@ -4,6 +4,7 @@
 #include "core/outputfile.h"
 #include "core/paths.h"
 #include "core/records.h"
+#include "core/transmission.h"
 #include "core/runlog.h"
 #include "core/store.h"
 #include "core/ui.h"
@@ -16,8 +17,100 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
+#include <algorithm>
+#include <vector>
 
 namespace belnorfb {
+
+namespace {
+
+// Accounts met in a walk, each kept as a 64-bit digest of its digits with the bank code of its
+// first row: sixteen bytes an account, nothing of its texts.
+class AccountBanks {
+public:
+    // Notes the account under the bank; true when it was met before under another bank. Two
+    // accounts of one digest (about one chance in 10^7 in a million) count as one: at worst an
+    // account is followed up that needed no following.
+    bool OtherBank(const QString& account, const QString& bank) {
+        if (2 * (m_used + 1) > m_slots.size())
+            Grow();
+        const quint64 key = quint64(qHash(account, 0x6a09e667f3bcc908ULL)) | 1; // 0 marks a free slot
+        const quint32 code = Code(bank);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = key & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.key == 0) {
+                slot = {key, code};
+                ++m_used;
+                return false;
+            }
+            if (slot.key == key)
+                return slot.bank != code;
+        }
+    }
+
+private:
+    struct Slot {
+        quint64 key = 0;
+        quint32 bank = 0;
+    };
+    // A bank code is two characters: kept exactly.
+    static quint32 Code(const QString& bank) {
+        return quint32(bank.size() > 0 ? bank[0].unicode() : 0) << 16 | (bank.size() > 1 ? bank[1].unicode() : 0);
+    }
+    void Grow() {
+        std::vector<Slot> old(std::max<size_t>(1024, 2 * m_slots.size()));
+        old.swap(m_slots);
+        m_used = 0;
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot& s : old)
+            if (s.key != 0) {
+                size_t i = s.key & mask;
+                while (m_slots[i].key != 0)
+                    i = (i + 1) & mask;
+                m_slots[i] = s;
+                ++m_used;
+            }
+    }
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+};
+
+// The form a request's account takes in the file's layout; null when it has none (its digits
+// do not make one).
+QString FormOf(bool layoutB, const QString& bankCode, const QString& accountNo) {
+    try {
+        return layoutB ? FormatTransferAccountB(bankCode, accountNo) : FormatTransferAccount(bankCode, accountNo);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
+QHash<QString, QString> Transmission::LastForms(const QSet<QString>& accounts, bool layoutB) {
+    QStringList sorted(accounts.begin(), accounts.end());
+    std::sort(sorted.begin(), sorted.end());
+    QHash<QString, QString> last;
+    constexpr qsizetype kChunk = 400;
+    for (qsizetype from = 0; from < sorted.size(); from += kChunk) {
+        const qsizetype n = std::min(kChunk, sorted.size() - from);
+        Params params = m_c.Batch();
+        for (qsizetype i = from; i < from + n; ++i)
+            params << sorted[i];
+        // The rows of these accounts in the order the file was written.
+        const Result rows = m_c.store().Select(
+            QStringLiteral("select bank_code, account_no, result_code from %1 where (trade_dt = ?) and (trade_code = ?) "
+                           "and (gikwan_code = ?) and account_no in (%2) "
+                           "order by trade_code, company_code, rcnt, grp_code, name, trade_dt")
+                .arg(m_c.RequestTable(), QStringList(n, QStringLiteral("?")).join(u',')),
+            params);
+        for (int r = 0; r < rows.Count(); ++r)
+            if (IsTransmittableResult(rows.Text(r, 2)))
+                last.insert(rows.Text(r, 1), FormOf(layoutB, rows.Text(r, 0), rows.Text(r, 1)));
+    }
+    return last;
+}
 
 QString Transmission::FilePath() const {
     return m_c.paths().TransmissionFile(m_c.TransferDate, m_c.Edit2());
@@ -214,10 +307,26 @@ bool Transmission::MakeTransmissionFile() {
         digest.addData(bytes);
         file.write(bytes);
     };
-    QList<RunRecord> records; // which request each data record carries, for the journal
     double recordAmount = 0;
     Transaction tx(m_c.store());
     {
+        // The file on record, with the request of each of its records, in the run's transaction:
+        // the journal holds a file exactly when the store took the run. The line is written
+        // first and completed at the end, so that the records go in as they are made.
+        const Params batch = m_c.Batch();
+        RunLine entry;
+        entry.kind = runkind::kSend;
+        entry.scope = RunScope{.withdrawal = !m_c.profile().IsDeposit(),
+                               .tradeDt = batch[0].toString(),
+                               .tradeCode = batch[1].toString(),
+                               .gikwanCode = batch[2].toString(),
+                               .company = QString(), // the file holds every company of the batch
+                               .group = QString()};
+        entry.sendPath = QDir::toNativeSeparators(path);
+        entry.started = started;
+        entry.outcome = runoutcome::kDone;
+        LastRunId = RunLog::Write(m_c.store(), entry);
+        RunRecordWriter records(m_c.store(), LastRunId);
         ProgressScope progress(ui, msg::kProgressCaption, qint64(rows));
         Cursor cursor = m_c.store().Stream(
             QStringLiteral(
@@ -235,16 +344,14 @@ bool Transmission::MakeTransmissionFile() {
                   cTemp = cursor.Column(u"temp_account"), cRcnt = cursor.Column(u"rcnt"),
                   cName = cursor.Column(u"name");
         RunTotals totals;
-        // Account forms are written into the store after the walk, set-based in account order,
-        // and only for accounts where some row of the batch does not hold its form yet.
-        struct AccountForm {
-            QString form;       // of the account's last written request
-            QString held;       // Temp_account of its first row in the batch
-            bool mixed = false; // its rows hold different values
-        };
-        QList<QString> accounts; // in the order first met
-        QHash<QString, AccountForm> forms;
-        forms.reserve(qsizetype(rows));
+        // Each account's rows end up holding the form of its last written request. Nearly always
+        // they hold it already (typing, imports and group applies store it), and nothing is kept
+        // per account but a digest of its digits and bank: an account is followed up after the
+        // walk only when one of its rows holds another form than its own, or when it stands
+        // under two banks. When the history row names another date, every account is written.
+        const bool everyAccount = context.historyTradeDt != m_c.TransferDate;
+        AccountBanks banks;
+        QSet<QString> followUp;
         qint64 visited = 0;
         bool first = true;
         while (cursor.Next()) {
@@ -256,22 +363,27 @@ bool Transmission::MakeTransmissionFile() {
                 write(layoutB ? BuildHeaderB(context, row) : BuildHeaderA(context, row));
                 first = false;
             }
-            const QString held = cursor.Text(cTemp);
-            auto it = forms.find(row.accountNo);
-            if (it == forms.end()) {
-                it = forms.insert(row.accountNo, AccountForm{QString(), held, false});
-                accounts.append(row.accountNo);
-            } else if (it->held != held) {
-                it->mixed = true;
-            }
-            if (IsTransmittableResult(row.resultCode)) {
+            const bool written = IsTransmittableResult(row.resultCode);
+            QString form;
+            if (written) {
                 ++totals.RecordCount;
-                // The last written request of an account decides its form, as it did in order.
-                write(layoutB ? BuildDataB(context, row, totals, &it->form)
-                              : BuildDataA(context, row, totals, &it->form));
-                records.append({int(totals.RecordCount), cursor.Text(cRcnt), row.companyCode,
-                                RunLog::RequestDigest(row.companyCode, row.bankCode, row.accountNo, cursor.Text(cName),
-                                                      row.amount, row.napbuNo, row.moneyGubun, row.paymentNo)});
+                write(layoutB ? BuildDataB(context, row, totals, &form) : BuildDataA(context, row, totals, &form));
+            } else {
+                form = FormOf(layoutB, row.bankCode, row.accountNo);
+            }
+            if (everyAccount || form.isNull() || form != cursor.Text(cTemp) ||
+                banks.OtherBank(row.accountNo, row.bankCode))
+                followUp.insert(row.accountNo);
+            if (written) {
+                const QString rcnt = cursor.Text(cRcnt);
+                records.Add({int(totals.RecordCount), rcnt, row.companyCode,
+                             RunLog::RequestDigest(row.companyCode, row.bankCode, row.accountNo, cursor.Text(cName),
+                                                   row.amount, row.napbuNo, row.moneyGubun, row.paymentNo)});
+                // The lowest and highest number the file carried: the batch never hands them out again.
+                if (entry.firstRcnt.isEmpty() || rcnt < entry.firstRcnt)
+                    entry.firstRcnt = rcnt;
+                if (rcnt > entry.lastRcnt)
+                    entry.lastRcnt = rcnt;
                 recordAmount += row.amount;
             }
             progress.Set(++visited);
@@ -280,39 +392,12 @@ bool Transmission::MakeTransmissionFile() {
             throw std::runtime_error("the batch has no requests any more");
         write(layoutB ? BuildTrailerB(context, totals) : BuildTrailerA(context, totals));
         progress.Set(qint64(rows));
-        QHash<QString, QString> toWrite;
-        for (const QString& account : accounts) {
-            const AccountForm& f = forms[account];
-            if (!f.form.isNull() && (f.mixed || f.held != f.form || context.historyTradeDt != m_c.TransferDate))
-                toWrite.insert(account, f.form);
-        }
-        m_c.SetTempAccounts(toWrite, context.historyTradeDt);
-        // The file on record, with the request of each of its records, in the run's transaction:
-        // the journal holds a file exactly when the store took the run.
-        const Params batch = m_c.Batch();
-        RunLine entry;
-        entry.kind = runkind::kSend;
-        entry.scope = RunScope{.withdrawal = !m_c.profile().IsDeposit(),
-                               .tradeDt = batch[0].toString(),
-                               .tradeCode = batch[1].toString(),
-                               .gikwanCode = batch[2].toString(),
-                               .company = QString(), // the file holds every company of the batch
-                               .group = QString()};
-        entry.sendPath = QDir::toNativeSeparators(path);
+        records.Flush();
+        m_c.SetTempAccounts(LastForms(followUp, layoutB), context.historyTradeDt);
         entry.records = int(totals.RecordCount);
-        // The lowest and highest number the file carried: the batch never hands them out again.
-        for (const RunRecord& record : records) {
-            if (entry.firstRcnt.isEmpty() || record.rcnt < entry.firstRcnt)
-                entry.firstRcnt = record.rcnt;
-            if (record.rcnt > entry.lastRcnt)
-                entry.lastRcnt = record.rcnt;
-        }
         entry.amount = recordAmount;
         entry.sendSha = QString::fromLatin1(digest.result().toHex());
-        entry.started = started;
-        entry.outcome = runoutcome::kDone;
-        LastRunId = RunLog::Write(m_c.store(), entry);
-        RunLog::WriteRecords(m_c.store(), LastRunId, records);
+        RunLog::Complete(m_c.store(), entry);
     }
     const auto notWritten = [&](const std::string& why) {
         return std::runtime_error("the transmission file " + QDir::toNativeSeparators(path).toStdString() +

@@ -6,7 +6,9 @@
 #include "workbench/logic/controller.h"
 #include "workbench/logic/messages.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace belnorfb {
@@ -40,6 +42,9 @@ public:
     QList<CompanySum> LastSummary; // and its per-company summary
 
 private:
+    // Of each account, the form of its last request the file carries (accounts the file carries
+    // none of are left out), read from the store in the file's order.
+    QHash<QString, QString> LastForms(const QSet<QString>& accounts, bool layoutB);
     WorkbenchController& m_c;
     WorkbenchWindows* m_windows = nullptr;
 };
