@@ -12,8 +12,30 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <fstream>
+#include <string>
 
 namespace belnorfb {
+
+// Resident memory of the process in kB: now ("VmRSS:") or at its peak ("VmHWM:").
+inline long RssKb(const char* which) {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == which) {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+// Forgets the process's peak resident memory, so that the next VmHWM is what follows.
+inline void ResetPeakRss() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 class QuietUi final : public Ui {
 public:

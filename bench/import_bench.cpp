@@ -31,20 +31,6 @@ namespace {
 
 const QDate kToday(2026, 12, 11);
 
-// Resident memory of the process in kB: now ("VmRSS:") or at its peak ("VmHWM:").
-long RssKb(const char* which) {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key) {
-        if (key == which) {
-            status >> value;
-            return value;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
 
 // Accounts of bank 11 that pass its rule, each different.
 QStringList GoodAccounts(int count) {
@@ -95,7 +81,8 @@ struct ImportHome {
         store->Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
                                                 {QStringLiteral("Trade_code"), QStringLiteral("91")},
                                                 {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
-                                                {QStringLiteral("Trade_name"), QStringLiteral("급여이체")}});
+                                                {QStringLiteral("Trade_name"), QStringLiteral("급여이체")},
+                                                {QStringLiteral("MoAccount"), QStringLiteral("35120012345675")}});
         AddTabLayout(*store, QStringLiteral("001"), QStringLiteral("한빛상사"));
         bench = std::make_unique<Workbench>(Profile::Deposit(), ui, clock, store.get(), paths);
         controller = &bench->controller;
@@ -169,7 +156,7 @@ void BM_Baseline_Sqlite3Import(benchmark::State& state) {
 void RunImport(benchmark::State& state, int lines, bool good, int accounts, bool onServer = false) {
     ImportHome& h = HomeOf(lines, good, accounts, onServer);
     // The peak is reset, so what the run adds to it shows, not what building the home took.
-    std::ofstream("/proc/self/clear_refs") << "5";
+    ResetPeakRss();
     const long before = RssKb("VmRSS:");
     for (auto _ : state) {
         if (!h.bench->import.ConvertTextFile(h.clientFile, h.bench->import.NextRcnt()) ||

@@ -85,7 +85,8 @@ struct Batch {
         store->Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
                                                 {QStringLiteral("Trade_code"), QStringLiteral("91")},
                                                 {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
-                                                {QStringLiteral("Trade_name"), QStringLiteral("급여이체")}});
+                                                {QStringLiteral("Trade_name"), QStringLiteral("급여이체")},
+                                                {QStringLiteral("MoAccount"), QStringLiteral("35120012345675")}});
         AddTabLayout(*store, QStringLiteral("001"), QStringLiteral("업체001"));
         // The batch in one statement, each row with the account form a run would write; the
         // account digits need not pass a bank's rule here.
@@ -200,9 +201,13 @@ void BM_Import1000Lines(benchmark::State& state) {
 
 void BM_TransmissionFile(benchmark::State& state) {
     Batch& b = BatchOf(int(state.range(0)));
+    ResetPeakRss();
+    const long before = RssKb("VmRSS:");
     for (auto _ : state)
         if (!b.bench->transmission.MakeTransmissionFile())
             state.SkipWithError("the run refused");
+    // What the runs add to the process's memory (the store's page cache, at most 64 MB, included).
+    state.counters["peak_rss_growth_kB"] = double(RssKb("VmHWM:") - before);
 }
 
 void BM_ErrorDataFile(benchmark::State& state) {

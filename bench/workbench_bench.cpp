@@ -46,7 +46,8 @@ struct Batch {
         store->Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
                                                 {QStringLiteral("Trade_code"), QStringLiteral("91")},
                                                 {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
-                                                {QStringLiteral("Trade_name"), QStringLiteral("급여이체")}});
+                                                {QStringLiteral("Trade_name"), QStringLiteral("급여이체")},
+                                                {QStringLiteral("MoAccount"), QStringLiteral("35120012345675")}});
         for (int i = 1; i <= rows; ++i)
             store->Append(
                 QStringLiteral("belnorin"),

@@ -24,55 +24,53 @@ namespace belnorfb {
 
 namespace {
 
-// Accounts met in a walk, each kept as a 64-bit digest of its digits with the bank code of its
-// first row: sixteen bytes an account, nothing of its texts.
+// Accounts met in a walk, each kept in eight bytes: a 48-bit digest of its digits and the bank
+// code of its first row, nothing of its texts.
 class AccountBanks {
 public:
     // Notes the account under the bank; true when it was met before under another bank. Two
-    // accounts of one digest (about one chance in 10^7 in a million) count as one: at worst an
-    // account is followed up that needed no following.
+    // accounts of one digest (about two chances in a thousand among a million accounts) share a
+    // slot: an account under two banks is still always found, and at worst one is followed up
+    // that needed no following.
     bool OtherBank(const QString& account, const QString& bank) {
         if (2 * (m_used + 1) > m_slots.size())
             Grow();
-        const quint64 key = quint64(qHash(account, 0x6a09e667f3bcc908ULL)) | 1; // 0 marks a free slot
-        const quint32 code = Code(bank);
+        const quint64 key = (quint64(qHash(account, 0x6a09e667f3bcc908ULL)) << 16) | 0x10000; // never 0
+        const quint64 code = Code(bank);
         const size_t mask = m_slots.size() - 1;
-        for (size_t i = key & mask;; i = (i + 1) & mask) {
-            Slot& slot = m_slots[i];
-            if (slot.key == 0) {
-                slot = {key, code};
+        for (size_t i = (key >> 16) & mask;; i = (i + 1) & mask) {
+            quint64& slot = m_slots[i];
+            if (slot == 0) {
+                slot = key | code;
                 ++m_used;
                 return false;
             }
-            if (slot.key == key)
-                return slot.bank != code;
+            if ((slot & ~quint64(0xffff)) == key)
+                return (slot & 0xffff) != code;
         }
     }
 
 private:
-    struct Slot {
-        quint64 key = 0;
-        quint32 bank = 0;
-    };
-    // A bank code is two characters: kept exactly.
-    static quint32 Code(const QString& bank) {
-        return quint32(bank.size() > 0 ? bank[0].unicode() : 0) << 16 | (bank.size() > 1 ? bank[1].unicode() : 0);
+    // A bank code is two ASCII digits: kept exactly in sixteen bits.
+    static quint64 Code(const QString& bank) {
+        const char16_t a = bank.size() > 0 ? bank[0].unicode() : 0, b = bank.size() > 1 ? bank[1].unicode() : 0;
+        return quint64(a & 0xff) << 8 | (b & 0xff);
     }
     void Grow() {
-        std::vector<Slot> old(std::max<size_t>(1024, 2 * m_slots.size()));
+        std::vector<quint64> old(std::max<size_t>(1024, 2 * m_slots.size()));
         old.swap(m_slots);
         m_used = 0;
         const size_t mask = m_slots.size() - 1;
-        for (const Slot& s : old)
-            if (s.key != 0) {
-                size_t i = s.key & mask;
-                while (m_slots[i].key != 0)
+        for (const quint64 slot : old)
+            if (slot != 0) {
+                size_t i = (slot >> 16) & mask;
+                while (m_slots[i] != 0)
                     i = (i + 1) & mask;
-                m_slots[i] = s;
+                m_slots[i] = slot;
                 ++m_used;
             }
     }
-    std::vector<Slot> m_slots;
+    std::vector<quint64> m_slots;
     size_t m_used = 0;
 };
 
