@@ -203,6 +203,11 @@ struct Cursor::Walk {
     bool released = false;     // the statement was let go of: run it again before the next row
     bool done = false;
     QVariantList row; // the current row, kept while the statement is let go of
+    // A list on the server is read a page at a time, each page a statement of its own: the
+    // first a screenful, each next one twice the last, from the rows given so far on.
+    bool paged = false;
+    Params params;
+    qint64 pageSize = 0, pageRows = 0;
 
     // Keeps the current row and lets go of the statement.
     void Release() {
@@ -226,7 +231,12 @@ bool Cursor::Next() {
     if (w.done)
         return false;
     w.row.clear();
-    if (!w.query.next()) {
+    bool more = w.query.next();
+    if (!more && w.paged && w.pageRows == w.pageSize && w.query.lastError().type() == QSqlError::NoError) {
+        w.store->NextPage(w);
+        more = w.query.next();
+    }
+    if (!more) {
         const QSqlError error = w.query.lastError();
         w.query.finish();
         w.done = true;
@@ -235,6 +245,7 @@ bool Cursor::Next() {
         return false;
     }
     ++w.given;
+    ++w.pageRows;
     return true;
 }
 
@@ -918,6 +929,35 @@ Cursor Store::Stream(const QString& sql, const Params& params) {
     Cursor c;
     c.m_walk = std::move(walk);
     return c;
+}
+
+Cursor Store::StreamList(const QString& sql, const Params& params) {
+    if (m_engine != Engine::PostgreSQL)
+        return Stream(sql, params);
+    auto walk = std::make_shared<Cursor::Walk>();
+    walk->store = this;
+    walk->sql = sql;
+    walk->paged = true;
+    walk->params = params;
+    walk->pageSize = kFirstListPage;
+    walk->query = Run(sql + QStringLiteral(" limit ? offset ?"),
+                      params + Params{QVariant::fromValue<qlonglong>(walk->pageSize), QVariant::fromValue<qlonglong>(0)},
+                      true);
+    walk->index = IndexColumns(walk->query.record(), &walk->columns);
+    std::erase_if(m_walks, [](const std::weak_ptr<Cursor::Walk>& w) { return w.expired(); });
+    m_walks.push_back(walk);
+    Cursor c;
+    c.m_walk = std::move(walk);
+    return c;
+}
+
+void Store::NextPage(Cursor::Walk& w) {
+    w.query.finish();
+    w.pageSize *= 2;
+    w.pageRows = 0;
+    w.query = Run(w.sql + QStringLiteral(" limit ? offset ?"),
+                  w.params + Params{QVariant::fromValue<qlonglong>(w.pageSize), QVariant::fromValue<qlonglong>(w.given)},
+                  true);
 }
 
 void Store::ReleaseWalks() {

@@ -167,6 +167,13 @@ public:
     Result Select(const QString& sql, const Params& params = {});
     // A select walked row by row, for results too large to hold.
     Cursor Stream(const QString& sql, const Params& params = {});
+    // A walk for a list on screen, whose statement has an order and no limit of its own. On the
+    // server, where a walk otherwise takes its whole result at once, it is read in pages as the
+    // list needs them (the first a screenful, each next one twice the last), each page a
+    // statement of its own that goes on after the rows given, as a walk read again does on the
+    // embedded store; there it is Stream.
+    Cursor StreamList(const QString& sql, const Params& params = {});
+    static constexpr qint64 kFirstListPage = 256;
     // An update or delete (or any statement without rows); returns the rows affected.
     int Exec(const QString& sql, const Params& params = {});
 
@@ -221,6 +228,8 @@ private:
     void ReleaseWalks();
     // Runs a walk's statement again and skips the rows it has given.
     void Resume(Cursor::Walk& walk);
+    // The next page of a paged walk.
+    void NextPage(Cursor::Walk& walk);
     QSqlQuery Run(const QString& sql, const Params& params, bool forwardOnly);
     void Tune();
     QSqlQuery& Prepared(const QString& sql);

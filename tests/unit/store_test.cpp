@@ -316,16 +316,17 @@ class StoreOpenList : public ::testing::TestWithParam<OpenListCase> {};
 
 // A list shown in chunks keeps an unfinished statement on its connection. Once another
 // connection has committed, a write of the first one must wait for the lock as usual, not
-// fail at once with "database is locked"; and the list then reads on where it stood.
+// fail at once with "database is locked"; and the list then reads on where it stood. On the
+// server the list is read in pages (256, 512, 1,024 rows): every row comes once, in order.
 TEST_P(StoreOpenList, NeverStopsAWriteAndReadsOnWhereItStood) {
-    constexpr int kRows = 300;
+    constexpr int kRows = 900;
     TempHome home;
     Store& s = home.CreateStore();
     SeedCompanies(s, kRows);
     const QString sql = QStringLiteral("select company_code from customer order by company_code");
     RowsModel model;
     model.SetColumns({{QStringLiteral("Company_code"), QStringLiteral("업체"), {}}});
-    model.SetCursor(s.Stream(sql));
+    model.SetCursor(s.StreamList(sql));
     ASSERT_EQ(model.Count(), RowsModel::kChunk);
     ASSERT_TRUE(model.canFetchMore());
     // A walk of its own, standing on its tenth row.

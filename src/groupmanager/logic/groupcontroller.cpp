@@ -244,7 +244,7 @@ void GroupManagerController::OpenItems(const QString& sql, const Params& params)
     ReadLookups();
     CurrentItem = -1;
     SelectedItems.clear();
-    Items.SetCursor(store().Stream(sql, params));
+    Items.SetCursor(store().StreamList(sql, params));
     CurrentItem = Items.Count() > 0 ? 0 : -1;
 }
 

@@ -353,7 +353,7 @@ void WorkbenchController::OpenList(const QString& sql, const Params& params) {
     // nothing selected.
     CurrentRow = -1;
     SelectedRows.clear();
-    Requests.SetCursor(store().Stream(sql, params));
+    Requests.SetCursor(store().StreamList(sql, params));
     CurrentRow = Requests.Count() > 0 ? 0 : -1;
 }
 

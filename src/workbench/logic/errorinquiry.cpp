@@ -43,7 +43,7 @@ bool ErrorDataInquiry::Inquire() {
                              "and %2 order by trade_code, company_code, rcnt, grp_code, name, trade_dt")
                   .arg(m_c.RequestTable(), FailedResultSql());
     m_params = {Date, m_c.SelectedTradeCode, m_c.Edit2()};
-    Rows.SetCursor(m_c.store().Stream(m_query, m_params));
+    Rows.SetCursor(m_c.store().StreamList(m_query, m_params));
     if (Rows.Count() == 0) {
         Rows.Close();
         m_c.ui().Information(msg::NoErrorData(Date));
