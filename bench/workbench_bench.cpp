@@ -155,6 +155,24 @@ void BM_Baseline_Sqlite3ToFile(benchmark::State& state) {
             state.SkipWithError("sqlite3 failed");
 }
 
+// The same, and one UPDATE of every row's Temp_account of the batch: the floor for a run that
+// reads the batch in file order and writes something back into its rows.
+void BM_Baseline_Sqlite3ToFileAndUpdate(benchmark::State& state) {
+    Batch& b = BatchOf(int(state.range(0)));
+    const QString command =
+        QStringLiteral("sqlite3 -batch '%1/belnorfb.sqlite' \"select trade_dt, company_code, bank_code, account_no, "
+                       "amount, result_gubun, result_code, napbu_no, money_gubun, payment_no from belnorin where "
+                       "trade_dt = '%2' and trade_code = '91' and gikwan_code = '1234567' order by trade_code, "
+                       "company_code, rcnt, grp_code, name, trade_dt; update belnorin set temp_account = "
+                       "temp_account || '' where trade_dt = '%2' and trade_code = '91' and gikwan_code = '1234567'\" "
+                       "> '%1/dump.txt'")
+            .arg(b.dir.path(), kDate);
+    const QByteArray shell = command.toUtf8();
+    for (auto _ : state)
+        if (std::system(shell.constData()) != 0)
+            state.SkipWithError("sqlite3 failed");
+}
+
 void BM_TransmissionFile(benchmark::State& state) {
     Batch& b = BatchOf(int(state.range(0)));
     Transmission& run = b.bench->transmission;
@@ -174,6 +192,7 @@ void BM_ReportPagination(benchmark::State& state) {
 
 BENCHMARK(BM_ReportPagination)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Baseline_Sqlite3ToFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Baseline_Sqlite3ToFileAndUpdate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TransmissionFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Baseline_PlainSelect)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenList)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
