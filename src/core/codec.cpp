@@ -19,11 +19,24 @@ bool AllAscii(const QString& text) {
             return false;
     return true;
 }
+
+// Opening the converter costs more than converting a line with it: one of each a thread,
+// its state cleared before every use.
+QStringDecoder& Decoder() {
+    thread_local QStringDecoder decoder(kCodec);
+    decoder.resetState();
+    return decoder;
+}
+
+QStringEncoder& Encoder() {
+    thread_local QStringEncoder encoder(kCodec);
+    encoder.resetState();
+    return encoder;
+}
 } // namespace
 
 QString Decode(const QByteArray& bytes) {
-    QStringDecoder decoder(kCodec);
-    return decoder.decode(bytes);
+    return Decoder().decode(bytes);
 }
 
 bool IsValid(const QByteArray& bytes) {
@@ -35,7 +48,7 @@ bool IsValid(const QByteArray& bytes) {
         }
     if (ascii)
         return true;
-    QStringDecoder decoder(kCodec);
+    QStringDecoder& decoder = Decoder();
     const QString text = decoder.decode(bytes);
     return !decoder.hasError() && !text.contains(QChar::ReplacementCharacter);
 }
@@ -43,8 +56,7 @@ bool IsValid(const QByteArray& bytes) {
 QByteArray Encode(const QString& text) {
     if (AllAscii(text))
         return text.toLatin1();
-    QStringEncoder encoder(kCodec);
-    return encoder.encode(text);
+    return Encoder().encode(text);
 }
 
 qsizetype ByteLength(const QString& text) {
