@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStringList>
 #include <algorithm>
+#include <utility>
 
 namespace belnorfb {
 
@@ -107,30 +108,10 @@ qint64 RunLog::Write(Store& store, RunLine& e) {
 void RunLog::WriteRecords(Store& store, qint64 runId, const QList<RunRecord>& records) {
     if (!store.InTransaction())
         throw StoreError("the records of a run are written inside the transaction of its run");
-    // Many records to one statement, and one statement text for every full chunk: the store
-    // prepares it once and runs it again; a file of 9,999 records is a hundred statements.
-    constexpr int kChunk = 100;
-    const QString table = QStringLiteral("runrecords");
-    const auto statement = [&](int rows) {
-        QStringList values;
-        for (int i = 0; i < rows; ++i)
-            values << QStringLiteral("(?, ?, ?, ?, ?)");
-        return QStringLiteral("insert into runrecords (run_id, rec_no, rcnt, company_code, digest) values ") +
-               values.join(QStringLiteral(", "));
-    };
-    const QString full = statement(kChunk);
-    for (qsizetype start = 0; start < records.size(); start += kChunk) {
-        const int rows = int(std::min<qsizetype>(kChunk, records.size() - start));
-        Params params;
-        params.reserve(rows * 5);
-        for (int i = 0; i < rows; ++i) {
-            const RunRecord& r = records[start + i];
-            params << double(runId) << double(r.recordNo) << store.Fit(table, QStringLiteral("Rcnt"), r.rcnt)
-                   << store.Fit(table, QStringLiteral("Company_code"), r.company)
-                   << store.Fit(table, QStringLiteral("Digest"), r.digest);
-        }
-        store.Exec(rows == kChunk ? full : statement(rows), params);
-    }
+    RunRecordWriter writer(store, runId);
+    for (const RunRecord& r : records)
+        writer.Add(r);
+    writer.Flush();
 }
 
 void RunLog::Complete(Store& store, RunLine& e) {
@@ -150,14 +131,62 @@ void RunLog::Complete(Store& store, RunLine& e) {
                  QStringLiteral("id = ?"), {double(e.id)});
 }
 
-RunRecordWriter::RunRecordWriter(Store& store, qint64 runId)
-    : m_runId(runId), m_rows(store, QStringLiteral("runrecords"),
-                             {QStringLiteral("Run_id"), QStringLiteral("Rec_no"), QStringLiteral("Rcnt"),
-                              QStringLiteral("Company_code"), QStringLiteral("Digest")},
-                             100, false) {}
+namespace {
+
+constexpr int kRecordsAStatement = 1000;
+
+// A text as a JSON string.
+void AppendJsonString(QString& out, const QString& text) {
+    out += u'"';
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            out += u'\\';
+            out += c;
+        } else if (u < 0x20) {
+            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QChar(u'0'));
+        } else {
+            out += c;
+        }
+    }
+    out += u'"';
+}
+
+} // namespace
+
+RunRecordWriter::RunRecordWriter(Store& store, qint64 runId) : m_store(store), m_runId(runId) {}
 
 void RunRecordWriter::Add(const RunRecord& r) {
-    m_rows.Add({double(m_runId), double(r.recordNo), r.rcnt, r.company, r.digest});
+    const QString table = QStringLiteral("runrecords");
+    m_json += m_held == 0 ? u'[' : u',';
+    m_json += u'[';
+    m_json += QString::number(r.recordNo);
+    m_json += u',';
+    AppendJsonString(m_json, m_store.Fit(table, QStringLiteral("Rcnt"), r.rcnt).toString());
+    m_json += u',';
+    AppendJsonString(m_json, m_store.Fit(table, QStringLiteral("Company_code"), r.company).toString());
+    m_json += u',';
+    AppendJsonString(m_json, m_store.Fit(table, QStringLiteral("Digest"), r.digest).toString());
+    m_json += u']';
+    if (++m_held >= kRecordsAStatement)
+        Flush();
+}
+
+void RunRecordWriter::Flush() {
+    if (m_held == 0)
+        return;
+    m_json += u']';
+    const QString sql =
+        m_store.engine() == Engine::PostgreSQL
+            ? QStringLiteral("insert into runrecords (run_id, rec_no, rcnt, company_code, digest) "
+                             "select ?, cast(e->>0 as double precision), e->>1, e->>2, e->>3 "
+                             "from json_array_elements(cast(? as json)) as e")
+            : QStringLiteral("insert into runrecords (run_id, rec_no, rcnt, company_code, digest) "
+                             "select ?, json_extract(value, '$[0]'), json_extract(value, '$[1]'), "
+                             "json_extract(value, '$[2]'), json_extract(value, '$[3]') from json_each(?)");
+    const QString json = std::exchange(m_json, QString());
+    m_held = 0;
+    m_store.Exec(sql, {double(m_runId), json});
 }
 
 std::optional<RunLine> RunLog::Find(Store& store, qint64 id) {
@@ -231,10 +260,18 @@ std::optional<RunLine> RunLog::UndoOf(Store& store, qint64 runId) {
 
 QString RunLog::RequestDigest(const QString& company, const QString& bank, const QString& account, const QString& name,
                               double amount, const QString& napbu, const QString& money, const QString& payment) {
-    const QString text =
-        QStringList{company, bank, account, name, QString::number(amount, 'f', 0), napbu, money, payment}.join(
-            QChar(0x1f));
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+    // The fields in UTF-8, separated by 0x1f, fed to the hash one by one.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const QString amountText = QString::number(amount, 'f', 0);
+    const QString* fields[] = {&company, &bank, &account, &name, &amountText, &napbu, &money, &payment};
+    bool first = true;
+    for (const QString* f : fields) {
+        if (!first)
+            hash.addData(QByteArrayView("\x1f", 1));
+        first = false;
+        hash.addData(f->toUtf8());
+    }
+    return QString::fromLatin1(hash.result().toHex().left(16));
 }
 
 QString RunLog::FileDigest(const QString& path, qint64* size) {

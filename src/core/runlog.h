@@ -61,24 +61,28 @@ struct RunRecord {
     QString digest;
 };
 
-// The records of a transmission run written as the run makes them, many to a statement, so
-// that a file of any size is never held whole. Flush before the transaction commits.
+// The records of a transmission run written as the run makes them, a thousand to a statement,
+// so that a file of any size is never held whole. The records of a statement travel as one
+// bound JSON array that the store takes apart (three values bound, not five a record). Flush
+// before the transaction commits.
 class RunRecordWriter {
 public:
     RunRecordWriter(Store& store, qint64 runId);
     void Add(const RunRecord& record);
-    void Flush() { m_rows.Flush(); }
+    void Flush();
 
 private:
+    Store& m_store;
     qint64 m_runId;
-    BulkAppend m_rows;
+    QString m_json; // the records held back, as the elements of a JSON array
+    int m_held = 0;
 };
 
 class RunLog {
 public:
     // Writes the line inside the open transaction and gives it the next id, which it returns.
     static qint64 Write(Store& store, RunLine& entry);
-    // The records of a transmission run, inside the open transaction, one prepared statement.
+    // The records of a transmission run, inside the open transaction.
     static void WriteRecords(Store& store, qint64 runId, const QList<RunRecord>& records);
     // Sets what a run learns only at its end (records, amount, digest of the file, numbers,
     // end time, outcome) on its line written earlier in the same transaction.

@@ -5,6 +5,7 @@
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace belnorfb;
 using belnorfb::testing::TempHome;
@@ -51,6 +52,37 @@ TEST(StoreJournal, LinesAreNumberedInOrderAndOnlyInsideATransaction) {
         tx.Commit();
     }
     EXPECT_EQ(s.Select(QStringLiteral("select * from runlog")).Count(), 3);
+}
+
+// A run's records come back as written, in order, whatever their texts hold and however many
+// statements they took.
+TEST(StoreJournal, RecordsComeBackAsWritten) {
+    TempHome home;
+    Store& s = home.CreateStore();
+    QList<RunRecord> written;
+    const QString companies[] = {QStringLiteral("001"), QStringLiteral("a\"b\\c"), QStringLiteral("한빛\t1"),
+                                 QString()};
+    for (int i = 1; i <= 2345; ++i)
+        written.append({i, QStringLiteral("%1").arg(i % 9999, 4, 10, QChar(u'0')), companies[i % 4],
+                        QStringLiteral("%1").arg(quint64(i) * 2654435761u, 16, 16, QChar(u'0'))});
+    {
+        Transaction tx(s);
+        RunRecordWriter writer(s, 7);
+        for (const RunRecord& r : written)
+            writer.Add(r);
+        writer.Flush();
+        tx.Commit();
+    }
+    const QList<RunRecord> read = RunLog::Records(s, 7);
+    ASSERT_EQ(read.size(), written.size());
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const RunRecord& r = read[i];
+        const RunRecord& w = written[i];
+        ASSERT_EQ(std::tie(r.recordNo, r.rcnt, r.company, r.digest),
+                  std::tie(w.recordNo, w.rcnt, w.company, w.digest))
+            << "record " << i;
+    }
+    EXPECT_EQ(RunLog::Record(s, 7, 1001)->rcnt, QStringLiteral("1001"));
 }
 
 } // namespace
