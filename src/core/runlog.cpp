@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QStringList>
 #include <algorithm>
-#include <utility>
 
 namespace belnorfb {
 
@@ -131,62 +130,14 @@ void RunLog::Complete(Store& store, RunLine& e) {
                  QStringLiteral("id = ?"), {double(e.id)});
 }
 
-namespace {
-
-constexpr int kRecordsAStatement = 1000;
-
-// A text as a JSON string.
-void AppendJsonString(QString& out, const QString& text) {
-    out += u'"';
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'"' || u == u'\\') {
-            out += u'\\';
-            out += c;
-        } else if (u < 0x20) {
-            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QChar(u'0'));
-        } else {
-            out += c;
-        }
-    }
-    out += u'"';
-}
-
-} // namespace
-
-RunRecordWriter::RunRecordWriter(Store& store, qint64 runId) : m_store(store), m_runId(runId) {}
+RunRecordWriter::RunRecordWriter(Store& store, qint64 runId)
+    : m_runId(runId), m_rows(store, QStringLiteral("runrecords"),
+                             {QStringLiteral("Run_id"), QStringLiteral("Rec_no"), QStringLiteral("Rcnt"),
+                              QStringLiteral("Company_code"), QStringLiteral("Digest")},
+                             100, false) {}
 
 void RunRecordWriter::Add(const RunRecord& r) {
-    const QString table = QStringLiteral("runrecords");
-    m_json += m_held == 0 ? u'[' : u',';
-    m_json += u'[';
-    m_json += QString::number(r.recordNo);
-    m_json += u',';
-    AppendJsonString(m_json, m_store.Fit(table, QStringLiteral("Rcnt"), r.rcnt).toString());
-    m_json += u',';
-    AppendJsonString(m_json, m_store.Fit(table, QStringLiteral("Company_code"), r.company).toString());
-    m_json += u',';
-    AppendJsonString(m_json, m_store.Fit(table, QStringLiteral("Digest"), r.digest).toString());
-    m_json += u']';
-    if (++m_held >= kRecordsAStatement)
-        Flush();
-}
-
-void RunRecordWriter::Flush() {
-    if (m_held == 0)
-        return;
-    m_json += u']';
-    const QString sql =
-        m_store.engine() == Engine::PostgreSQL
-            ? QStringLiteral("insert into runrecords (run_id, rec_no, rcnt, company_code, digest) "
-                             "select ?, cast(e->>0 as double precision), e->>1, e->>2, e->>3 "
-                             "from json_array_elements(cast(? as json)) as e")
-            : QStringLiteral("insert into runrecords (run_id, rec_no, rcnt, company_code, digest) "
-                             "select ?, json_extract(value, '$[0]'), json_extract(value, '$[1]'), "
-                             "json_extract(value, '$[2]'), json_extract(value, '$[3]') from json_each(?)");
-    const QString json = std::exchange(m_json, QString());
-    m_held = 0;
-    m_store.Exec(sql, {double(m_runId), json});
+    m_rows.Add({double(m_runId), double(r.recordNo), r.rcnt, r.company, r.digest});
 }
 
 std::optional<RunLine> RunLog::Find(Store& store, qint64 id) {

@@ -61,21 +61,17 @@ struct RunRecord {
     QString digest;
 };
 
-// The records of a transmission run written as the run makes them, a thousand to a statement,
-// so that a file of any size is never held whole. The records of a statement travel as one
-// bound JSON array that the store takes apart (three values bound, not five a record). Flush
-// before the transaction commits.
+// The records of a transmission run written as the run makes them, many to a statement, so
+// that a file of any size is never held whole. Flush before the transaction commits.
 class RunRecordWriter {
 public:
     RunRecordWriter(Store& store, qint64 runId);
     void Add(const RunRecord& record);
-    void Flush();
+    void Flush() { m_rows.Flush(); }
 
 private:
-    Store& m_store;
     qint64 m_runId;
-    QString m_json; // the records held back, as the elements of a JSON array
-    int m_held = 0;
+    BulkAppend m_rows;
 };
 
 class RunLog {
