@@ -19,6 +19,7 @@
 #include "groupmanager/outgrpsrc.h"
 #include "host/demo/demo.h"
 #include "host/failurebars.h"
+#include "host/hostforms.h"
 #include "host/launcher.h"
 #include "host/logic/batches.h"
 #include "support/temp_home.h"
@@ -29,10 +30,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -232,6 +236,21 @@ TEST(Smoke, EveryWindowAtTheClerksScreenSize) {
             }
         EXPECT_FALSE(launcher.failureBars().groups().isEmpty());
         shots.Take(launcher, "launcher");
+    }
+    {
+        TBranchFrm branch(ui, home.paths().ConfigFile());
+        shots.Take(branch, "branch");
+    }
+    {
+        // 코드관리 right after a holiday was added: the new row chosen and in view.
+        TCodeFrm codes(store, ui, QStringLiteral("1"));
+        CodeTablePage* days = codes.Page(QStringLiteral("holyday"));
+        ASSERT_NE(days, nullptr);
+        codes.Tabs()->setCurrentWidget(days);
+        days->Field(0)->setText(QStringLiteral("2028-01-03"));
+        days->Field(1)->setText(QStringLiteral("임시공휴일"));
+        EXPECT_TRUE(days->AddClick());
+        shots.Take(codes, "codes");
     }
     // The deposit workbench on the demo's batch that the centre has answered with failures.
     const Result failed = store.Select(
