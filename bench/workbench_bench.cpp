@@ -139,38 +139,32 @@ void BM_SaveOneRequest(benchmark::State& state) {
     }
 }
 
-// The same rows' fields written to a file by the sqlite3 shell: the floor for a run that
-// reads the batch and writes one line per request.
-void BM_Baseline_Sqlite3ToFile(benchmark::State& state) {
+// The sqlite3 shell reading the batch's fields in file order into a file, then running `after`
+// (SQL, may be empty) on the batch, once an iteration.
+void RunShellOnBatch(benchmark::State& state, const QString& after) {
     Batch& b = BatchOf(int(state.range(0)));
+    const QString batch = QStringLiteral("trade_dt = '%1' and trade_code = '91' and gikwan_code = '1234567'").arg(kDate);
     const QString command =
         QStringLiteral("sqlite3 -batch '%1/belnorfb.sqlite' \"select trade_dt, company_code, bank_code, account_no, "
-                       "amount, result_gubun, result_code, napbu_no, money_gubun, payment_no from belnorin where "
-                       "trade_dt = '%2' and trade_code = '91' and gikwan_code = '1234567' order by trade_code, "
-                       "company_code, rcnt, grp_code, name, trade_dt\" > '%1/dump.txt'")
-            .arg(b.dir.path(), kDate);
+                       "amount, result_gubun, result_code, napbu_no, money_gubun, payment_no from belnorin where %2 "
+                       "order by trade_code, company_code, rcnt, grp_code, name, trade_dt; %3\" > '%1/dump.txt'")
+            .arg(b.dir.path(), batch, QString(after).replace(QStringLiteral("<batch>"), batch));
     const QByteArray shell = command.toUtf8();
     for (auto _ : state)
         if (std::system(shell.constData()) != 0)
             state.SkipWithError("sqlite3 failed");
 }
 
+// The same rows' fields written to a file by the sqlite3 shell: the floor for a run that
+// reads the batch and writes one line per request.
+void BM_Baseline_Sqlite3ToFile(benchmark::State& state) {
+    RunShellOnBatch(state, {});
+}
+
 // The same, and one UPDATE of every row's Temp_account of the batch: the floor for a run that
 // reads the batch in file order and writes something back into its rows.
 void BM_Baseline_Sqlite3ToFileAndUpdate(benchmark::State& state) {
-    Batch& b = BatchOf(int(state.range(0)));
-    const QString command =
-        QStringLiteral("sqlite3 -batch '%1/belnorfb.sqlite' \"select trade_dt, company_code, bank_code, account_no, "
-                       "amount, result_gubun, result_code, napbu_no, money_gubun, payment_no from belnorin where "
-                       "trade_dt = '%2' and trade_code = '91' and gikwan_code = '1234567' order by trade_code, "
-                       "company_code, rcnt, grp_code, name, trade_dt; update belnorin set temp_account = "
-                       "temp_account || '' where trade_dt = '%2' and trade_code = '91' and gikwan_code = '1234567'\" "
-                       "> '%1/dump.txt'")
-            .arg(b.dir.path(), kDate);
-    const QByteArray shell = command.toUtf8();
-    for (auto _ : state)
-        if (std::system(shell.constData()) != 0)
-            state.SkipWithError("sqlite3 failed");
+    RunShellOnBatch(state, QStringLiteral("update belnorin set temp_account = temp_account || '' where <batch>"));
 }
 
 void BM_TransmissionFile(benchmark::State& state) {

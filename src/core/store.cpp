@@ -918,10 +918,18 @@ Result Store::Select(const QString& sql, const Params& params) {
     return r;
 }
 
-Cursor Store::Stream(const QString& sql, const Params& params) {
-    auto walk = std::make_shared<Cursor::Walk>();
+namespace {
+// A paged walk's statement and values: its next page, from the rows given so far on.
+QString PageSql(const Cursor::Walk& w) {
+    return w.sql + QStringLiteral(" limit ? offset ?");
+}
+Params PageParams(const Cursor::Walk& w) {
+    return w.params + Params{QVariant::fromValue<qlonglong>(w.pageSize), QVariant::fromValue<qlonglong>(w.given)};
+}
+} // namespace
+
+Cursor Store::StartWalk(std::shared_ptr<Cursor::Walk> walk, const QString& sql, const Params& params) {
     walk->store = this;
-    walk->sql = sql;
     walk->query = Run(sql, params, true);
     walk->index = IndexColumns(walk->query.record(), &walk->columns);
     std::erase_if(m_walks, [](const std::weak_ptr<Cursor::Walk>& w) { return w.expired(); });
@@ -931,33 +939,30 @@ Cursor Store::Stream(const QString& sql, const Params& params) {
     return c;
 }
 
+Cursor Store::Stream(const QString& sql, const Params& params) {
+    auto walk = std::make_shared<Cursor::Walk>();
+    walk->sql = sql;
+    return StartWalk(std::move(walk), sql, params);
+}
+
 Cursor Store::StreamList(const QString& sql, const Params& params) {
     if (m_engine != Engine::PostgreSQL)
         return Stream(sql, params);
     auto walk = std::make_shared<Cursor::Walk>();
-    walk->store = this;
     walk->sql = sql;
     walk->paged = true;
     walk->params = params;
     walk->pageSize = kFirstListPage;
-    walk->query = Run(sql + QStringLiteral(" limit ? offset ?"),
-                      params + Params{QVariant::fromValue<qlonglong>(walk->pageSize), QVariant::fromValue<qlonglong>(0)},
-                      true);
-    walk->index = IndexColumns(walk->query.record(), &walk->columns);
-    std::erase_if(m_walks, [](const std::weak_ptr<Cursor::Walk>& w) { return w.expired(); });
-    m_walks.push_back(walk);
-    Cursor c;
-    c.m_walk = std::move(walk);
-    return c;
+    const QString pageSql = PageSql(*walk);
+    const Params pageParams = PageParams(*walk);
+    return StartWalk(std::move(walk), pageSql, pageParams);
 }
 
 void Store::NextPage(Cursor::Walk& w) {
     w.query.finish();
     w.pageSize *= 2;
     w.pageRows = 0;
-    w.query = Run(w.sql + QStringLiteral(" limit ? offset ?"),
-                  w.params + Params{QVariant::fromValue<qlonglong>(w.pageSize), QVariant::fromValue<qlonglong>(w.given)},
-                  true);
+    w.query = Run(PageSql(w), PageParams(w), true);
 }
 
 void Store::ReleaseWalks() {

@@ -228,6 +228,8 @@ private:
     void ReleaseWalks();
     // Runs a walk's statement again and skips the rows it has given.
     void Resume(Cursor::Walk& walk);
+    // Runs a walk's first statement and keeps the walk among the store's unfinished ones.
+    Cursor StartWalk(std::shared_ptr<Cursor::Walk> walk, const QString& sql, const Params& params);
     // The next page of a paged walk.
     void NextPage(Cursor::Walk& walk);
     QSqlQuery Run(const QString& sql, const Params& params, bool forwardOnly);

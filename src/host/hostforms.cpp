@@ -425,12 +425,12 @@ void DepositGroupPage::ReloadItems() {
 }
 
 bool DepositGroupPage::AddClick() {
-    DepositGroupItem item = EnteredItem();
+    const DepositGroupItem item = EnteredItem();
     if (!m_editor.AddItem(Key(), item))
         return false;
     ReloadItems();
-    m_editor.ItemProblem(item); // trimmed as stored, to find its row
-    const int row = int(m_itemKeys.indexOf(qMakePair(item.bank, item.account)));
+    // Its row, by bank and account as they were stored (trimmed).
+    const int row = int(m_itemKeys.indexOf(qMakePair(item.bank.trimmed(), item.account.trimmed())));
     if (row >= 0) {
         m_items->setCurrentCell(row, 0);
         m_items->scrollToItem(m_items->item(row, 0), QAbstractItemView::PositionAtCenter);

@@ -293,12 +293,7 @@ bool CodeTableEditor::KeyTaken(const QStringList& values) {
 }
 
 QString CodeTableEditor::UsedBy(const QStringList& row) {
-    auto valueOf = [&](const QString& field) {
-        for (int i = 0; i < m_def.fields.size(); ++i)
-            if (m_def.fields[i].name == field)
-                return row.value(i);
-        return QString();
-    };
+    auto valueOf = [&](const QString& field) { return row.value(FieldIndex(field)); };
     for (const CodeUsage& u : m_def.usages) {
         if (!u.inout.isEmpty() && valueOf(QStringLiteral("Inout_gubun")) != u.inout)
             continue;

@@ -86,6 +86,9 @@ QString FormOf(bool layoutB, const QString& bankCode, const QString& accountNo) 
 
 } // namespace
 
+// The order the file carries a batch's requests in.
+const QString kFileOrder = QStringLiteral("order by trade_code, company_code, rcnt, grp_code, name, trade_dt");
+
 QHash<QString, QString> Transmission::LastForms(const QSet<QString>& accounts, bool layoutB) {
     QStringList sorted(accounts.begin(), accounts.end());
     std::sort(sorted.begin(), sorted.end());
@@ -99,9 +102,8 @@ QHash<QString, QString> Transmission::LastForms(const QSet<QString>& accounts, b
         // The rows of these accounts in the order the file was written.
         const Result rows = m_c.store().Select(
             QStringLiteral("select bank_code, account_no, result_code from %1 where (trade_dt = ?) and (trade_code = ?) "
-                           "and (gikwan_code = ?) and account_no in (%2) "
-                           "order by trade_code, company_code, rcnt, grp_code, name, trade_dt")
-                .arg(m_c.RequestTable(), QStringList(n, QStringLiteral("?")).join(u',')),
+                           "and (gikwan_code = ?) and account_no in (%2) %3")
+                .arg(m_c.RequestTable(), QStringList(n, QStringLiteral("?")).join(u','), kFileOrder),
             params);
         for (int r = 0; r < rows.Count(); ++r)
             if (IsTransmittableResult(rows.Text(r, 2)))
@@ -331,8 +333,8 @@ bool Transmission::MakeTransmissionFile() {
                 "select trade_dt, company_code, bank_code, account_no, amount, result_gubun, result_code, "
                 "napbu_no, money_gubun, payment_no, temp_account, rcnt, name from %1 where (trade_dt = ?) and "
                 "(trade_code = ?) and "
-                "(gikwan_code = ?) order by trade_code, company_code, rcnt, grp_code, name, trade_dt")
-                .arg(m_c.RequestTable()),
+                "(gikwan_code = ?) %2")
+                .arg(m_c.RequestTable(), kFileOrder),
             m_c.Batch());
         const int cTradeDt = cursor.Column(u"trade_dt"), cCompany = cursor.Column(u"company_code"),
                   cBank = cursor.Column(u"bank_code"), cAccount = cursor.Column(u"account_no"),
