@@ -1,6 +1,7 @@
 #include "core/runlog.h"
 
 #include "core/clock.h"
+#include "core/codec.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -130,14 +131,109 @@ void RunLog::Complete(Store& store, RunLine& e) {
                  QStringLiteral("id = ?"), {double(e.id)});
 }
 
+namespace {
+
+// A pack holds at most this many records, and never more characters than twice its width in
+// bytes could need: a record with every character escaped still fits an empty pack.
+constexpr int kPackRecords = 256;
+constexpr qsizetype kPackChars = kRunPackBytes / 2 - 100;
+
+// A field of a packed record, cut to its width as a row of `runrecords` would cut it, with
+// the characters that split fields and records escaped.
+void AppendField(QString& body, const QString& text, qsizetype width) {
+    const QString fitted = cp949::CutToBytes(text, width);
+    if (!fitted.contains(u'\\') && !fitted.contains(u'\t') && !fitted.contains(u'\n')) {
+        body += fitted;
+        return;
+    }
+    for (const QChar c : fitted) {
+        switch (c.unicode()) {
+        case u'\\':
+            body += QStringLiteral("\\\\");
+            break;
+        case u'\t':
+            body += QStringLiteral("\\t");
+            break;
+        case u'\n':
+            body += QStringLiteral("\\n");
+            break;
+        default:
+            body += c;
+        }
+    }
+}
+
+// The records of a pack, numbered on from `first`; a pack that does not hold `count` whole
+// records is a damaged journal.
+void Unpack(const QString& body, int first, int count, QList<RunRecord>& out) {
+    const qsizetype start = out.size();
+    RunRecord r{first, {}, {}, {}};
+    QString* fields[] = {&r.rcnt, &r.company, &r.digest};
+    int field = 0;
+    const auto fail = [&] {
+        throw StoreError("the records of a transmission run are damaged (pack from record " + std::to_string(first) +
+                         ")");
+    };
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar c = body[i];
+        if (c == u'\\') {
+            if (++i == body.size())
+                fail();
+            const QChar e = body[i];
+            *fields[field] += e == u't' ? QChar(u'\t') : e == u'n' ? QChar(u'\n') : e;
+        } else if (c == u'\t') {
+            if (++field == 3)
+                fail();
+        } else if (c == u'\n') {
+            if (field != 2)
+                fail();
+            out.append(r);
+            r = RunRecord{r.recordNo + 1, {}, {}, {}};
+            field = 0;
+        } else {
+            *fields[field] += c;
+        }
+    }
+    if (field != 0 || !r.rcnt.isEmpty() || out.size() - start != count)
+        fail();
+}
+
+} // namespace
+
 RunRecordWriter::RunRecordWriter(Store& store, qint64 runId)
-    : m_runId(runId), m_rows(store, QStringLiteral("runrecords"),
-                             {QStringLiteral("Run_id"), QStringLiteral("Rec_no"), QStringLiteral("Rcnt"),
-                              QStringLiteral("Company_code"), QStringLiteral("Digest")},
-                             100, false) {}
+    : m_runId(runId), m_packs(store, QStringLiteral("runpacks"),
+                              {QStringLiteral("Run_id"), QStringLiteral("First_no"), QStringLiteral("Rec_cnt"),
+                               QStringLiteral("Body")},
+                              16, false) {
+    m_body.reserve(kPackChars + 100);
+}
 
 void RunRecordWriter::Add(const RunRecord& r) {
-    m_rows.Add({double(m_runId), double(r.recordNo), r.rcnt, r.company, r.digest});
+    // A pack numbers its records on from its first: a record out of that order starts a new one.
+    if (m_count > 0 && (r.recordNo != m_first + m_count || m_count == kPackRecords || m_body.size() > kPackChars))
+        Close();
+    if (m_count == 0)
+        m_first = r.recordNo;
+    AppendField(m_body, r.rcnt, 4);
+    m_body += u'\t';
+    AppendField(m_body, r.company, 8);
+    m_body += u'\t';
+    AppendField(m_body, r.digest, 16);
+    m_body += u'\n';
+    ++m_count;
+}
+
+void RunRecordWriter::Close() {
+    if (m_count == 0)
+        return;
+    m_packs.Add({double(m_runId), double(m_first), double(m_count), m_body});
+    m_body.clear();
+    m_count = 0;
+}
+
+void RunRecordWriter::Flush() {
+    Close();
+    m_packs.Flush();
 }
 
 std::optional<RunLine> RunLog::Find(Store& store, qint64 id) {
@@ -173,6 +269,18 @@ std::optional<RunLine> RunLog::LastSend(Store& store, bool withdrawal, const QSt
 }
 
 std::optional<RunRecord> RunLog::Record(Store& store, qint64 runId, int recordNo) {
+    const Result pack = store.Select(QStringLiteral("select first_no, rec_cnt, body from runpacks where run_id = ? and "
+                                                    "first_no <= ? order by first_no desc limit 1"),
+                                     {double(runId), double(recordNo)});
+    if (!pack.IsEmpty()) {
+        const int first = int(pack.Number(0, u"first_no")), count = int(pack.Number(0, u"rec_cnt"));
+        if (recordNo < first + count) {
+            QList<RunRecord> records;
+            Unpack(pack.Text(0, u"body"), first, count, records);
+            return records[recordNo - first];
+        }
+    }
+    // A run written before packs came.
     const Result r = store.Select(
         QStringLiteral("select rec_no, rcnt, company_code, digest from runrecords where run_id = ? and rec_no = ?"),
         {double(runId), double(recordNo)});
@@ -193,13 +301,23 @@ QString RunLog::RcntOfRecord(Store& store, bool withdrawal, const QString& trade
 }
 
 QList<RunRecord> RunLog::Records(Store& store, qint64 runId) {
-    const Result r = store.Select(
+    QList<RunRecord> out;
+    // A run written before packs came keeps its records a row each.
+    const Result rows = store.Select(
         QStringLiteral("select rec_no, rcnt, company_code, digest from runrecords where run_id = ? order by rec_no"),
         {double(runId)});
-    QList<RunRecord> out;
-    out.reserve(r.Count());
-    for (int i = 0; i < r.Count(); ++i)
-        out.append({int(r.Number(i, u"rec_no")), r.Text(i, u"rcnt"), r.Text(i, u"company_code"), r.Text(i, u"digest")});
+    out.reserve(rows.Count());
+    for (int i = 0; i < rows.Count(); ++i)
+        out.append(
+            {int(rows.Number(i, u"rec_no")), rows.Text(i, u"rcnt"), rows.Text(i, u"company_code"), rows.Text(i, u"digest")});
+    Cursor packs = store.Stream(
+        QStringLiteral("select first_no, rec_cnt, body from runpacks where run_id = ? order by first_no"),
+        {double(runId)});
+    while (packs.Next())
+        Unpack(packs.Text(2), int(packs.Number(0)), int(packs.Number(1)), out);
+    if (!rows.IsEmpty() && out.size() > rows.Count())
+        std::stable_sort(out.begin(), out.end(),
+                         [](const RunRecord& a, const RunRecord& b) { return a.recordNo < b.recordNo; });
     return out;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The journal of runs (`runlog`): every import, group import, transmission file and undo of
 // an import, one line each, written in the transaction of the rows it describes. With each
-// transmission run, `runrecords` keeps which request every data record of its file carried.
+// transmission run, `runpacks` keeps which request every data record of its file carried
+// (runs written before packs came keep theirs a row each, in `runrecords`).
 
 #include "core/store.h"
 
@@ -61,17 +62,22 @@ struct RunRecord {
     QString digest;
 };
 
-// The records of a transmission run written as the run makes them, many to a statement, so
-// that a file of any size is never held whole. Flush before the transaction commits.
+// The records of a transmission run written as the run makes them, a few hundred to a row of
+// `runpacks` and many rows to a statement, so that a file of any size is never held whole
+// and a record costs the store a few bytes, not a row. Flush before the transaction commits.
 class RunRecordWriter {
 public:
     RunRecordWriter(Store& store, qint64 runId);
     void Add(const RunRecord& record);
-    void Flush() { m_rows.Flush(); }
+    void Flush();
 
 private:
+    // Ends the pack being filled.
+    void Close();
     qint64 m_runId;
-    BulkAppend m_rows;
+    BulkAppend m_packs;
+    QString m_body;
+    int m_first = 0, m_count = 0;
 };
 
 class RunLog {

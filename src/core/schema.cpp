@@ -157,6 +157,11 @@ QList<TableDef> BuildSchema() {
     s.append({QStringLiteral("runrecords"),
               {N(u"Run_id"), N(u"Rec_no"), T(u"Rcnt", 4), T(u"Company_code", 8), T(u"Digest", 16)},
               {I(u"runrecords_record", {u"Run_id", u"Rec_no"})}});
+    // The same, many records to a row: how runs keep them now. `Body` holds `Rec_cnt`
+    // records numbered on from `First_no`, one a line, their fields split by tabs.
+    s.append({QStringLiteral("runpacks"),
+              {N(u"Run_id"), N(u"First_no"), N(u"Rec_cnt"), T(u"Body", kRunPackBytes)},
+              {I(u"runpacks_run", {u"Run_id", u"First_no"})}});
     return s;
 }
 

@@ -36,6 +36,9 @@ struct TableDef {
 
 enum class Engine { SQLite, PostgreSQL };
 
+// The width of a row of packed transmission records (`runpacks.Body`).
+constexpr int kRunPackBytes = 16000;
+
 const QList<TableDef>& Schema();
 // The table of that name (any letter case), or nullptr.
 const TableDef* FindTable(QStringView tableName);

@@ -17,6 +17,7 @@ TEST(StoreJournal, InitAddsTheJournalToAStoreMadeBeforeItAndKeepsItsRows) {
     Store& s = home.CreateStore();
     s.Append(QStringLiteral("belnorin"), {{QStringLiteral("Trade_dt"), QStringLiteral("20261214")},
                                           {QStringLiteral("Rcnt"), QStringLiteral("0001")}});
+    s.Exec(QStringLiteral("drop table runpacks"));
     s.Exec(QStringLiteral("drop table runrecords"));
     s.Exec(QStringLiteral("drop table runlog"));
     // The embedded store says so when it opens, the server when the journal is first read.
@@ -60,11 +61,15 @@ TEST(StoreJournal, RecordsComeBackAsWritten) {
     TempHome home;
     Store& s = home.CreateStore();
     QList<RunRecord> written;
+    // Texts that hold what splits the fields and records of a pack, and its escape.
     const QString companies[] = {QStringLiteral("001"), QStringLiteral("a\"b\\c"), QStringLiteral("한빛\t1"),
-                                 QString()};
+                                 QString(),           QStringLiteral("\\t\n\\"), QStringLiteral("\t\t")};
     for (int i = 1; i <= 2345; ++i)
-        written.append({i, QStringLiteral("%1").arg(i % 9999, 4, 10, QChar(u'0')), companies[i % 4],
+        written.append({i, QStringLiteral("%1").arg(i % 9999, 4, 10, QChar(u'0')), companies[i % 6],
                         QStringLiteral("%1").arg(quint64(i) * 2654435761u, 16, 16, QChar(u'0'))});
+    // A gap in the numbers, and a record of nothing but what a pack escapes.
+    written.append({2400, QStringLiteral("2400"), QStringLiteral("002"), QString()});
+    written.append({2401, QStringLiteral("\\"), QStringLiteral("\n"), QStringLiteral("\t")});
     {
         Transaction tx(s);
         RunRecordWriter writer(s, 7);
@@ -83,6 +88,53 @@ TEST(StoreJournal, RecordsComeBackAsWritten) {
             << "record " << i;
     }
     EXPECT_EQ(RunLog::Record(s, 7, 1001)->rcnt, QStringLiteral("1001"));
+    EXPECT_EQ(RunLog::Record(s, 7, 2345)->rcnt, QStringLiteral("2345"));
+    EXPECT_EQ(RunLog::Record(s, 7, 2401)->company, QStringLiteral("\n"));
+    for (const int none : {0, 2346, 2399, 2402})
+        EXPECT_FALSE(RunLog::Record(s, 7, none)) << none;
+    EXPECT_TRUE(RunLog::Records(s, 8).isEmpty());
+}
+
+// A run written before packs came keeps its records a row each: they read back as they did,
+// and a later run's packed ones beside them.
+TEST(StoreJournal, RecordsOfEarlierRunsStayReadable) {
+    TempHome home;
+    Store& s = home.CreateStore();
+    Transaction tx(s);
+    for (int i = 1; i <= 3; ++i)
+        s.Append(QStringLiteral("runrecords"), {{QStringLiteral("Run_id"), 1.0},
+                                                {QStringLiteral("Rec_no"), double(i)},
+                                                {QStringLiteral("Rcnt"), QStringLiteral("000%1").arg(i)},
+                                                {QStringLiteral("Company_code"), QStringLiteral("001")},
+                                                {QStringLiteral("Digest"), QStringLiteral("d%1").arg(i)}});
+    RunLog::WriteRecords(s, 2, {{1, QStringLiteral("0009"), QStringLiteral("002"), QStringLiteral("e1")}});
+    tx.Commit();
+    const QList<RunRecord> earlier = RunLog::Records(s, 1);
+    ASSERT_EQ(earlier.size(), 3);
+    EXPECT_EQ(earlier[2].rcnt, QStringLiteral("0003"));
+    EXPECT_EQ(earlier[2].digest, QStringLiteral("d3"));
+    EXPECT_EQ(RunLog::Record(s, 1, 2)->rcnt, QStringLiteral("0002"));
+    EXPECT_FALSE(RunLog::Record(s, 1, 4));
+    EXPECT_EQ(RunLog::Records(s, 2).size(), 1);
+    EXPECT_EQ(RunLog::Record(s, 2, 1)->rcnt, QStringLiteral("0009"));
+}
+
+// A pack that does not hold the records it says it holds is a damaged journal, told as such.
+TEST(StoreJournal, ADamagedPackIsAnError) {
+    TempHome home;
+    Store& s = home.CreateStore();
+    Transaction tx(s);
+    for (const auto& [run, count, body] : {std::tuple{1, 2, "0001\t001\td\n"}, std::tuple{2, 1, "0001\t001\n"},
+                                          std::tuple{3, 1, "0001\t001\td"}, std::tuple{4, 1, "0001\t0\t1\td\n"}})
+        s.Append(QStringLiteral("runpacks"), {{QStringLiteral("Run_id"), double(run)},
+                                              {QStringLiteral("First_no"), 1.0},
+                                              {QStringLiteral("Rec_cnt"), double(count)},
+                                              {QStringLiteral("Body"), QString::fromUtf8(body)}});
+    tx.Commit();
+    for (int run = 1; run <= 4; ++run) {
+        EXPECT_THROW(RunLog::Records(s, run), StoreError) << run;
+        EXPECT_THROW(RunLog::Record(s, run, 1), StoreError) << run;
+    }
 }
 
 } // namespace
