@@ -22,15 +22,21 @@ bool AllAscii(const QString& text) {
 
 // Opening the converter costs more than converting a line with it: one of each a thread,
 // its state cleared before every use.
+// A converter that met bad input keeps saying so after its state is reset (the ICU-backed
+// ones do): it is opened anew, or every later text would count as bad.
 QStringDecoder& Decoder() {
     thread_local QStringDecoder decoder(kCodec);
     decoder.resetState();
+    if (decoder.hasError())
+        decoder = QStringDecoder(kCodec);
     return decoder;
 }
 
 QStringEncoder& Encoder() {
     thread_local QStringEncoder encoder(kCodec);
     encoder.resetState();
+    if (encoder.hasError())
+        encoder = QStringEncoder(kCodec);
     return encoder;
 }
 } // namespace

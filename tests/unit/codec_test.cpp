@@ -41,6 +41,19 @@ TEST(Codec, DecodingBadBytesGoesOnWithoutFailing) {
     EXPECT_TRUE(s.endsWith(QStringLiteral("CD")));
 }
 
+// A text with bad bytes leaves no mark on the texts after it: each is judged on its own.
+TEST(Codec, ABadTextDoesNotSpoilTheNextOnes) {
+    const QByteArray good = cp949::Encode(QStringLiteral("한빛상사"));
+    const QByteArray bad = QByteArray::fromHex("fffe80");
+    const QString unmappable = QStringLiteral("\U0001F600"); // no place in code page 949
+    EXPECT_TRUE(cp949::IsValid(good));
+    EXPECT_FALSE(cp949::IsValid(bad));
+    cp949::Encode(unmappable);
+    EXPECT_TRUE(cp949::IsValid(good));
+    EXPECT_EQ(cp949::Decode(good), QStringLiteral("한빛상사"));
+    EXPECT_EQ(cp949::Encode(QStringLiteral("한빛")), good.left(4));
+}
+
 struct CutCase {
     const char* name;
     QString text;
