@@ -80,13 +80,19 @@ void QtUi::ProgressOpen(const QString& caption, qint64 max, bool groupManagerCop
     m_progress = new TShowingFrm(caption, max, groupManagerCopy, DialogParent());
     m_progress->show();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_pumped.start();
 }
 
 void QtUi::ProgressSet(qint64 value) {
     if (!m_progress)
         return;
     m_progress->SetProgress(value);
+    // A run sets its progress once a row: the bar is painted a few dozen times a second,
+    // not a hundred thousand times a run.
+    if (m_pumped.isValid() && m_pumped.elapsed() < 30)
+        return;
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_pumped.start();
 }
 
 void QtUi::ProgressClose() {

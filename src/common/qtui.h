@@ -4,6 +4,7 @@
 
 #include "core/ui.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 class QWidget;
@@ -31,6 +32,7 @@ public:
 
 private:
     QPointer<TShowingFrm> m_progress;
+    QElapsedTimer m_pumped; // since events were last let through
 };
 
 // The window message boxes and dialogs belong to: the active modal window, else the

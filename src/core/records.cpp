@@ -4,8 +4,9 @@
 #include "core/codec.h"
 #include "core/transmission.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace belnorfb {
@@ -31,34 +32,63 @@ QByteArray Spaces(qsizetype n) {
     return QByteArray(n, ' ');
 }
 
+void PutSpaces(QByteArray& r, qsizetype n) {
+    if (n > 0)
+        r.append(n, ' ');
+}
+
 // Filled with spaces to `width` bytes, never cut: a longer value moves the fields after it,
 // a shorter one must not shorten the record.
-QByteArray Text(const QString& text, qsizetype width) {
-    QByteArray bytes = cp949::EncodeRecordText(text);
-    if (bytes.size() < width)
-        bytes.append(Spaces(width - bytes.size()));
-    return bytes;
+void PutText(QByteArray& r, QStringView text, qsizetype width) {
+    // Printable ASCII, nearly every field, goes in as it is; anything else is encoded.
+    const qsizetype start = r.size();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x7f) {
+            r.truncate(start);
+            r += cp949::EncodeRecordText(text.toString());
+            break;
+        }
+        r += char(u);
+    }
+    PutSpaces(r, width - (r.size() - start));
+}
+
+QByteArray Text(QStringView text, qsizetype width) {
+    QByteArray r;
+    PutText(r, text, width);
+    return r;
 }
 
 // Whole number (half away from zero), zero-filled to at least `width` digits, no sign.
-QByteArray Number(double value, qsizetype width) {
-    QByteArray digits = QByteArray::number(std::round(std::fabs(value)), 'f', 0);
-    if (digits.size() < width)
-        digits.prepend(QByteArray(width - digits.size(), '0'));
-    return digits;
+void PutNumber(QByteArray& r, double value, qsizetype width) {
+    const double whole = std::round(std::fabs(value));
+    char buf[32];
+    const char* end = buf;
+    if (whole < 1e15) { // exactly a whole number: its digits as an integer's
+        end = std::to_chars(buf, buf + sizeof buf, qint64(whole)).ptr;
+    } else {
+        const QByteArray digits = QByteArray::number(whole, 'f', 0);
+        r.append(std::max<qsizetype>(0, width - digits.size()), '0');
+        r += digits;
+        return;
+    }
+    const qsizetype n = end - buf;
+    if (n < width)
+        r.append(width - n, '0');
+    r.append(buf, n);
 }
 
 // The passbook text cut at the byte, as the centre counts it: a double-byte character that
 // straddles the limit loses its second byte.
-QByteArray Passbook(const QString& text, qsizetype width) {
-    QByteArray bytes = cp949::EncodeRecordText(text).left(width);
-    if (bytes.size() < width)
-        bytes.append(Spaces(width - bytes.size()));
-    return bytes;
+void PutPassbook(QByteArray& r, const QString& text, qsizetype width) {
+    const QByteArray bytes = cp949::EncodeRecordText(text).left(width);
+    r += bytes;
+    PutSpaces(r, width - bytes.size());
 }
 
 QByteArray Yymmdd(const QString& tradeDt) {
-    return Text(tradeDt.mid(2, 6), 6);
+    return Text(QStringView(tradeDt).mid(2, 6), 6);
 }
 
 qint64 RequirePassword(const QString& password) {
@@ -126,24 +156,25 @@ QByteArray CheckValue(double q) {
     if (!std::isfinite(q))
         return QByteArrayLiteral("0000");
     // Rounded to 15 significant digits, then written out in plain decimals: the fraction is
-    // read by position, so an exponent form must never appear.
+    // read by position, so an exponent form must never appear. Its first four digits are
+    // the check value, filled with zeros.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(q));
-    const std::string s(buf);
-    const auto e = s.find('e');
-    const std::string mantissa = s.substr(0, 1) + s.substr(2, e - 2); // 15 digits
-    const int exponent = std::stoi(s.substr(e + 1));
-    std::string fraction;
-    if (exponent < 0)
-        fraction = std::string(static_cast<size_t>(-exponent - 1), '0') + mantissa;
-    else if (exponent + 1 < static_cast<int>(mantissa.size()))
-        fraction = mantissa.substr(static_cast<size_t>(exponent) + 1);
-    while (!fraction.empty() && fraction.back() == '0')
-        fraction.pop_back();
-    if (fraction.empty())
-        return QByteArrayLiteral("0000");
-    QByteArray check = QByteArray::fromStdString(fraction.substr(0, 4));
-    return check + QByteArray(4 - check.size(), '0');
+    char* const end = std::to_chars(buf, buf + sizeof buf, std::fabs(q), std::chars_format::scientific, 14).ptr;
+    char* const e = std::find(buf, end, 'e');
+    char mantissa[15]; // d.dddddddddddddd without its point
+    mantissa[0] = buf[0];
+    std::copy(buf + 2, e, mantissa + 1);
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
+    QByteArray check(4, '0');
+    for (int i = 0; i < 4; ++i) {
+        // Digit i of the fraction: leading zeros below one, then the mantissa after the
+        // digits that stand before the point.
+        const int m = exponent < 0 ? i - (-exponent - 1) : exponent + 1 + i;
+        if (m >= 0 && m < 15)
+            check[i] = mantissa[m];
+    }
+    return check;
 }
 
 QString TransmittedBankCode(const QString& storedBankCode) {
@@ -187,18 +218,18 @@ QString FormatTransferAccountB(const QString& bankCode, const QString& account) 
 
 QByteArray BuildHeaderA(const RunContext& context, const RequestRecord& firstRow) {
     QByteArray r;
-    r += "11";                                                                         // 1-2
-    r += Text(context.branchBankCode, 2);                                              // 3-4
-    r += Yymmdd(firstRow.tradeDt);                                                     // 5-10
-    r += "000000";                                                                     // 11-16
-    r += context.withdrawal ? "2" : "1";                                               // 17
-    r += Text(context.tradeCode, 2);                                                   // 18-19
-    r += Text(context.gikwanCode, 7);                                                  // 20-26
-    r += Text(context.transferPassword, 4);                                            // 27-30
-    r += Text(FormatParentAccount(context.branchBankCode, context.parentAccount), 16); // 31-46
-    r += Spaces(12);                                                                   // 47-58
-    r += "               NEW  ";                                                       // 59-78
-    r += "  ";                                                                         // 79-80
+    r += "11";                                                                          // 1-2
+    PutText(r, context.branchBankCode, 2);                                              // 3-4
+    r += Yymmdd(firstRow.tradeDt);                                                      // 5-10
+    r += "000000";                                                                      // 11-16
+    r += context.withdrawal ? "2" : "1";                                                // 17
+    PutText(r, context.tradeCode, 2);                                                   // 18-19
+    PutText(r, context.gikwanCode, 7);                                                  // 20-26
+    PutText(r, context.transferPassword, 4);                                            // 27-30
+    PutText(r, FormatParentAccount(context.branchBankCode, context.parentAccount), 16); // 31-46
+    r += Spaces(12);                                                                    // 47-58
+    r += "               NEW  ";                                                        // 59-78
+    r += "  ";                                                                          // 79-80
     return r;
 }
 
@@ -223,23 +254,24 @@ QByteArray BuildDataA(const RunContext& context, const RequestRecord& row, RunTo
     }
 
     QByteArray r;
-    r += "22";                                               // 1-2
-    r += Number(static_cast<double>(totals.RecordCount), 7); // 3-9
-    r += Text(TransmittedBankCode(row.bankCode), 2);         // 10-11
-    r += Text(account, 16);                                  // 12-27
-    r += Number(row.amount, 12);                             // 28-39
-    r += Text(row.resultGubun, 1);                           // 40
-    r += Text(row.resultCode, 2);                            // 41-42
-    r += CheckValue(q);                                      // 43-46
-    r += "01";                                               // 47-48
-    r += Text(row.companyCode.trimmed(), 3);                 // 49-51
-    r += Text(row.napbuNo.left(13), 13);                     // 52-64
-    if (context.withdrawal)                                  // 65-66
-        r += row.moneyGubun.isEmpty() ? QByteArray("00") : Text(row.moneyGubun, 2);
+    r.reserve(82);                                            // the record and its line end
+    r += "22";                                                // 1-2
+    PutNumber(r, static_cast<double>(totals.RecordCount), 7); // 3-9
+    PutText(r, TransmittedBankCode(row.bankCode), 2);         // 10-11
+    PutText(r, account, 16);                                  // 12-27
+    PutNumber(r, row.amount, 12);                             // 28-39
+    PutText(r, row.resultGubun, 1);                           // 40
+    PutText(r, row.resultCode, 2);                            // 41-42
+    r += CheckValue(q);                                       // 43-46
+    r += "01";                                                // 47-48
+    PutText(r, row.companyCode.trimmed(), 3);                 // 49-51
+    PutText(r, QStringView(row.napbuNo).left(13), 13);        // 52-64
+    if (context.withdrawal)                                   // 65-66
+        PutText(r, row.moneyGubun.isEmpty() ? QStringView(u"00") : QStringView(row.moneyGubun), 2);
     else
-        r += Text(row.moneyGubun.left(2), 2);
-    r += Passbook(row.paymentNo, 12); // 67-78
-    r += "  ";                        // 79-80
+        PutText(r, QStringView(row.moneyGubun).left(2), 2);
+    PutPassbook(r, row.paymentNo, 12); // 67-78
+    r += "  ";                         // 79-80
 
     // The totals add up the amounts as the records carry them, whole won.
     AddToGroups(totals, code, a, true);
@@ -255,20 +287,20 @@ QByteArray BuildTrailerA(const RunContext& context, const RunTotals& totals) {
                      (static_cast<double>(p) + n);
 
     QByteArray r;
-    r += "33";                           // 1-2
-    r += Number(n, 6);                   // 3-8
-    r += Number(totals.TotalAmount, 12); // 9-20
-    r += Number(totals.Count12, 6);      // 21-26
-    r += Number(totals.Amount12, 12);    // 27-38
-    r += Number(totals.Count1110, 6);    // 39-44
-    r += Number(totals.Amount1110, 12);  // 45-56
+    r += "33";                            // 1-2
+    PutNumber(r, n, 6);                   // 3-8
+    PutNumber(r, totals.TotalAmount, 12); // 9-20
+    PutNumber(r, totals.Count12, 6);      // 21-26
+    PutNumber(r, totals.Amount12, 12);    // 27-38
+    PutNumber(r, totals.Count1110, 6);    // 39-44
+    PutNumber(r, totals.Amount1110, 12);  // 45-56
     if (context.withdrawal) {
         r += CheckValue(q); // 57-60
         r += Spaces(18);    // 61-78
     } else {
-        r += Number(totals.CountOther, 6);   // 57-62
-        r += Number(totals.AmountOther, 12); // 63-74
-        r += CheckValue(q);                  // 75-78
+        PutNumber(r, totals.CountOther, 6);   // 57-62
+        PutNumber(r, totals.AmountOther, 12); // 63-74
+        r += CheckValue(q);                   // 75-78
     }
     r += "  "; // 79-80
     return r;
@@ -277,14 +309,14 @@ QByteArray BuildTrailerA(const RunContext& context, const RunTotals& totals) {
 QByteArray BuildHeaderB(const RunContext& context, const RequestRecord& firstRow) {
     const QByteArray date = Yymmdd(firstRow.tradeDt);
     QByteArray r;
-    r += "S";                                       // 1
-    r += "11";                                      // 2-3
-    r += Text(context.gikwanCode, 8);               // 4-11
-    r += "11";                                      // 12-13
-    r += date + date + date;                        // 14-31
-    r += Text(context.transferPassword.left(8), 8); // 32-39
-    r += Spaces(39);                                // 40-78
-    r += "  ";                                      // 79-80
+    r += "S";                                        // 1
+    r += "11";                                       // 2-3
+    PutText(r, context.gikwanCode, 8);               // 4-11
+    r += "11";                                       // 12-13
+    r += date + date + date;                         // 14-31
+    PutText(r, context.transferPassword.left(8), 8); // 32-39
+    r += Spaces(39);                                 // 40-78
+    r += "  ";                                       // 79-80
     return r;
 }
 
@@ -294,19 +326,19 @@ QByteArray BuildDataB(const RunContext& context, const RequestRecord& row, RunTo
         *accountForm = account;
 
     QByteArray r;
-    r += "D";                                                                   // 1
-    r += Text(context.gikwanCode, 8);                                           // 2-9
-    r += Text(context.withdrawal ? row.moneyGubun : row.moneyGubun.left(2), 2); // 10-11
-    r += Text(TransmittedBankCode(row.bankCode), 2);                            // 12-13
-    r += Text(account, 15);                                                     // 14-28
-    r += Number(static_cast<double>(totals.RecordCount), 6);                    // 29-34
-    r += Number(row.amount, 10);                                                // 35-44
-    r += Passbook(row.paymentNo, 10);                                           // 45-54
-    r += Text(context.tradeCode, 2);                                            // 55-56
-    r += Text(row.companyCode.left(8), 8);                                      // 57-64
-    r += Spaces(7);                                                             // 65-71
-    r += Yymmdd(row.tradeDt);                                                   // 72-77
-    r += Spaces(3);                                                             // 78-80
+    r += "D";                                                                    // 1
+    PutText(r, context.gikwanCode, 8);                                           // 2-9
+    PutText(r, context.withdrawal ? row.moneyGubun : row.moneyGubun.left(2), 2); // 10-11
+    PutText(r, TransmittedBankCode(row.bankCode), 2);                            // 12-13
+    PutText(r, account, 15);                                                     // 14-28
+    PutNumber(r, static_cast<double>(totals.RecordCount), 6);                    // 29-34
+    PutNumber(r, row.amount, 10);                                                // 35-44
+    PutPassbook(r, row.paymentNo, 10);                                           // 45-54
+    PutText(r, context.tradeCode, 2);                                            // 55-56
+    PutText(r, row.companyCode.left(8), 8);                                      // 57-64
+    r += Spaces(7);                                                              // 65-71
+    r += Yymmdd(row.tradeDt);                                                    // 72-77
+    r += Spaces(3);                                                              // 78-80
 
     // The withdrawal file has no place for other banks' figures.
     AddToGroups(totals, row.bankCode.trimmed(), std::round(row.amount), !context.withdrawal);
@@ -315,20 +347,20 @@ QByteArray BuildDataB(const RunContext& context, const RequestRecord& row, RunTo
 
 QByteArray BuildTrailerB(const RunContext& context, const RunTotals& totals) {
     QByteArray r;
-    r += "E";                                                    // 1
-    r += Text(context.gikwanCode, 8);                            // 2-9
-    r += Number(static_cast<double>(totals.RecordCount + 2), 6); // 10-15: header and trailer included
-    r += Number(totals.TotalAmount, 12);                         // 16-27
-    r += Number(totals.Count1110, 6);                            // 28-33
-    r += Number(totals.Amount1110, 12);                          // 34-45
-    r += Number(totals.Count12, 6);                              // 46-51
-    r += Number(totals.Amount12, 12);                            // 52-63
+    r += "E";                                                     // 1
+    PutText(r, context.gikwanCode, 8);                            // 2-9
+    PutNumber(r, static_cast<double>(totals.RecordCount + 2), 6); // 10-15: header and trailer included
+    PutNumber(r, totals.TotalAmount, 12);                         // 16-27
+    PutNumber(r, totals.Count1110, 6);                            // 28-33
+    PutNumber(r, totals.Amount1110, 12);                          // 34-45
+    PutNumber(r, totals.Count12, 6);                              // 46-51
+    PutNumber(r, totals.Amount12, 12);                            // 52-63
     if (context.withdrawal) {
         r += "00000";      // 64-68
         r += "0000000000"; // 69-78
     } else {
-        r += Number(totals.CountOther, 5);   // 64-68
-        r += Number(totals.AmountOther, 10); // 69-78
+        PutNumber(r, totals.CountOther, 5);   // 64-68
+        PutNumber(r, totals.AmountOther, 10); // 69-78
     }
     r += "  "; // 79-80
     return r;

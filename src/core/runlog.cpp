@@ -201,10 +201,10 @@ void Unpack(const QString& body, int first, int count, QList<RunRecord>& out) {
 } // namespace
 
 RunRecordWriter::RunRecordWriter(Store& store, qint64 runId)
-    : m_runId(runId), m_packs(store, QStringLiteral("runpacks"),
-                              {QStringLiteral("Run_id"), QStringLiteral("First_no"), QStringLiteral("Rec_cnt"),
-                               QStringLiteral("Body")},
-                              16, false) {
+    : m_runId(runId),
+      m_packs(store, QStringLiteral("runpacks"),
+              {QStringLiteral("Run_id"), QStringLiteral("First_no"), QStringLiteral("Rec_cnt"), QStringLiteral("Body")},
+              16, false) {
     m_body.reserve(kPackChars + 100);
 }
 
@@ -308,11 +308,11 @@ QList<RunRecord> RunLog::Records(Store& store, qint64 runId) {
         {double(runId)});
     out.reserve(rows.Count());
     for (int i = 0; i < rows.Count(); ++i)
-        out.append(
-            {int(rows.Number(i, u"rec_no")), rows.Text(i, u"rcnt"), rows.Text(i, u"company_code"), rows.Text(i, u"digest")});
-    Cursor packs = store.Stream(
-        QStringLiteral("select first_no, rec_cnt, body from runpacks where run_id = ? order by first_no"),
-        {double(runId)});
+        out.append({int(rows.Number(i, u"rec_no")), rows.Text(i, u"rcnt"), rows.Text(i, u"company_code"),
+                    rows.Text(i, u"digest")});
+    Cursor packs =
+        store.Stream(QStringLiteral("select first_no, rec_cnt, body from runpacks where run_id = ? order by first_no"),
+                     {double(runId)});
     while (packs.Next())
         Unpack(packs.Text(2), int(packs.Number(0)), int(packs.Number(1)), out);
     if (!rows.IsEmpty() && out.size() > rows.Count())
@@ -329,18 +329,42 @@ std::optional<RunLine> RunLog::UndoOf(Store& store, qint64 runId) {
 
 QString RunLog::RequestDigest(const QString& company, const QString& bank, const QString& account, const QString& name,
                               double amount, const QString& napbu, const QString& money, const QString& payment) {
-    // The fields in UTF-8, separated by 0x1f, fed to the hash one by one.
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    const QString amountText = QString::number(amount, 'f', 0);
-    const QString* fields[] = {&company, &bank, &account, &name, &amountText, &napbu, &money, &payment};
+    // The fields in UTF-8, separated by 0x1f; the first eight bytes of their SHA-256 in hex.
+    // A run digests every request it sends: the hash and the buffer are kept and reused.
+    thread_local QCryptographicHash hash(QCryptographicHash::Sha256);
+    thread_local QByteArray bytes;
+    hash.reset();
+    bytes.clear();
+    const QByteArray amountText = QByteArray::number(amount, 'f', 0);
+    const QString* fields[] = {&company, &bank, &account, &name, nullptr, &napbu, &money, &payment};
     bool first = true;
     for (const QString* f : fields) {
         if (!first)
-            hash.addData(QByteArrayView("\x1f", 1));
+            bytes += '\x1f';
         first = false;
-        hash.addData(f->toUtf8());
+        if (!f) {
+            bytes += amountText;
+            continue;
+        }
+        const qsizetype start = bytes.size();
+        for (const QChar c : *f) {
+            if (c.unicode() >= 0x80) { // not ASCII: the whole field converted
+                bytes.truncate(start);
+                bytes += f->toUtf8();
+                break;
+            }
+            bytes += char(c.unicode());
+        }
     }
-    return QString::fromLatin1(hash.result().toHex().left(16));
+    hash.addData(bytes);
+    static constexpr char kHex[] = "0123456789abcdef";
+    const QByteArrayView d = hash.resultView();
+    QString out(16, Qt::Uninitialized);
+    for (int i = 0; i < 8; ++i) {
+        out[2 * i] = QLatin1Char(kHex[quint8(d[i]) >> 4]);
+        out[2 * i + 1] = QLatin1Char(kHex[quint8(d[i]) & 0xf]);
+    }
+    return out;
 }
 
 QString RunLog::FileDigest(const QString& path, qint64* size) {

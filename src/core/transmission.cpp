@@ -2,6 +2,8 @@
 
 #include "core/account.h"
 
+#include <algorithm>
+
 namespace belnorfb {
 
 QString LeftJustify(const QString& text, int width) {
@@ -11,16 +13,27 @@ QString LeftJustify(const QString& text, int width) {
 QString FormatTransferAccount(const QString& bankCode, const QString& account) {
     const QString code = bankCode.trimmed();
     if (code == QStringLiteral("11") || code == QStringLiteral("10")) {
-        const QString t = DigitsOnly(account);
+        // Nearly every stored account is digits already: it is read as it stands.
+        const QString t = IsDigits(account) ? account : DigitsOnly(account);
         const qsizetype n = t.size();
         if (n <= 8)
             throw ConversionError("'" + account.trimmed().toStdString() + "' is not a valid integer value");
         // The leading part is read as a number and written with at least five digits.
-        QString lead = t.left(n - 8);
-        while (lead.size() > 1 && lead.front() == u'0')
-            lead.remove(0, 1);
-        const QString digits = lead.size() >= 5 ? lead : QString(5 - lead.size(), u'0') + lead;
-        return digits + u'-' + t.mid(n - 8, 2) + u'-' + t.right(6) + u' ';
+        qsizetype from = 0;
+        while (n - 8 - from > 1 && t[from] == u'0')
+            ++from;
+        const qsizetype lead = n - 8 - from;
+        QString out;
+        out.reserve(std::max<qsizetype>(lead, 5) + 12);
+        if (lead < 5)
+            out.fill(u'0', 5 - lead);
+        out.append(QStringView(t).mid(from, lead));
+        out += u'-';
+        out.append(QStringView(t).mid(n - 8, 2));
+        out += u'-';
+        out.append(QStringView(t).right(6));
+        out += u' ';
+        return out;
     }
     if (code == QStringLiteral("12")) {
         const QString t = DigitsOnly(account);

@@ -29,7 +29,7 @@ TEST(Store, EveryTableExistsAfterCreation) {
         const Result r = s.Select(QStringLiteral("select count(*) nCnt from ") + t.name);
         EXPECT_EQ(r.Number(0, u"ncnt"), 0) << t.name.toStdString();
     }
-    EXPECT_EQ(Schema().size(), 16); // the fourteen, and the journal of runs with its records
+    EXPECT_EQ(Schema().size(), 17); // the fourteen, and the journal of runs with its records (a row each, and packed)
 }
 
 // A store made by an earlier version keeps its rows, and loses the index this one retired,

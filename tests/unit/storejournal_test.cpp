@@ -137,4 +137,36 @@ TEST(StoreJournal, ADamagedPackIsAnError) {
     }
 }
 
+// A request's digest is kept in the journal and compared with the request as it is later:
+// the same fields give the same sixteen hex digits in every version (the first eight bytes of
+// SHA-256 over the fields in UTF-8, split by 0x1f, the amount in whole won).
+TEST(StoreJournal, ARequestsDigestStaysTheSame) {
+    struct Case {
+        const char16_t* company;
+        const char16_t* bank;
+        const char16_t* account;
+        const char16_t* name;
+        double amount;
+        const char16_t* napbu;
+        const char16_t* money;
+        const char16_t* payment;
+        const char* digest;
+    };
+    const Case cases[] = {
+        {u"001", u"11", u"30100000001", u"홍길동", 1001, u"N1", u"01", u"급여", "1ccbf77dd6a23894"},
+        {u"001", u"11", u"30100000001", u"", 0, u"", u"", u"", "d07214026c8267fc"},
+        {u"a\\b", u"99", u"1-2", u"Ω", 1000, u"", u"", u"", "51321ba8b3f02499"},
+        {u"001", u"12", u"1", u"", 1000.5, u"", u"", u"", "06ca212530e27d64"},
+        {u"001", u"12", u"1", u"", 2.5, u"", u"", u"", "b0fcbea74df78b1b"},
+        {u"001", u"12", u"1", u"", 123456789012345678.0, u"", u"", u"", "a915bcfd117c8267"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RunLog::RequestDigest(QString::fromUtf16(c.company), QString::fromUtf16(c.bank),
+                                        QString::fromUtf16(c.account), QString::fromUtf16(c.name), c.amount,
+                                        QString::fromUtf16(c.napbu), QString::fromUtf16(c.money),
+                                        QString::fromUtf16(c.payment)),
+                  QString::fromLatin1(c.digest))
+            << c.digest;
+}
+
 } // namespace

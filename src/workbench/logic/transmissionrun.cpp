@@ -298,14 +298,23 @@ bool Transmission::MakeTransmissionFile() {
     // The header carries the transfer password: a new file is its owner's alone.
     if (!existed)
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray crlf("\r\n");
     const QString started = RunLog::Now();
-    // The file's digest is taken from the bytes as they are written.
+    // Lines are gathered some tens of kilobytes at a time; the file's digest is taken from the
+    // bytes as they go out.
     QCryptographicHash digest(QCryptographicHash::Sha256);
+    constexpr qsizetype kChunk = 64 * 1024;
+    QByteArray chunk;
+    chunk.reserve(kChunk + 256);
+    const auto drain = [&] {
+        digest.addData(chunk);
+        file.write(chunk);
+        chunk.clear();
+    };
     const auto write = [&](const QByteArray& line) {
-        const QByteArray bytes = line + crlf;
-        digest.addData(bytes);
-        file.write(bytes);
+        chunk += line;
+        chunk += "\r\n";
+        if (chunk.size() >= kChunk)
+            drain();
     };
     double recordAmount = 0;
     Transaction tx(m_c.store());
@@ -391,6 +400,7 @@ bool Transmission::MakeTransmissionFile() {
         if (first) // the list was refreshed just now, but the batch may have emptied meanwhile
             throw std::runtime_error("the batch has no requests any more");
         write(layoutB ? BuildTrailerB(context, totals) : BuildTrailerA(context, totals));
+        drain();
         progress.Set(qint64(rows));
         records.Flush();
         m_c.SetTempAccounts(LastForms(followUp, layoutB), context.historyTradeDt);
