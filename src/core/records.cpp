@@ -40,18 +40,22 @@ void PutSpaces(QByteArray& r, qsizetype n) {
 // Filled with spaces to `width` bytes, never cut: a longer value moves the fields after it,
 // a shorter one must not shorten the record.
 void PutText(QByteArray& r, QStringView text, qsizetype width) {
-    // Printable ASCII, nearly every field, goes in as it is; anything else is encoded.
-    const qsizetype start = r.size();
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
+    // Printable ASCII, nearly every field, is copied as it is; anything else is encoded.
+    const qsizetype start = r.size(), n = text.size();
+    r.resize(start + std::max(n, width));
+    char* out = r.data() + start;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
         if (u < 0x20 || u >= 0x7f) {
             r.truncate(start);
-            r += cp949::EncodeRecordText(text.toString());
-            break;
+            const QByteArray bytes = cp949::EncodeRecordText(text.toString());
+            r += bytes;
+            PutSpaces(r, width - bytes.size());
+            return;
         }
-        r += char(u);
+        out[i] = char(u);
     }
-    PutSpaces(r, width - (r.size() - start));
+    std::fill(out + n, out + std::max(n, width), ' ');
 }
 
 QByteArray Text(QStringView text, qsizetype width) {

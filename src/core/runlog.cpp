@@ -2,8 +2,8 @@
 
 #include "core/clock.h"
 #include "core/codec.h"
+#include "core/sha256.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -331,9 +331,9 @@ QString RunLog::RequestDigest(const QString& company, const QString& bank, const
                               double amount, const QString& napbu, const QString& money, const QString& payment) {
     // The fields in UTF-8, separated by 0x1f; the first eight bytes of their SHA-256 in hex.
     // A run digests every request it sends: the hash and the buffer are kept and reused.
-    thread_local QCryptographicHash hash(QCryptographicHash::Sha256);
+    thread_local Sha256 hash;
     thread_local QByteArray bytes;
-    hash.reset();
+    hash.Reset();
     bytes.clear();
     const QByteArray amountText = QByteArray::number(amount, 'f', 0);
     const QString* fields[] = {&company, &bank, &account, &name, nullptr, &napbu, &money, &payment};
@@ -356,27 +356,27 @@ QString RunLog::RequestDigest(const QString& company, const QString& bank, const
             bytes += char(c.unicode());
         }
     }
-    hash.addData(bytes);
-    static constexpr char kHex[] = "0123456789abcdef";
-    const QByteArrayView d = hash.resultView();
-    QString out(16, Qt::Uninitialized);
-    for (int i = 0; i < 8; ++i) {
-        out[2 * i] = QLatin1Char(kHex[quint8(d[i]) >> 4]);
-        out[2 * i + 1] = QLatin1Char(kHex[quint8(d[i]) & 0xf]);
-    }
-    return out;
+    hash.Add(bytes);
+    return hash.Hex(8);
 }
 
 QString RunLog::FileDigest(const QString& path, qint64* size) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return {};
+    Sha256 hash;
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(block.data(), block.size());
+        if (n < 0)
+            return {};
+        if (n == 0)
+            break;
+        hash.Add(QByteArrayView(block.constData(), n));
+    }
     if (size)
         *size = file.size();
-    return QString::fromLatin1(hash.result().toHex());
+    return hash.Hex();
 }
 
 QString RunLog::Now() {

@@ -6,12 +6,12 @@
 #include "core/records.h"
 #include "core/transmission.h"
 #include "core/runlog.h"
+#include "core/sha256.h"
 #include "core/store.h"
 #include "core/ui.h"
 #include "workbench/logic/messages.h"
 #include "workbench/logic/windows.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -301,12 +301,12 @@ bool Transmission::MakeTransmissionFile() {
     const QString started = RunLog::Now();
     // Lines are gathered some tens of kilobytes at a time; the file's digest is taken from the
     // bytes as they go out.
-    QCryptographicHash digest(QCryptographicHash::Sha256);
+    Sha256 digest;
     constexpr qsizetype kChunk = 64 * 1024;
     QByteArray chunk;
     chunk.reserve(kChunk + 256);
     const auto drain = [&] {
-        digest.addData(chunk);
+        digest.Add(chunk);
         file.write(chunk);
         chunk.clear();
     };
@@ -406,7 +406,7 @@ bool Transmission::MakeTransmissionFile() {
         m_c.SetTempAccounts(LastForms(followUp, layoutB), context.historyTradeDt);
         entry.records = int(totals.RecordCount);
         entry.amount = recordAmount;
-        entry.sendSha = QString::fromLatin1(digest.result().toHex());
+        entry.sendSha = digest.Hex();
         RunLog::Complete(m_c.store(), entry);
     }
     const auto notWritten = [&](const std::string& why) {

@@ -1,0 +1,56 @@
+#include "core/sha256.h"
+
+#include <openssl/evp.h>
+#include <algorithm>
+#include <stdexcept>
+
+namespace belnorfb {
+
+Sha256::Sha256() : m_ctx(EVP_MD_CTX_new()) {
+    if (!m_ctx)
+        throw std::bad_alloc();
+    Reset();
+}
+
+Sha256::~Sha256() {
+    EVP_MD_CTX_free(m_ctx);
+}
+
+void Sha256::Reset() {
+    if (EVP_DigestInit_ex(m_ctx, EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error("SHA-256 is not available from the crypto library");
+}
+
+void Sha256::Add(QByteArrayView bytes) {
+    if (!bytes.isEmpty() && EVP_DigestUpdate(m_ctx, bytes.data(), size_t(bytes.size())) != 1)
+        throw std::runtime_error("SHA-256 failed");
+}
+
+std::array<quint8, 32> Sha256::Result() {
+    std::array<quint8, 32> out{};
+    unsigned int n = 0;
+    if (EVP_DigestFinal_ex(m_ctx, out.data(), &n) != 1 || n != out.size())
+        throw std::runtime_error("SHA-256 failed");
+    return out;
+}
+
+QString Sha256::Hex(int bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const std::array<quint8, 32> d = Result();
+    bytes = std::clamp(bytes, 0, int(d.size()));
+    QString out(2 * bytes, Qt::Uninitialized);
+    QChar* p = out.data();
+    for (int i = 0; i < bytes; ++i) {
+        *p++ = QLatin1Char(kHex[d[size_t(i)] >> 4]);
+        *p++ = QLatin1Char(kHex[d[size_t(i)] & 0xf]);
+    }
+    return out;
+}
+
+QString Sha256::HexOf(QByteArrayView bytes) {
+    Sha256 hash;
+    hash.Add(bytes);
+    return hash.Hex();
+}
+
+} // namespace belnorfb
