@@ -16,8 +16,16 @@ Sha256::~Sha256() {
     EVP_MD_CTX_free(m_ctx);
 }
 
+namespace {
+// Fetched once: a digest started from the algorithm's name looks it up under a lock each time.
+const EVP_MD* Algorithm() {
+    static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return md;
+}
+} // namespace
+
 void Sha256::Reset() {
-    if (EVP_DigestInit_ex(m_ctx, EVP_sha256(), nullptr) != 1)
+    if (!Algorithm() || EVP_DigestInit_ex2(m_ctx, Algorithm(), nullptr) != 1)
         throw std::runtime_error("SHA-256 is not available from the crypto library");
 }
 

@@ -17,6 +17,7 @@
 #include <QStorageInfo>
 #include <QStringDecoder>
 #include <atomic>
+#include <sqlite3.h>
 
 namespace belnorfb {
 
@@ -193,9 +194,57 @@ void Result::AppendRows(Result&& other) {
 
 // ---------------------------------------------------------------- Cursor
 
+namespace {
+
+// The embedded store's own connection behind Qt's driver: its walks step their statement
+// themselves and read each value as it is asked for, without a row of variants cached per
+// step. Null where the driver is not the system's SQLite.
+sqlite3* NativeHandle(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// A text of the current row. The store keeps texts in UTF-16 (big-endian): read as UTF-16
+// they are only turned around, never decoded.
+QString NativeText(sqlite3_stmt* stmt, int column) {
+    const void* text = sqlite3_column_text16(stmt, column);
+    return QString(static_cast<const QChar*>(text), sqlite3_column_bytes16(stmt, column) / qsizetype(sizeof(QChar)));
+}
+
+// A value of the current row as Qt's driver gives it: whole numbers as qint64, other numbers
+// as double, texts, blobs, and a null as a null text.
+QVariant NativeValue(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
+                          sqlite3_column_bytes(stmt, column));
+    default:
+        return NativeText(stmt, column);
+    }
+}
+
+// The error of a statement the embedded store refused, told as Qt's driver tells it.
+QSqlError NativeError(sqlite3* db, int code, const QString& what) {
+    return QSqlError(what, QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError, QString::number(code));
+}
+
+} // namespace
+
 struct Cursor::Walk {
     Store* store = nullptr; // null once the store is closed
     QSqlQuery query;
+    // On the embedded store the statement itself, stepped here; `onRow` while it stands on a
+    // row, `primed` while that row is the first, stepped to when the walk began, not yet given.
+    sqlite3_stmt* stmt = nullptr;
+    bool onRow = false, primed = false;
     QString sql; // for messages
     QStringList columns;
     QHash<QString, int> index; // lower-case name -> column
@@ -209,15 +258,39 @@ struct Cursor::Walk {
     Params params;
     qint64 pageSize = 0, pageRows = 0;
 
+    Walk() = default;
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+    ~Walk() { Close(); }
+
     // Keeps the current row and lets go of the statement.
     void Release() {
         row.clear();
-        if (query.isValid())
-            for (int c = 0; c < columns.size(); ++c)
-                row << query.value(c);
-        query.finish();
+        if (stmt) {
+            if (onRow && !primed)
+                for (int c = 0; c < columns.size(); ++c)
+                    row << NativeValue(stmt, c);
+            sqlite3_reset(stmt);
+            onRow = primed = false;
+        } else {
+            if (query.isValid())
+                for (int c = 0; c < columns.size(); ++c)
+                    row << query.value(c);
+            query.finish();
+        }
         released = true;
     }
+    // Ends the statement for good.
+    void Close() {
+        if (stmt)
+            sqlite3_finalize(stmt);
+        stmt = nullptr;
+        onRow = primed = false;
+        query.finish();
+    }
+    bool Native() const { return stmt != nullptr; }
+    // The statement stands on the current row and can be read there.
+    bool Live() const { return store && !released && onRow; }
 };
 
 bool Cursor::Next() {
@@ -231,6 +304,24 @@ bool Cursor::Next() {
     if (w.done)
         return false;
     w.row.clear();
+    if (w.Native()) {
+        if (w.primed) {
+            w.primed = false;
+            ++w.given;
+            return true;
+        }
+        const int rc = sqlite3_step(w.stmt);
+        if (rc == SQLITE_ROW) {
+            ++w.given;
+            return true;
+        }
+        const QSqlError error = NativeError(sqlite3_db_handle(w.stmt), rc, QStringLiteral("Unable to fetch row"));
+        w.Close();
+        w.done = true;
+        if (rc != SQLITE_DONE)
+            w.store->Fail(QStringLiteral("cannot read the list"), w.sql, error);
+        return false;
+    }
     bool more = w.query.next();
     if (!more && w.paged && w.pageRows == w.pageSize && w.query.lastError().type() == QSqlError::NoError) {
         w.store->NextPage(w);
@@ -250,13 +341,13 @@ bool Cursor::Next() {
 }
 
 bool Cursor::IsActive() const {
-    return m_walk && !m_walk->done && (m_walk->released || m_walk->query.isActive());
+    return m_walk && !m_walk->done && (m_walk->released || m_walk->Native() || m_walk->query.isActive());
 }
 
 void Cursor::Finish() {
     if (!m_walk)
         return;
-    m_walk->query.finish();
+    m_walk->Close();
     m_walk->row.clear();
     m_walk->done = true;
 }
@@ -280,14 +371,36 @@ int Cursor::Require(QStringView name) const {
 QVariant Cursor::Value(int column) const {
     if (!m_walk)
         return {};
-    if (m_walk->released || !m_walk->store)
-        return m_walk->row.value(column);
-    return m_walk->query.value(column);
+    const Walk& w = *m_walk;
+    if (w.released || !w.store)
+        return w.row.value(column);
+    if (w.Native())
+        return w.onRow && column >= 0 && column < w.columns.size() ? NativeValue(w.stmt, column) : QVariant();
+    return w.query.value(column);
 }
 QString Cursor::Text(int column) const {
+    // A text of the embedded store is read straight off its row.
+    if (m_walk && m_walk->Native() && m_walk->Live() && column >= 0 && column < m_walk->columns.size()) {
+        sqlite3_stmt* stmt = m_walk->stmt;
+        switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_TEXT:
+            return NativeText(stmt, column);
+        case SQLITE_NULL:
+            return QString();
+        default:
+            break;
+        }
+    }
     return Value(column).toString();
 }
 double Cursor::Number(int column) const {
+    if (m_walk && m_walk->Native() && m_walk->Live() && column >= 0 && column < m_walk->columns.size()) {
+        const int type = sqlite3_column_type(m_walk->stmt, column);
+        if (type == SQLITE_FLOAT || type == SQLITE_INTEGER)
+            return sqlite3_column_double(m_walk->stmt, column);
+        if (type == SQLITE_NULL)
+            return 0;
+    }
     return Value(column).toDouble();
 }
 
@@ -303,6 +416,7 @@ Store::~Store() {
         if (const std::shared_ptr<Cursor::Walk> w = weak.lock()) {
             if (!w->released)
                 w->Release();
+            w->Close();
             w->query = QSqlQuery();
             w->store = nullptr;
         }
@@ -928,10 +1042,85 @@ Params PageParams(const Cursor::Walk& w) {
 }
 } // namespace
 
+void Store::StartNative(Cursor::Walk& w, sqlite3* db, const QString& sql, const Params& params) {
+    const QByteArray text = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &w.stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        const QSqlError error = NativeError(db, rc, QStringLiteral("Unable to execute statement"));
+        w.Close();
+        Fail(QStringLiteral("the store refused a statement"), sql, error);
+    }
+    if (sqlite3_bind_parameter_count(w.stmt) != params.size()) {
+        w.Close();
+        Fail(QStringLiteral("the store refused a statement"), sql,
+             QSqlError(QStringLiteral("Parameter count mismatch"), {}, QSqlError::StatementError));
+    }
+    // Values are bound as Qt's driver binds them.
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant v = BindValue(params[i]);
+        const int n = i + 1;
+        if (v.isNull() && v.typeId() != QMetaType::QString) {
+            rc = sqlite3_bind_null(w.stmt, n);
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(w.stmt, n, v.toInt());
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(w.stmt, n, v.toDouble());
+            break;
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            rc = sqlite3_bind_int64(w.stmt, n, v.toLongLong());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = v.toByteArray();
+            rc = sqlite3_bind_blob(w.stmt, n, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QString t = v.toString();
+            rc = sqlite3_bind_text16(w.stmt, n, t.utf16(), int(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK) {
+            const QSqlError error = NativeError(db, rc, QStringLiteral("Unable to bind parameters"));
+            w.Close();
+            Fail(QStringLiteral("the store refused a statement"), sql, error);
+        }
+    }
+    const int count = sqlite3_column_count(w.stmt);
+    for (int c = 0; c < count; ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(w.stmt, c)).remove(u'"');
+        w.columns << name;
+        w.index.insert(name.toLower(), c);
+    }
+    // The first row is stepped to at once, as a statement run through the driver is: a
+    // statement the store cannot run fails here, not at the first row.
+    rc = sqlite3_step(w.stmt);
+    if (rc == SQLITE_ROW) {
+        w.onRow = w.primed = true;
+    } else {
+        const QSqlError error = NativeError(db, rc, QStringLiteral("Unable to fetch row"));
+        w.Close();
+        w.done = true;
+        if (rc != SQLITE_DONE)
+            Fail(QStringLiteral("the store refused a statement"), sql, error);
+    }
+}
+
 Cursor Store::StartWalk(std::shared_ptr<Cursor::Walk> walk, const QString& sql, const Params& params) {
     walk->store = this;
-    walk->query = Run(sql, params, true);
-    walk->index = IndexColumns(walk->query.record(), &walk->columns);
+    sqlite3* native = m_engine == Engine::SQLite && !walk->paged ? NativeHandle(database()) : nullptr;
+    if (native) {
+        StartNative(*walk, native, sql, params);
+    } else {
+        walk->query = Run(sql, params, true);
+        walk->index = IndexColumns(walk->query.record(), &walk->columns);
+    }
     std::erase_if(m_walks, [](const std::weak_ptr<Cursor::Walk>& w) { return w.expired(); });
     m_walks.push_back(walk);
     Cursor c;
@@ -979,6 +1168,24 @@ void Store::ReleaseWalks() {
 }
 
 void Store::Resume(Cursor::Walk& w) {
+    if (w.Native()) {
+        sqlite3_reset(w.stmt);
+        w.released = false;
+        // The rows given already are passed over: the list goes on where it stood.
+        for (qint64 i = 0; i < w.given; ++i) {
+            const int rc = sqlite3_step(w.stmt);
+            if (rc == SQLITE_ROW)
+                continue;
+            const QSqlError error = NativeError(sqlite3_db_handle(w.stmt), rc, QStringLiteral("Unable to fetch row"));
+            w.Close();
+            w.done = true;
+            if (rc != SQLITE_DONE)
+                Fail(QStringLiteral("cannot read the list again"), w.sql, error);
+            return;
+        }
+        w.onRow = w.given > 0;
+        return;
+    }
     if (!w.query.exec())
         Fail(QStringLiteral("cannot read the list again"), w.sql, w.query.lastError());
     w.released = false;

@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <vector>
 
+struct sqlite3; // the embedded store's connection
+
 namespace belnorfb {
 
 class StoreError : public std::runtime_error {
@@ -228,6 +230,8 @@ private:
     void ReleaseWalks();
     // Runs a walk's statement again and skips the rows it has given.
     void Resume(Cursor::Walk& walk);
+    // Prepares, binds and first steps a walk's statement on the embedded store's own connection.
+    void StartNative(Cursor::Walk& walk, sqlite3* db, const QString& sql, const Params& params);
     // Runs a walk's first statement and keeps the walk among the store's unfinished ones.
     Cursor StartWalk(std::shared_ptr<Cursor::Walk> walk, const QString& sql, const Params& params);
     // The next page of a paged walk.
