@@ -387,3 +387,40 @@ TEST(StoreStream, AListWhoseStoreIsClosedFailsWhenReadOnAndKeepsItsRows) {
 }
 
 } // namespace
+
+namespace {
+
+// A walk reads every kind of value as a select of the same statement does, bound values
+// included, and a statement the store refuses fails when the walk begins.
+TEST(StoreStream, AWalkReadsValuesAsASelectDoes) {
+    TempHome home;
+    Store& s = home.CreateStore();
+    s.Append(QStringLiteral("belnorin"), {{QStringLiteral("Name"), QStringLiteral("홍길동")},
+                                          {QStringLiteral("Amount"), 1001.0},
+                                          {QStringLiteral("Rcnt"), QStringLiteral("0001")}});
+    const QString sql = QStringLiteral(
+        "select name, amount, rcnt, 7 as whole, 2.5 as part, null as missing, x'00ff' as bytes, '' as empty, "
+        "? as bound_text, ? as bound_number, ? as bound_null, ? as bound_int from belnorin where name = ?");
+    const Params params{QStringLiteral("가나"), 12.5, QVariant(), 3, QStringLiteral("홍길동")};
+    const Result selected = s.Select(sql, params);
+    Cursor walk = s.Stream(sql, params);
+    ASSERT_EQ(walk.Columns(), selected.Columns());
+    ASSERT_TRUE(walk.Next());
+    for (int c = 0; c < walk.Columns().size(); ++c) {
+        const QString column = walk.Columns()[c];
+        EXPECT_EQ(walk.Value(c), selected.Value(0, column)) << column.toStdString();
+        EXPECT_EQ(walk.Value(c).typeId(), selected.Value(0, column).typeId()) << column.toStdString();
+        EXPECT_EQ(walk.Text(c), selected.Text(0, column)) << column.toStdString();
+        EXPECT_EQ(walk.Text(c).isNull(), selected.Text(0, column).isNull()) << column.toStdString();
+        EXPECT_EQ(walk.Number(c), selected.Number(0, column)) << column.toStdString();
+    }
+    EXPECT_FALSE(walk.Next());
+    EXPECT_FALSE(walk.IsActive());
+
+    EXPECT_THROW(s.Stream(QStringLiteral("select * from no_such_table")), StoreError);
+    EXPECT_THROW(s.Stream(QStringLiteral("select * from belnorin where name = ?"), {}), StoreError);
+    Cursor none = s.Stream(QStringLiteral("select * from belnorin where name = ?"), {QStringLiteral("없음")});
+    EXPECT_FALSE(none.Next());
+}
+
+} // namespace
