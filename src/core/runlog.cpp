@@ -141,6 +141,22 @@ constexpr qsizetype kPackChars = kRunPackBytes / 2 - 100;
 // A field of a packed record, cut to its width as a row of `runrecords` would cut it, with
 // the characters that split fields and records escaped.
 void AppendField(QString& body, const QString& text, qsizetype width) {
+    // Nearly always ASCII that fits and needs no escape: copied as it is.
+    if (text.size() <= width) {
+        const qsizetype start = body.size(), n = text.size();
+        body.resize(start + n);
+        QChar* out = body.data() + start;
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const char16_t u = text[i].unicode();
+            if (u >= 0x80 || u == u'\\' || u == u'\t' || u == u'\n')
+                break;
+            out[i] = QChar(u);
+        }
+        if (i == n)
+            return;
+        body.truncate(start);
+    }
     const QString fitted = cp949::CutToBytes(text, width);
     if (!fitted.contains(u'\\') && !fitted.contains(u'\t') && !fitted.contains(u'\n')) {
         body += fitted;
@@ -346,14 +362,16 @@ QString RunLog::RequestDigest(const QString& company, const QString& bank, const
             bytes += amountText;
             continue;
         }
-        const qsizetype start = bytes.size();
-        for (const QChar c : *f) {
-            if (c.unicode() >= 0x80) { // not ASCII: the whole field converted
-                bytes.truncate(start);
-                bytes += f->toUtf8();
-                break;
-            }
-            bytes += char(c.unicode());
+        // ASCII, nearly every field, is its own UTF-8.
+        const qsizetype start = bytes.size(), n = f->size();
+        bytes.resize(start + n);
+        char* out = bytes.data() + start;
+        qsizetype i = 0;
+        for (; i < n && (*f)[i].unicode() < 0x80; ++i)
+            out[i] = char((*f)[i].unicode());
+        if (i < n) {
+            bytes.truncate(start);
+            bytes += f->toUtf8();
         }
     }
     hash.Add(bytes);

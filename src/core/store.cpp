@@ -393,6 +393,17 @@ QString Cursor::Text(int column) const {
     }
     return Value(column).toString();
 }
+void Cursor::ReadText(int column, QString& into) const {
+    if (m_walk && m_walk->Native() && m_walk->Live() && column >= 0 && column < m_walk->columns.size() &&
+        sqlite3_column_type(m_walk->stmt, column) == SQLITE_TEXT) {
+        const void* text = sqlite3_column_text16(m_walk->stmt, column);
+        const qsizetype n = sqlite3_column_bytes16(m_walk->stmt, column) / qsizetype(sizeof(QChar));
+        into.resize(n);
+        std::copy_n(static_cast<const QChar*>(text), n, into.data());
+        return;
+    }
+    into = Text(column);
+}
 double Cursor::Number(int column) const {
     if (m_walk && m_walk->Native() && m_walk->Live() && column >= 0 && column < m_walk->columns.size()) {
         const int type = sqlite3_column_type(m_walk->stmt, column);

@@ -117,6 +117,9 @@ public:
     const QStringList& Columns() const;
     QVariant Value(int column) const;
     QString Text(int column) const;
+    // The same text, read into `into`: a walk that reads many rows into the same strings
+    // reuses their memory instead of taking new for every field of every row.
+    void ReadText(int column, QString& into) const;
     double Number(int column) const;
     QString Text(QStringView field) const { return Text(Require(field)); }
     double Number(QStringView field) const { return Number(Require(field)); }

@@ -363,11 +363,21 @@ bool Transmission::MakeTransmissionFile() {
         QSet<QString> followUp;
         qint64 visited = 0;
         bool first = true;
+        // Every row is read into the same strings.
+        RequestRecord row;
+        QString temp, rcnt, name;
         while (cursor.Next()) {
-            const RequestRecord row{cursor.Text(cTradeDt), cursor.Text(cCompany),  cursor.Text(cBank),
-                                    cursor.Text(cAccount), cursor.Number(cAmount), cursor.Text(cGubun),
-                                    cursor.Text(cCode),    cursor.Text(cNapbu),    cursor.Text(cMoney),
-                                    cursor.Text(cPayment)};
+            cursor.ReadText(cTradeDt, row.tradeDt);
+            cursor.ReadText(cCompany, row.companyCode);
+            cursor.ReadText(cBank, row.bankCode);
+            cursor.ReadText(cAccount, row.accountNo);
+            row.amount = cursor.Number(cAmount);
+            cursor.ReadText(cGubun, row.resultGubun);
+            cursor.ReadText(cCode, row.resultCode);
+            cursor.ReadText(cNapbu, row.napbuNo);
+            cursor.ReadText(cMoney, row.moneyGubun);
+            cursor.ReadText(cPayment, row.paymentNo);
+            cursor.ReadText(cTemp, temp);
             if (first) {
                 write(layoutB ? BuildHeaderB(context, row) : BuildHeaderA(context, row));
                 first = false;
@@ -380,19 +390,21 @@ bool Transmission::MakeTransmissionFile() {
             } else {
                 form = FormOf(layoutB, row.bankCode, row.accountNo);
             }
-            if (everyAccount || form.isNull() || form != cursor.Text(cTemp) ||
+            if (everyAccount || form.isNull() || form != temp ||
                 banks.OtherBank(row.accountNo, row.bankCode))
                 followUp.insert(row.accountNo);
             if (written) {
-                const QString rcnt = cursor.Text(cRcnt);
+                cursor.ReadText(cRcnt, rcnt);
+                cursor.ReadText(cName, name);
                 records.Add({int(totals.RecordCount), rcnt, row.companyCode,
-                             RunLog::RequestDigest(row.companyCode, row.bankCode, row.accountNo, cursor.Text(cName),
-                                                   row.amount, row.napbuNo, row.moneyGubun, row.paymentNo)});
-                // The lowest and highest number the file carried: the batch never hands them out again.
+                             RunLog::RequestDigest(row.companyCode, row.bankCode, row.accountNo, name, row.amount,
+                                                   row.napbuNo, row.moneyGubun, row.paymentNo)});
+                // The lowest and highest number the file carried: the batch never hands them out
+                // again. Copied, so that the next row is read into memory of its own.
                 if (entry.firstRcnt.isEmpty() || rcnt < entry.firstRcnt)
-                    entry.firstRcnt = rcnt;
+                    entry.firstRcnt = QString(rcnt.constData(), rcnt.size());
                 if (rcnt > entry.lastRcnt)
-                    entry.lastRcnt = rcnt;
+                    entry.lastRcnt = QString(rcnt.constData(), rcnt.size());
                 recordAmount += row.amount;
             }
             progress.Set(++visited);
