@@ -1,7 +1,9 @@
 // Scale runs: one deposit batch of 10,000, 100,000 and 1,000,000 requests, on the embedded
 // store or, when BELNORFB_SCALE_PG names a PostgreSQL database, on the server. Every step a
 // clerk takes on a batch is timed against a plain select of the same batch in the same run;
-// bench/scale prints the growth per tenfold.
+// bench/scale prints the growth per tenfold. The day's steps on a batch of 10,000 are timed
+// once more in a store that also holds 2,000,000 past requests (the days before, same kind),
+// to be read against the same steps in a store that holds the batch alone.
 #include "bench_support.h"
 #include "core/account.h"
 #include "core/clock.h"
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
+#include <string>
 #include <memory>
 
 using namespace belnorfb;
@@ -28,6 +31,7 @@ const QDate kToday(2026, 12, 11);
 const QString kDate = QStringLiteral("20261214");
 constexpr int kCompanies = 10;
 constexpr int kImportLines = 1000;
+constexpr int kPastRequests = 2000000;
 
 QString ServerUrl() {
     return qEnvironmentVariable("BELNORFB_SCALE_PG");
@@ -46,7 +50,7 @@ struct Batch {
     WorkbenchController* controller = nullptr; // bench->controller
     QString clientFile;
 
-    explicit Batch(int rows) {
+    explicit Batch(int rows, int past) {
         WriteBranchConfig(paths);
         if (ServerUrl().isEmpty()) {
             store = Store::CreateSqlite(paths.StoreFile());
@@ -63,7 +67,7 @@ struct Batch {
                 QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("-c search_path=") + schema));
             store = Store::Create(StoreTarget::Parse(url));
         }
-        Fill(rows);
+        Fill(rows, past);
         bench = std::make_unique<Workbench>(Profile::Deposit(), ui, clock, store.get(), paths);
         controller = &bench->controller;
         controller->ShowSequence();
@@ -72,7 +76,7 @@ struct Batch {
         WriteClientFile();
     }
 
-    void Fill(int rows) {
+    void Fill(int rows, int past) {
         Transaction tx(*store);
         for (int c = 1; c <= kCompanies; ++c) {
             const QString code = QStringLiteral("%1").arg(c, 3, 10, QChar(u'0'));
@@ -107,6 +111,25 @@ struct Batch {
                                     "substr(printf('%08d', i), 3, 6) || ' ', '홍길동', 1000 + i, "
                                     "'0000', '9', case when i % 10 = 0 then '11' else '98' end, '0' from n");
         store->Exec(columns + values, server ? Params{rows, kDate, rows} : Params{rows, rows, kDate});
+        // The past: the 400 days before, sent and answered, 50,000 accounts over and over.
+        if (past > 0) {
+            const QString pastValues =
+                server ? QStringLiteral(
+                             "select lpad((1 + i % 10)::text, 3, '0'), to_char(date '2025-11-09' + (i % 400), "
+                             "'YYYYMMDD'), '91', '1234567', '11', '302' || lpad((i % 50000)::text, 8, '0'), "
+                             "'00302-' || substr(lpad((i % 50000)::text, 8, '0'), 1, 2) || '-' || "
+                             "substr(lpad((i % 50000)::text, 8, '0'), 3, 6) || ' ', '홍길동', 1000 + i % 7000, "
+                             "lpad((1 + i % 9999)::text, 4, '0'), case when i % 10 = 0 then '1' else '0' end, "
+                             "case when i % 10 = 0 then '11' else '00' end, '1' from generate_series(1, ?) as i")
+                       : QStringLiteral(
+                             "with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
+                             "select printf('%03d', 1 + i % 10), strftime('%Y%m%d', '2025-11-09', '+' || (i % 400) "
+                             "|| ' days'), '91', '1234567', '11', '302' || printf('%08d', i % 50000), '00302-' || "
+                             "substr(printf('%08d', i % 50000), 1, 2) || '-' || substr(printf('%08d', i % 50000), 3, "
+                             "6) || ' ', '홍길동', 1000 + i % 7000, printf('%04d', 1 + i % 9999), case when i % 10 "
+                             "= 0 then '1' else '0' end, case when i % 10 = 0 then '11' else '00' end, '1' from n");
+            store->Exec(columns + pastValues, {past});
+        }
         store->Append(QStringLiteral("hinhistory"), {{QStringLiteral("Trade_dt"), kDate},
                                                      {QStringLiteral("Trade_gubun"), QStringLiteral("91")},
                                                      {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
@@ -136,21 +159,28 @@ struct Batch {
     }
 
     // Back to the batch as built: what a run added is taken out again.
-    void Restore() { store->Exec(QStringLiteral("delete from belnorin where rcnt <> '0000'")); }
+    void Restore() {
+        store->Exec(QStringLiteral("delete from belnorin where trade_dt = ? and rcnt <> '0000'"), {kDate});
+    }
 };
 
-std::map<int, std::unique_ptr<Batch>> g_batches;
+std::map<std::pair<int, int>, std::unique_ptr<Batch>> g_batches;
 
-Batch& BatchOf(int rows) {
-    if (!g_batches.count(rows)) {
-        g_batches.clear(); // one size at a time: a million rows are enough to hold
-        g_batches[rows] = std::make_unique<Batch>(rows);
+// The past requests the store of the running benchmark holds besides its batch.
+int g_past = 0;
+
+// The batch of the benchmark's size, in a store with the past it asks for.
+Batch& BatchOf(const benchmark::State& state) {
+    const std::pair<int, int> key{int(state.range(0)), g_past};
+    if (!g_batches.count(key)) {
+        g_batches.clear(); // one store at a time: a million rows are enough to hold
+        g_batches[key] = std::make_unique<Batch>(key.first, key.second);
     }
-    return *g_batches[rows];
+    return *g_batches[key];
 }
 
 void BM_Baseline_PlainSelect(benchmark::State& state) {
-    Batch& b = BatchOf(int(state.range(0)));
+    Batch& b = BatchOf(state);
     for (auto _ : state) {
         Cursor rows = b.store->Stream(
             QStringLiteral("select * from belnorin where trade_dt = ? and trade_code = ? and gikwan_code = ?"),
@@ -165,7 +195,7 @@ void BM_Baseline_PlainSelect(benchmark::State& state) {
 }
 
 void BM_OpenList(benchmark::State& state) {
-    Batch& b = BatchOf(int(state.range(0)));
+    Batch& b = BatchOf(state);
     for (auto _ : state) {
         b.controller->ShowBatchRows(WorkbenchController::BatchOrder::Company);
         TouchScreenful(b.controller->Requests);
@@ -173,7 +203,7 @@ void BM_OpenList(benchmark::State& state) {
 }
 
 void BM_SaveOneRequest(benchmark::State& state) {
-    Batch& b = BatchOf(int(state.range(0)));
+    Batch& b = BatchOf(state);
     WorkbenchController& c = *b.controller;
     for (auto _ : state) {
         state.PauseTiming();
@@ -188,7 +218,7 @@ void BM_SaveOneRequest(benchmark::State& state) {
 }
 
 void BM_Import1000Lines(benchmark::State& state) {
-    Batch& b = BatchOf(int(state.range(0)));
+    Batch& b = BatchOf(state);
     TextImport& import = b.bench->import;
     for (auto _ : state) {
         if (!import.ConvertTextFile(b.clientFile, import.NextRcnt()) || import.ConvertedCount != kImportLines)
@@ -200,7 +230,7 @@ void BM_Import1000Lines(benchmark::State& state) {
 }
 
 void BM_TransmissionFile(benchmark::State& state) {
-    Batch& b = BatchOf(int(state.range(0)));
+    Batch& b = BatchOf(state);
     ResetPeakRss();
     const long before = RssKb("VmRSS:");
     for (auto _ : state)
@@ -211,18 +241,19 @@ void BM_TransmissionFile(benchmark::State& state) {
 }
 
 void BM_ErrorDataFile(benchmark::State& state) {
-    Batch& b = BatchOf(int(state.range(0)));
+    Batch& b = BatchOf(state);
     for (auto _ : state)
         if (!b.bench->inquiry.Inquire() || !b.bench->inquiry.WriteErrorData({}))
             state.SkipWithError("no error rows");
 }
 
 void BM_ReportPagination(benchmark::State& state) {
-    Batch& b = BatchOf(int(state.range(0)));
+    Batch& b = BatchOf(state);
     LayOutBatchReport(state, *b.store, kDate, kToday);
 }
 
-// Every step at one size before the next size is built.
+// Every step at one size before the next size is built; after the 10,000, the same steps in a
+// store with the past (named *_Past).
 void Register() {
     const std::pair<const char*, void (*)(benchmark::State&)> steps[] = {
         {"BM_Baseline_PlainSelect", BM_Baseline_PlainSelect},
@@ -232,12 +263,25 @@ void Register() {
         {"BM_TransmissionFile", BM_TransmissionFile},
         {"BM_ErrorDataFile", BM_ErrorDataFile},
         {"BM_ReportPagination", BM_ReportPagination}};
-    for (int rows : {10000, 100000, 1000000})
+    for (int rows : {10000, 100000, 1000000}) {
         for (const auto& [name, fn] : steps) {
             auto* b = benchmark::RegisterBenchmark(name, fn)->Arg(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
             if (rows >= 1000000)
                 b->Iterations(1);
         }
+        if (rows == 10000)
+            for (const auto& [name, fn] : steps)
+                if (std::string(name) != "BM_OpenList" && std::string(name) != "BM_SaveOneRequest")
+                    benchmark::RegisterBenchmark((std::string(name) + "_Past").c_str(),
+                                                 [fn = fn](benchmark::State& state) {
+                                                     g_past = kPastRequests;
+                                                     fn(state);
+                                                     g_past = 0;
+                                                 })
+                        ->Arg(rows)
+                        ->Unit(benchmark::kMillisecond)
+                        ->UseRealTime();
+    }
 }
 
 } // namespace

@@ -43,8 +43,10 @@ QList<IndexDef> RequestIndexes(const QString& table) {
          {QStringLiteral("Trade_dt"), QStringLiteral("Trade_code"), QStringLiteral("Gikwan_code"),
           QStringLiteral("Amount")}},
         // Account look-ups, and the account form written into every row of an account in a batch.
-        {name(u"_account"),
-         {QStringLiteral("Account_no"), QStringLiteral("Trade_dt"), QStringLiteral("Trade_code"),
+        // Led by the day, so that a day's rows go into one stretch of it: led by the account,
+        // every row a day adds landed somewhere in years of past requests.
+        {name(u"_day_account"),
+         {QStringLiteral("Trade_dt"), QStringLiteral("Account_no"), QStringLiteral("Trade_code"),
           QStringLiteral("Gikwan_code")}},
         // The import mark: the rows a run marked are found without walking the batch.
         {name(u"_mark"),
@@ -196,7 +198,7 @@ const TableDef* FindTable(QStringView tableName) {
 QStringList RetiredIndexes(const TableDef& table) {
     // No statement of the program uses them any more, and each costs every append.
     if (table.name == u"belnorin" || table.name == u"belnorout")
-        return {table.name + QStringLiteral("_append")};
+        return {table.name + QStringLiteral("_append"), table.name + QStringLiteral("_account")};
     if (table.name == u"ctextread")
         return {QStringLiteral("ctextread_layout")};
     return {};

@@ -39,6 +39,7 @@ TEST(Store, MakingAnExistingStoreAgainDropsARetiredIndexAndKeepsTheRows) {
     {
         Store& s = home.CreateStore();
         s.Exec(QStringLiteral("create index belnorin_append on belnorin (Gikwan_code, Company_code)"));
+        s.Exec(QStringLiteral("create index belnorin_account on belnorin (Account_no, Trade_dt)"));
         s.Append(QStringLiteral("belnorin"), {{QStringLiteral("Rcnt"), QStringLiteral("0001")}});
     }
     std::unique_ptr<Store> again = Store::Create(home.target());
@@ -46,8 +47,10 @@ TEST(Store, MakingAnExistingStoreAgainDropsARetiredIndexAndKeepsTheRows) {
                               ? QStringLiteral("select 1 from sqlite_master where name = ?")
                               : QStringLiteral("select 1 from pg_indexes where schemaname = current_schema() "
                                                "and indexname = ?");
-    EXPECT_TRUE(again->Select(index, {QStringLiteral("belnorin_append")}).IsEmpty());
-    EXPECT_FALSE(again->Select(index, {QStringLiteral("belnorin_batch")}).IsEmpty());
+    for (const char* retired : {"belnorin_append", "belnorin_account"})
+        EXPECT_TRUE(again->Select(index, {QString::fromLatin1(retired)}).IsEmpty()) << retired;
+    for (const char* kept : {"belnorin_batch", "belnorin_day_account"})
+        EXPECT_FALSE(again->Select(index, {QString::fromLatin1(kept)}).IsEmpty()) << kept;
     EXPECT_EQ(again->Select(QStringLiteral("select count(*) n from belnorin")).Number(0, u"n"), 1);
 }
 
