@@ -21,23 +21,23 @@ bool AllAscii(const QString& text) {
 }
 
 // Opening the converter costs more than converting a line with it: one of each a thread,
-// its state cleared before every use.
-// A converter that met bad input keeps saying so after its state is reset (the ICU-backed
-// ones do): it is opened anew, or every later text would count as bad.
+// its state cleared before every use. A converter that met bad input keeps saying so after
+// its state is reset (the ICU-backed ones do): it is opened anew, or every later text would
+// count as bad.
+template <typename Converter> Converter& Fresh() {
+    thread_local Converter converter(kCodec);
+    converter.resetState();
+    if (converter.hasError())
+        converter = Converter(kCodec);
+    return converter;
+}
+
 QStringDecoder& Decoder() {
-    thread_local QStringDecoder decoder(kCodec);
-    decoder.resetState();
-    if (decoder.hasError())
-        decoder = QStringDecoder(kCodec);
-    return decoder;
+    return Fresh<QStringDecoder>();
 }
 
 QStringEncoder& Encoder() {
-    thread_local QStringEncoder encoder(kCodec);
-    encoder.resetState();
-    if (encoder.hasError())
-        encoder = QStringEncoder(kCodec);
-    return encoder;
+    return Fresh<QStringEncoder>();
 }
 } // namespace
 

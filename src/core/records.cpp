@@ -66,21 +66,16 @@ QByteArray Text(QStringView text, qsizetype width) {
 
 // Whole number (half away from zero), zero-filled to at least `width` digits, no sign.
 void PutNumber(QByteArray& r, double value, qsizetype width) {
+    const auto put = [&](QByteArrayView digits) {
+        if (digits.size() < width)
+            r.append(width - digits.size(), '0');
+        r.append(digits);
+    };
     const double whole = std::round(std::fabs(value));
+    if (whole >= 1e15) // past what a whole number in a double keeps exactly as an integer
+        return put(QByteArray::number(whole, 'f', 0));
     char buf[32];
-    const char* end = buf;
-    if (whole < 1e15) { // exactly a whole number: its digits as an integer's
-        end = std::to_chars(buf, buf + sizeof buf, qint64(whole)).ptr;
-    } else {
-        const QByteArray digits = QByteArray::number(whole, 'f', 0);
-        r.append(std::max<qsizetype>(0, width - digits.size()), '0');
-        r += digits;
-        return;
-    }
-    const qsizetype n = end - buf;
-    if (n < width)
-        r.append(width - n, '0');
-    r.append(buf, n);
+    put(QByteArrayView(buf, std::to_chars(buf, buf + sizeof buf, qint64(whole)).ptr));
 }
 
 // The passbook text cut at the byte, as the centre counts it: a double-byte character that

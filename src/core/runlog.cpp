@@ -157,12 +157,7 @@ void AppendField(QString& body, const QString& text, qsizetype width) {
             return;
         body.truncate(start);
     }
-    const QString fitted = cp949::CutToBytes(text, width);
-    if (!fitted.contains(u'\\') && !fitted.contains(u'\t') && !fitted.contains(u'\n')) {
-        body += fitted;
-        return;
-    }
-    for (const QChar c : fitted) {
+    for (const QChar c : cp949::CutToBytes(text, width)) {
         switch (c.unicode()) {
         case u'\\':
             body += QStringLiteral("\\\\");

@@ -1,7 +1,7 @@
 #include "core/sha256.h"
 
-#include <openssl/evp.h>
 #include <algorithm>
+#include <openssl/evp.h>
 #include <stdexcept>
 
 namespace belnorfb {
@@ -53,12 +53,6 @@ QString Sha256::Hex(int bytes) {
         *p++ = QLatin1Char(kHex[d[size_t(i)] & 0xf]);
     }
     return out;
-}
-
-QString Sha256::HexOf(QByteArrayView bytes) {
-    Sha256 hash;
-    hash.Add(bytes);
-    return hash.Hex();
 }
 
 } // namespace belnorfb

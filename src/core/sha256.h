@@ -27,8 +27,6 @@ public:
     // The digest's first `bytes` bytes in lower-case hex.
     QString Hex(int bytes = 32);
 
-    static QString HexOf(QByteArrayView bytes);
-
 private:
     evp_md_ctx_st* m_ctx;
 };

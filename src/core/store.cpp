@@ -206,11 +206,12 @@ sqlite3* NativeHandle(const QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
-// A text of the current row. The store keeps texts in UTF-16 (big-endian): read as UTF-16
-// they are only turned around, never decoded.
-QString NativeText(sqlite3_stmt* stmt, int column) {
+// A text of the current row, valid until the statement steps on. The store keeps texts in
+// UTF-16 (big-endian): read as UTF-16 they are only turned around, never decoded.
+QStringView NativeView(sqlite3_stmt* stmt, int column) {
     const void* text = sqlite3_column_text16(stmt, column);
-    return QString(static_cast<const QChar*>(text), sqlite3_column_bytes16(stmt, column) / qsizetype(sizeof(QChar)));
+    return QStringView(static_cast<const QChar*>(text),
+                       sqlite3_column_bytes16(stmt, column) / qsizetype(sizeof(QChar)));
 }
 
 // A value of the current row as Qt's driver gives it: whole numbers as qint64, other numbers
@@ -227,7 +228,7 @@ QVariant NativeValue(sqlite3_stmt* stmt, int column) {
         return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
                           sqlite3_column_bytes(stmt, column));
     default:
-        return NativeText(stmt, column);
+        return NativeView(stmt, column).toString();
     }
 }
 
@@ -289,8 +290,10 @@ struct Cursor::Walk {
         query.finish();
     }
     bool Native() const { return stmt != nullptr; }
-    // The statement stands on the current row and can be read there.
-    bool Live() const { return store && !released && onRow; }
+    // The statement stands on the current row, and the column is one of it: read it there.
+    bool Readable(int column) const {
+        return stmt && store && !released && onRow && column >= 0 && column < columns.size();
+    }
 };
 
 bool Cursor::Next() {
@@ -310,17 +313,10 @@ bool Cursor::Next() {
             ++w.given;
             return true;
         }
-        const int rc = sqlite3_step(w.stmt);
-        if (rc == SQLITE_ROW) {
-            ++w.given;
-            return true;
-        }
-        const QSqlError error = NativeError(sqlite3_db_handle(w.stmt), rc, QStringLiteral("Unable to fetch row"));
-        w.Close();
-        w.done = true;
-        if (rc != SQLITE_DONE)
-            w.store->Fail(QStringLiteral("cannot read the list"), w.sql, error);
-        return false;
+        if (!w.store->StepNative(w, QStringLiteral("cannot read the list")))
+            return false;
+        ++w.given;
+        return true;
     }
     bool more = w.query.next();
     if (!more && w.paged && w.pageRows == w.pageSize && w.query.lastError().type() == QSqlError::NoError) {
@@ -375,16 +371,16 @@ QVariant Cursor::Value(int column) const {
     if (w.released || !w.store)
         return w.row.value(column);
     if (w.Native())
-        return w.onRow && column >= 0 && column < w.columns.size() ? NativeValue(w.stmt, column) : QVariant();
+        return w.Readable(column) ? NativeValue(w.stmt, column) : QVariant();
     return w.query.value(column);
 }
 QString Cursor::Text(int column) const {
     // A text of the embedded store is read straight off its row.
-    if (m_walk && m_walk->Native() && m_walk->Live() && column >= 0 && column < m_walk->columns.size()) {
+    if (m_walk && m_walk->Readable(column)) {
         sqlite3_stmt* stmt = m_walk->stmt;
         switch (sqlite3_column_type(stmt, column)) {
         case SQLITE_TEXT:
-            return NativeText(stmt, column);
+            return NativeView(stmt, column).toString();
         case SQLITE_NULL:
             return QString();
         default:
@@ -394,18 +390,16 @@ QString Cursor::Text(int column) const {
     return Value(column).toString();
 }
 void Cursor::ReadText(int column, QString& into) const {
-    if (m_walk && m_walk->Native() && m_walk->Live() && column >= 0 && column < m_walk->columns.size() &&
-        sqlite3_column_type(m_walk->stmt, column) == SQLITE_TEXT) {
-        const void* text = sqlite3_column_text16(m_walk->stmt, column);
-        const qsizetype n = sqlite3_column_bytes16(m_walk->stmt, column) / qsizetype(sizeof(QChar));
-        into.resize(n);
-        std::copy_n(static_cast<const QChar*>(text), n, into.data());
+    if (m_walk && m_walk->Readable(column) && sqlite3_column_type(m_walk->stmt, column) == SQLITE_TEXT) {
+        const QStringView text = NativeView(m_walk->stmt, column);
+        into.resize(text.size());
+        std::copy(text.begin(), text.end(), into.data());
         return;
     }
     into = Text(column);
 }
 double Cursor::Number(int column) const {
-    if (m_walk && m_walk->Native() && m_walk->Live() && column >= 0 && column < m_walk->columns.size()) {
+    if (m_walk && m_walk->Readable(column)) {
         const int type = sqlite3_column_type(m_walk->stmt, column);
         if (type == SQLITE_FLOAT || type == SQLITE_INTEGER)
             return sqlite3_column_double(m_walk->stmt, column);
@@ -1111,16 +1105,20 @@ void Store::StartNative(Cursor::Walk& w, sqlite3* db, const QString& sql, const 
     }
     // The first row is stepped to at once, as a statement run through the driver is: a
     // statement the store cannot run fails here, not at the first row.
-    rc = sqlite3_step(w.stmt);
-    if (rc == SQLITE_ROW) {
-        w.onRow = w.primed = true;
-    } else {
-        const QSqlError error = NativeError(db, rc, QStringLiteral("Unable to fetch row"));
-        w.Close();
-        w.done = true;
-        if (rc != SQLITE_DONE)
-            Fail(QStringLiteral("the store refused a statement"), sql, error);
-    }
+    w.primed = StepNative(w, QStringLiteral("the store refused a statement"));
+}
+
+bool Store::StepNative(Cursor::Walk& w, const QString& failure) {
+    const int rc = sqlite3_step(w.stmt);
+    w.onRow = rc == SQLITE_ROW;
+    if (w.onRow)
+        return true;
+    const QSqlError error = NativeError(sqlite3_db_handle(w.stmt), rc, QStringLiteral("Unable to fetch row"));
+    w.Close();
+    w.done = true;
+    if (rc != SQLITE_DONE)
+        Fail(failure, w.sql, error);
+    return false;
 }
 
 Cursor Store::StartWalk(std::shared_ptr<Cursor::Walk> walk, const QString& sql, const Params& params) {
@@ -1183,18 +1181,9 @@ void Store::Resume(Cursor::Walk& w) {
         sqlite3_reset(w.stmt);
         w.released = false;
         // The rows given already are passed over: the list goes on where it stood.
-        for (qint64 i = 0; i < w.given; ++i) {
-            const int rc = sqlite3_step(w.stmt);
-            if (rc == SQLITE_ROW)
-                continue;
-            const QSqlError error = NativeError(sqlite3_db_handle(w.stmt), rc, QStringLiteral("Unable to fetch row"));
-            w.Close();
-            w.done = true;
-            if (rc != SQLITE_DONE)
-                Fail(QStringLiteral("cannot read the list again"), w.sql, error);
-            return;
-        }
-        w.onRow = w.given > 0;
+        for (qint64 i = 0; i < w.given; ++i)
+            if (!StepNative(w, QStringLiteral("cannot read the list again")))
+                return;
         return;
     }
     if (!w.query.exec())

@@ -235,6 +235,9 @@ private:
     void Resume(Cursor::Walk& walk);
     // Prepares, binds and first steps a walk's statement on the embedded store's own connection.
     void StartNative(Cursor::Walk& walk, sqlite3* db, const QString& sql, const Params& params);
+    // Steps a native walk to its next row; at its end, or failing (with `failure` as the
+    // message), closes it and gives false.
+    bool StepNative(Cursor::Walk& walk, const QString& failure);
     // Runs a walk's first statement and keeps the walk among the store's unfinished ones.
     Cursor StartWalk(std::shared_ptr<Cursor::Walk> walk, const QString& sql, const Params& params);
     // The next page of a paged walk.

@@ -4,10 +4,10 @@
 #include "core/outputfile.h"
 #include "core/paths.h"
 #include "core/records.h"
-#include "core/transmission.h"
 #include "core/runlog.h"
 #include "core/sha256.h"
 #include "core/store.h"
+#include "core/transmission.h"
 #include "core/ui.h"
 #include "workbench/logic/messages.h"
 #include "workbench/logic/windows.h"
@@ -101,8 +101,9 @@ QHash<QString, QString> Transmission::LastForms(const QSet<QString>& accounts, b
             params << sorted[i];
         // The rows of these accounts in the order the file was written.
         const Result rows = m_c.store().Select(
-            QStringLiteral("select bank_code, account_no, result_code from %1 where (trade_dt = ?) and (trade_code = ?) "
-                           "and (gikwan_code = ?) and account_no in (%2) %3")
+            QStringLiteral(
+                "select bank_code, account_no, result_code from %1 where (trade_dt = ?) and (trade_code = ?) "
+                "and (gikwan_code = ?) and account_no in (%2) %3")
                 .arg(m_c.RequestTable(), QStringList(n, QStringLiteral("?")).join(u','), kFileOrder),
             params);
         for (int r = 0; r < rows.Count(); ++r)
@@ -308,7 +309,7 @@ bool Transmission::MakeTransmissionFile() {
     const auto drain = [&] {
         digest.Add(chunk);
         file.write(chunk);
-        chunk.clear();
+        chunk.resize(0); // its memory kept for the next chunk
     };
     const auto write = [&](const QByteArray& line) {
         chunk += line;
@@ -390,8 +391,7 @@ bool Transmission::MakeTransmissionFile() {
             } else {
                 form = FormOf(layoutB, row.bankCode, row.accountNo);
             }
-            if (everyAccount || form.isNull() || form != temp ||
-                banks.OtherBank(row.accountNo, row.bankCode))
+            if (everyAccount || form.isNull() || form != temp || banks.OtherBank(row.accountNo, row.bankCode))
                 followUp.insert(row.accountNo);
             if (written) {
                 cursor.ReadText(cRcnt, rcnt);
@@ -399,12 +399,11 @@ bool Transmission::MakeTransmissionFile() {
                 records.Add({int(totals.RecordCount), rcnt, row.companyCode,
                              RunLog::RequestDigest(row.companyCode, row.bankCode, row.accountNo, name, row.amount,
                                                    row.napbuNo, row.moneyGubun, row.paymentNo)});
-                // The lowest and highest number the file carried: the batch never hands them out
-                // again. Copied, so that the next row is read into memory of its own.
+                // The lowest and highest number the file carried: the batch never hands them out again.
                 if (entry.firstRcnt.isEmpty() || rcnt < entry.firstRcnt)
-                    entry.firstRcnt = QString(rcnt.constData(), rcnt.size());
+                    entry.firstRcnt = rcnt;
                 if (rcnt > entry.lastRcnt)
-                    entry.lastRcnt = QString(rcnt.constData(), rcnt.size());
+                    entry.lastRcnt = rcnt;
                 recordAmount += row.amount;
             }
             progress.Set(++visited);
