@@ -427,6 +427,10 @@ Store::~Store() {
         }
     m_unprepared.reset();
     m_prepared.reset();
+    if (!m_reader.isEmpty()) {
+        QSqlDatabase::database(m_reader, false).close();
+        QSqlDatabase::removeDatabase(m_reader);
+    }
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         if (db.isOpen()) {
@@ -1154,6 +1158,58 @@ Cursor Store::StreamList(const QString& sql, const Params& params) {
     const QString pageSql = PageSql(*walk);
     const Params pageParams = PageParams(*walk);
     return StartWalk(std::move(walk), pageSql, pageParams);
+}
+
+QSqlDatabase Store::Reader(bool reopen) {
+    if (m_reader.isEmpty()) {
+        m_reader = m_connection + QStringLiteral("/reader");
+        QSqlDatabase::cloneDatabase(m_connection, m_reader);
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_reader, false);
+    if (reopen)
+        db.close();
+    if (!db.isOpen() && !db.open()) {
+        QString err = db.lastError().text().trimmed();
+        if (!m_password.isEmpty())
+            err.replace(m_password, QStringLiteral("***"));
+        throw StoreError("the store " + m_display.toStdString() + " cannot be reached: " + err.toStdString());
+    }
+    return db;
+}
+
+Cursor Store::StreamApart(const QString& sql, const Params& params) {
+    if (m_engine != Engine::PostgreSQL || m_depth == 0)
+        return Stream(sql, params);
+    if (const std::shared_ptr<Cursor::Walk> busy = m_readerWalk.lock(); busy && !busy->done)
+        throw StoreError("a walk of its own connection is open already: " + busy->sql.toStdString());
+    auto walk = std::make_shared<Cursor::Walk>();
+    walk->store = this;
+    walk->sql = sql;
+    // The statement's rows come one at a time as they are read: nothing else runs on this
+    // connection meanwhile. A connection that was lost since its last walk is opened again once.
+    QSqlError error;
+    for (const bool reopen : {false, true}) {
+        QSqlQuery q(Reader(reopen));
+        q.setForwardOnly(true);
+        if (q.prepare(sql)) {
+            for (int i = 0; i < params.size(); ++i)
+                q.bindValue(i, BindValue(params[i]));
+            if (q.exec()) {
+                walk->query = std::move(q);
+                break;
+            }
+        }
+        error = q.lastError();
+    }
+    if (!walk->query.isActive())
+        Fail(QStringLiteral("the store refused a statement"), sql, error);
+    walk->index = IndexColumns(walk->query.record(), &walk->columns);
+    std::erase_if(m_walks, [](const std::weak_ptr<Cursor::Walk>& w) { return w.expired(); });
+    m_walks.push_back(walk);
+    m_readerWalk = walk;
+    Cursor c;
+    c.m_walk = std::move(walk);
+    return c;
 }
 
 void Store::NextPage(Cursor::Walk& w) {

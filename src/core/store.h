@@ -179,6 +179,13 @@ public:
     // embedded store; there it is Stream.
     Cursor StreamList(const QString& sql, const Params& params = {});
     static constexpr qint64 kFirstListPage = 256;
+    // A walk that stays one read of what the store held when it began while the open
+    // transaction writes between its rows. On the server it runs on a second connection of
+    // the store, row by row: the client holds a row at a time, never the whole result, and the
+    // walk sees none of the transaction's own writes (walk rows the transaction leaves alone
+    // until the walk ends). One such walk at a time. Outside a transaction, and on the
+    // embedded store, it is Stream.
+    Cursor StreamApart(const QString& sql, const Params& params = {});
     // An update or delete (or any statement without rows); returns the rows affected.
     int Exec(const QString& sql, const Params& params = {});
 
@@ -248,6 +255,8 @@ private:
     // Runs a cached prepared statement with its values; the query holds the result.
     QSqlQuery& ExecPrepared(const QString& sql, const Params& params);
     [[noreturn]] void Fail(const QString& what, const QString& sql, const QSqlError& error);
+    // The server's second connection, opened with the same settings as the first when first needed.
+    QSqlDatabase Reader(bool reopen);
     // After a failure on a server: a connection found gone is opened again before the next
     // statement outside a transaction, so the window that holds the store stays usable.
     void Reconnect();
@@ -264,6 +273,8 @@ private:
     std::unique_ptr<QHash<QString, QSqlQuery>> m_prepared;
     std::unique_ptr<QSqlQuery> m_unprepared;          // the last statement the server does not prepare
     std::vector<std::weak_ptr<Cursor::Walk>> m_walks; // unfinished walks over this store
+    QString m_reader;                                 // the second connection, once opened
+    std::weak_ptr<Cursor::Walk> m_readerWalk;         // the walk it serves
 };
 
 // Rows of one table, all naming the same fields, appended in bulk: several rows to a statement.

@@ -426,4 +426,59 @@ TEST(StoreStream, AWalkReadsValuesAsASelectDoes) {
     EXPECT_FALSE(none.Next());
 }
 
+// A walk apart gives every row once, in its order and as it stood when the walk began,
+// while its own transaction writes elsewhere and, on the server, another connection changes
+// and deletes the rows not walked yet.
+TEST(StoreStream, AWalkApartIsOneReadWhileItsTransactionWrites) {
+    TempHome home;
+    Store& s = home.CreateStore();
+    const int rows = 20005;
+    s.Exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
+                          "insert into customer (company_code, company_name, bank_code) "
+                          "select cast(100000 + i as text), 'before', '01' from n"),
+           {rows});
+    s.Exec(QStringLiteral("update customer set bank_code = '02' where company_code = '100007'"));
+    const bool server = s.engine() == Engine::PostgreSQL;
+    std::unique_ptr<Store> other = server ? Store::Open(home.target()) : nullptr;
+
+    Transaction tx(s);
+    const QString sql = QStringLiteral(
+        "select company_code, company_name from customer where bank_code = ? order by company_code desc");
+    Cursor walk = s.StreamApart(sql, {QStringLiteral("01")});
+    if (server)
+        EXPECT_THROW(s.StreamApart(sql, {QStringLiteral("01")}), StoreError) << "one walk apart at a time";
+    ASSERT_EQ(walk.Columns().size(), 2);
+    ASSERT_EQ(walk.Column(u"company_name"), 1);
+    int given = 0, written = 0;
+    for (int i = rows; i >= 1; --i) {
+        if (i == 7)
+            continue; // not selected
+        ASSERT_TRUE(walk.Next()) << "row " << i;
+        ASSERT_EQ(walk.Text(0), QString::number(100000 + i));
+        ASSERT_EQ(walk.Text(u"company_name"), QStringLiteral("before"));
+        if (++given % 4000 == 1) {
+            s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QString::number(++written)}});
+            if (other) {
+                other->Exec(QStringLiteral("update customer set company_name = 'after'"));
+                other->Exec(QStringLiteral("delete from customer where company_code = ?"),
+                            {QString::number(100000 + i - 1)});
+            }
+        }
+    }
+    EXPECT_FALSE(walk.Next());
+    EXPECT_EQ(given, rows - 1);
+    tx.Commit();
+    EXPECT_EQ(s.Select(QStringLiteral("select count(*) as n from bankcode")).Number(0, u"n"), written);
+
+    // The connection serves the next walk apart, and outside a transaction it is a walk as any other.
+    for (const bool inTransaction : {true, false}) {
+        Transaction again(s);
+        if (!inTransaction)
+            again.Commit();
+        Cursor next = s.StreamApart(QStringLiteral("select company_code from customer order by company_code"));
+        ASSERT_TRUE(next.Next());
+        EXPECT_EQ(next.Text(0), QStringLiteral("100001"));
+    }
+}
+
 } // namespace

@@ -338,7 +338,8 @@ bool Transmission::MakeTransmissionFile() {
         LastRunId = RunLog::Write(m_c.store(), entry);
         RunRecordWriter records(m_c.store(), LastRunId);
         ProgressScope progress(ui, msg::kProgressCaption, qint64(rows));
-        Cursor cursor = m_c.store().Stream(
+        // The file is one read of the batch while the journal's records go in between its rows.
+        Cursor cursor = m_c.store().StreamApart(
             QStringLiteral(
                 "select trade_dt, company_code, bank_code, account_no, amount, result_gubun, result_code, "
                 "napbu_no, money_gubun, payment_no, temp_account, rcnt, name from %1 where (trade_dt = ?) and "
