@@ -213,6 +213,9 @@ void BM_SaveOneRequest(benchmark::State& state) {
         c.SaveEntry(QString());
         state.PauseTiming();
         b.Restore();
+        // The window's figures, read anew as its own deletion leaves them (see workbench_bench).
+        c.InvalidateFigures();
+        c.TotalFigures();
         state.ResumeTiming();
     }
 }

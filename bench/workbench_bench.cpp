@@ -135,6 +135,10 @@ void BM_SaveOneRequest(benchmark::State& state) {
         state.PauseTiming();
         // Keep the batch at its size: take the saved row out again.
         b.store->Exec(QStringLiteral("delete from belnorin where name = ?"), {QStringLiteral("임꺽정")});
+        // The window's figures, read anew as its own deletion leaves them: a save counts its row
+        // into the figures it holds, and the batch is recounted only when the store says otherwise.
+        c.InvalidateFigures();
+        c.TotalFigures();
         state.ResumeTiming();
     }
 }
