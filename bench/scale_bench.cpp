@@ -136,8 +136,11 @@ struct Batch {
                                                      {QStringLiteral("Status"), QStringLiteral("1")},
                                                      {QStringLiteral("Req_cnt"), double(rows)}});
         tx.Commit();
+        // Settled as a store whose rows went in long ago is: vacuumed (no vacuum of millions of
+        // new rows running beside the timed steps, no first reader setting their hint bits)
+        // and analyzed.
         if (server)
-            store->Exec(QStringLiteral("analyze"));
+            store->Exec(QStringLiteral("vacuum analyze"));
     }
 
     void WriteClientFile() {
