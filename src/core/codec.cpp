@@ -108,6 +108,21 @@ bool HasControlCharacter(const QString& text) {
     return false;
 }
 
+bool AppendAscii(QByteArray& out, QStringView text, char16_t first, char16_t last) {
+    const qsizetype start = out.size(), n = text.size();
+    out.resize(start + n);
+    char* p = out.data() + start;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < first || u > last) {
+            out.truncate(start);
+            return false;
+        }
+        p[i] = char(u);
+    }
+    return true;
+}
+
 QByteArray EncodeRecordText(const QString& text) {
     if (HasControlCharacter(text)) {
         QString shown;

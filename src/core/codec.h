@@ -22,6 +22,11 @@ QByteArray Encode(const QString& text);
 // text, never written.
 QByteArray EncodeRecordText(const QString& text);
 
+// Appends the text as bytes when every character lies in [first, last] of ASCII, which is
+// its own byte in code page 949 and in UTF-8 alike, and gives true; otherwise appends nothing
+// and gives false. Nearly every field is such a text: it is copied, never converted.
+bool AppendAscii(QByteArray& out, QStringView text, char16_t first = 0, char16_t last = 0x7f);
+
 // True when the text holds a control character (below U+0020, or U+007F..U+009F).
 bool HasControlCharacter(const QString& text);
 

@@ -41,21 +41,10 @@ void PutSpaces(QByteArray& r, qsizetype n) {
 // a shorter one must not shorten the record.
 void PutText(QByteArray& r, QStringView text, qsizetype width) {
     // Printable ASCII, nearly every field, is copied as it is; anything else is encoded.
-    const qsizetype start = r.size(), n = text.size();
-    r.resize(start + std::max(n, width));
-    char* out = r.data() + start;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = text[i].unicode();
-        if (u < 0x20 || u >= 0x7f) {
-            r.truncate(start);
-            const QByteArray bytes = cp949::EncodeRecordText(text.toString());
-            r += bytes;
-            PutSpaces(r, width - bytes.size());
-            return;
-        }
-        out[i] = char(u);
-    }
-    std::fill(out + n, out + std::max(n, width), ' ');
+    const qsizetype start = r.size();
+    if (!cp949::AppendAscii(r, text, 0x20, 0x7e))
+        r += cp949::EncodeRecordText(text.toString());
+    PutSpaces(r, width - (r.size() - start));
 }
 
 QByteArray Text(QStringView text, qsizetype width) {

@@ -357,17 +357,8 @@ QString RunLog::RequestDigest(const QString& company, const QString& bank, const
             bytes += amountText;
             continue;
         }
-        // ASCII, nearly every field, is its own UTF-8.
-        const qsizetype start = bytes.size(), n = f->size();
-        bytes.resize(start + n);
-        char* out = bytes.data() + start;
-        qsizetype i = 0;
-        for (; i < n && (*f)[i].unicode() < 0x80; ++i)
-            out[i] = char((*f)[i].unicode());
-        if (i < n) {
-            bytes.truncate(start);
+        if (!cp949::AppendAscii(bytes, *f))
             bytes += f->toUtf8();
-        }
     }
     hash.Add(bytes);
     return hash.Hex(8);

@@ -689,12 +689,9 @@ std::unique_ptr<Store> Store::OpenPostgres(const StoreTarget& target) {
         options << QStringLiteral("connect_timeout=10");
     options << QStringLiteral("application_name=belnorfb");
     db.setConnectOptions(options.join(u';'));
-    if (!db.open()) {
-        QString err = db.lastError().text().trimmed();
-        if (!target.password.isEmpty())
-            err.replace(target.password, QStringLiteral("***"));
-        throw StoreError("cannot open the store " + shown.toStdString() + ": " + err.toStdString());
-    }
+    if (!db.open())
+        throw StoreError("cannot open the store " + shown.toStdString() + ": " +
+                         store->Hidden(db.lastError().text().trimmed()).toStdString());
     return store;
 }
 
@@ -917,9 +914,7 @@ QString PlaceProblem(const QString& path, const QSqlError& error) {
 
 void Store::Fail(const QString& what, const QString& sql, const QSqlError& error) {
     QString message = what;
-    QString text = error.text().trimmed();
-    if (!m_password.isEmpty())
-        text.replace(m_password, QStringLiteral("***"));
+    QString text = Hidden(error.text().trimmed());
     if (m_engine == Engine::SQLite) {
         // The state of the store's place, not the statement, is the cause then.
         const QString cause = PlaceProblem(m_path, error);
@@ -948,6 +943,17 @@ void Store::Fail(const QString& what, const QString& sql, const QSqlError& error
     throw StoreError(message.toStdString(), RefusesEveryWrite(m_engine, error));
 }
 
+QString Store::Hidden(QString text) const {
+    if (!m_password.isEmpty())
+        text.replace(m_password, QStringLiteral("***"));
+    return text;
+}
+
+void Store::Unreachable(const QSqlDatabase& db) const {
+    throw StoreError("the store " + m_display.toStdString() +
+                     " cannot be reached: " + Hidden(db.lastError().text().trimmed()).toStdString());
+}
+
 void Store::Reconnect() {
     if (!m_checkLink || m_depth > 0)
         return;
@@ -963,10 +969,7 @@ void Store::Reconnect() {
     db.close();
     if (!db.open()) {
         m_checkLink = true;
-        QString err = db.lastError().text().trimmed();
-        if (!m_password.isEmpty())
-            err.replace(m_password, QStringLiteral("***"));
-        throw StoreError("the store " + m_display.toStdString() + " cannot be reached: " + err.toStdString());
+        Unreachable(db);
     }
 }
 
@@ -984,6 +987,17 @@ QSqlQuery& Store::Prepared(const QString& sql) {
     return *m_prepared->insert(sql, std::move(q));
 }
 
+namespace {
+// Prepares the statement, binds its values and runs it; false when the store refused it.
+bool Execute(QSqlQuery& q, const QString& sql, const Params& params) {
+    if (!q.prepare(sql))
+        return false;
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, BindValue(params[i]));
+    return q.exec();
+}
+} // namespace
+
 QSqlQuery Store::Run(const QString& sql, const Params& params, bool forwardOnly) {
     Reconnect();
     QSqlQuery q(database());
@@ -991,11 +1005,7 @@ QSqlQuery Store::Run(const QString& sql, const Params& params, bool forwardOnly)
     // the rest as soon as another statement runs on it; a walk over a list or a batch runs
     // statements in between. There the whole result is taken at once instead.
     q.setForwardOnly(forwardOnly && m_engine != Engine::PostgreSQL);
-    if (!q.prepare(sql))
-        Fail(QStringLiteral("the store refused a statement"), sql, q.lastError());
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, BindValue(params[i]));
-    if (!q.exec())
+    if (!Execute(q, sql, params))
         Fail(QStringLiteral("the store refused a statement"), sql, q.lastError());
     return q;
 }
@@ -1134,6 +1144,10 @@ Cursor Store::StartWalk(std::shared_ptr<Cursor::Walk> walk, const QString& sql, 
         walk->query = Run(sql, params, true);
         walk->index = IndexColumns(walk->query.record(), &walk->columns);
     }
+    return Keep(std::move(walk));
+}
+
+Cursor Store::Keep(std::shared_ptr<Cursor::Walk> walk) {
     std::erase_if(m_walks, [](const std::weak_ptr<Cursor::Walk>& w) { return w.expired(); });
     m_walks.push_back(walk);
     Cursor c;
@@ -1168,12 +1182,8 @@ QSqlDatabase Store::Reader(bool reopen) {
     QSqlDatabase db = QSqlDatabase::database(m_reader, false);
     if (reopen)
         db.close();
-    if (!db.isOpen() && !db.open()) {
-        QString err = db.lastError().text().trimmed();
-        if (!m_password.isEmpty())
-            err.replace(m_password, QStringLiteral("***"));
-        throw StoreError("the store " + m_display.toStdString() + " cannot be reached: " + err.toStdString());
-    }
+    if (!db.isOpen() && !db.open())
+        Unreachable(db);
     return db;
 }
 
@@ -1191,25 +1201,17 @@ Cursor Store::StreamApart(const QString& sql, const Params& params) {
     for (const bool reopen : {false, true}) {
         QSqlQuery q(Reader(reopen));
         q.setForwardOnly(true);
-        if (q.prepare(sql)) {
-            for (int i = 0; i < params.size(); ++i)
-                q.bindValue(i, BindValue(params[i]));
-            if (q.exec()) {
-                walk->query = std::move(q);
-                break;
-            }
+        if (Execute(q, sql, params)) {
+            walk->query = std::move(q);
+            break;
         }
         error = q.lastError();
     }
     if (!walk->query.isActive())
         Fail(QStringLiteral("the store refused a statement"), sql, error);
     walk->index = IndexColumns(walk->query.record(), &walk->columns);
-    std::erase_if(m_walks, [](const std::weak_ptr<Cursor::Walk>& w) { return w.expired(); });
-    m_walks.push_back(walk);
     m_readerWalk = walk;
-    Cursor c;
-    c.m_walk = std::move(walk);
-    return c;
+    return Keep(std::move(walk));
 }
 
 void Store::NextPage(Cursor::Walk& w) {

@@ -247,6 +247,8 @@ private:
     bool StepNative(Cursor::Walk& walk, const QString& failure);
     // Runs a walk's first statement and keeps the walk among the store's unfinished ones.
     Cursor StartWalk(std::shared_ptr<Cursor::Walk> walk, const QString& sql, const Params& params);
+    // Keeps a started walk among the store's unfinished ones, and hands it out.
+    Cursor Keep(std::shared_ptr<Cursor::Walk> walk);
     // The next page of a paged walk.
     void NextPage(Cursor::Walk& walk);
     QSqlQuery Run(const QString& sql, const Params& params, bool forwardOnly);
@@ -255,6 +257,10 @@ private:
     // Runs a cached prepared statement with its values; the query holds the result.
     QSqlQuery& ExecPrepared(const QString& sql, const Params& params);
     [[noreturn]] void Fail(const QString& what, const QString& sql, const QSqlError& error);
+    // The text with the password, if any, put out of sight.
+    QString Hidden(QString text) const;
+    // A connection that cannot be opened, told without its password.
+    [[noreturn]] void Unreachable(const QSqlDatabase& db) const;
     // The server's second connection, opened with the same settings as the first when first needed.
     QSqlDatabase Reader(bool reopen);
     // After a failure on a server: a connection found gone is opened again before the next

@@ -445,8 +445,9 @@ TEST(StoreStream, AWalkApartIsOneReadWhileItsTransactionWrites) {
     const QString sql = QStringLiteral(
         "select company_code, company_name from customer where bank_code = ? order by company_code desc");
     Cursor walk = s.StreamApart(sql, {QStringLiteral("01")});
-    if (server)
+    if (server) {
         EXPECT_THROW(s.StreamApart(sql, {QStringLiteral("01")}), StoreError) << "one walk apart at a time";
+    }
     ASSERT_EQ(walk.Columns().size(), 2);
     ASSERT_EQ(walk.Column(u"company_name"), 1);
     int given = 0, written = 0;
