@@ -1,8 +1,9 @@
 // belnorfb: the launcher and the command-line commands.
-#include "common/entry.h"
+#include "common/windows/pluginentry.h"
 #include "core/paths.h"
 #include "host/cli/commands.h"
-#include "host/launcher.h"
+#include "host/logic/pluginloader.h"
+#include "host/windows/launcher.h"
 
 #include <QApplication>
 #include <QCoreApplication>

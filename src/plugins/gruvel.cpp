@@ -1,12 +1,12 @@
 // Entry of the gruvel plug-in.
-#include "common/entry.h"
+#include "common/windows/pluginentry.h"
 #include "core/clock.h"
-#include "groupmanager/outgrpsrc.h"
+#include "groupmanager/windows/groupmanagerform.h"
 #include "plugins/entry_api.h"
 
 extern "C" BELNORFB_EXPORT bool p_gruvel(const char* argument) {
     (void)argument; // held for the call, never read
     return belnorfb::RunPluginEntry([](belnorfb::Ui& ui) -> std::unique_ptr<belnorfb::MainForm> {
-        return std::make_unique<belnorfb::Toutgrpfrm>(ui);
+        return std::make_unique<belnorfb::GroupManagerForm>(ui);
     });
 }

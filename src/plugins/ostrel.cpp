@@ -1,12 +1,12 @@
 // Entry of the ostrel plug-in.
-#include "common/entry.h"
+#include "common/windows/pluginentry.h"
 #include "core/clock.h"
 #include "plugins/entry_api.h"
-#include "workbench/Outsrc.h"
+#include "workbench/windows/withdrawalform.h"
 
 extern "C" BELNORFB_EXPORT bool p_ostrel(const char* argument) {
     (void)argument; // held for the call, never read
     return belnorfb::RunPluginEntry([](belnorfb::Ui& ui) -> std::unique_ptr<belnorfb::MainForm> {
-        return std::make_unique<belnorfb::TOutfrm>(ui, belnorfb::CurrentClock());
+        return std::make_unique<belnorfb::WithdrawalForm>(ui, belnorfb::CurrentClock());
     });
 }

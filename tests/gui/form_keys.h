@@ -1,7 +1,7 @@
 #pragma once
 // Driving a main window in the window tests: its controls by name, and typed text.
 
-#include "common/mainform.h"
+#include "common/windows/mainform.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
 // The group manager window driven by keys and clicks, offscreen.
-#include "common/DataPrtSrc.h"
-#include "common/prtmainsrc.h"
+#include "common/windows/reportpreview.h"
+#include "common/windows/printdialog.h"
 #include "core/store.h"
 #include "form_keys.h"
-#include "groupmanager/outgrpsrc.h"
+#include "groupmanager/windows/groupmanagerform.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
 
@@ -41,7 +41,7 @@ protected:
                                            {QStringLiteral("Trade_code"), QStringLiteral("92")},
                                            {QStringLiteral("Gikwan_code"), QStringLiteral("7654321")},
                                            {QStringLiteral("Trade_name"), QStringLiteral("보험료")}});
-        form = std::make_unique<Toutgrpfrm>(ui, &s);
+        form = std::make_unique<GroupManagerForm>(ui, &s);
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -60,7 +60,7 @@ protected:
 
     TempHome home;
     ScriptedUi ui;
-    std::unique_ptr<Toutgrpfrm> form;
+    std::unique_ptr<GroupManagerForm> form;
 };
 
 TEST_F(GroupManagerWindow, AnItemTypedAlongTheEntryRowWithEnterIsSaved) {
@@ -173,16 +173,16 @@ TEST_F(GroupManagerWindow, ThePrintButtonOffersCompanyAndGroupAndPreviewsTheItem
     bool dateShown = true;
     int pages = -1;
     ui.OnModal([&](QObject* w) {
-        auto* dialog = qobject_cast<TPrtmainfrm*>(w);
+        auto* dialog = qobject_cast<PrintDialog*>(w);
         if (!dialog)
             return 0;
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("대량입금 그룹 출력 "));
-        for (int i = 0; i < dialog->ComboBox3()->count(); ++i)
-            groups << dialog->ComboBox3()->itemText(i);
-        dateShown = !dialog->DateTimePicker1()->isHidden();
-        dialog->ComboBox3()->setCurrentIndex(1);
+        for (int i = 0; i < dialog->groups()->count(); ++i)
+            groups << dialog->groups()->itemText(i);
+        dateShown = !dialog->date()->isHidden();
+        dialog->groups()->setCurrentIndex(1);
         ui.OnModal([&](QObject* p) {
-            auto* preview = qobject_cast<TDataPrtfrm*>(p);
+            auto* preview = qobject_cast<ReportPreview*>(p);
             if (!preview)
                 return 0;
             preview->show();

@@ -1,6 +1,6 @@
 // Test main for the window tests: an application object on the offscreen platform, with
 // the Korean translation the plug-ins use.
-#include "common/entry.h"
+#include "common/windows/pluginentry.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "core/decode.h"
 #include "core/store.h"
 #include "host/demo/demo.h"
-#include "host/failurebars.h"
-#include "host/launcher.h"
+#include "host/windows/failurebars.h"
+#include "host/windows/launcher.h"
 #include "host/logic/batches.h"
 #include "support/temp_home.h"
 

@@ -4,11 +4,11 @@
 #include "core/decode.h"
 #include "core/store.h"
 #include "form_keys.h"
-#include "groupmanager/outgrpsrc.h"
+#include "groupmanager/windows/groupmanagerform.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
-#include "workbench/sendsrc.h"
-#include "common/reportpaint.h"
+#include "workbench/windows/depositform.h"
+#include "common/painting/reportpainter.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(ReadableWindows, RequestListColumnsHoldTheirWidestValues) {
-    Tsendfrm form(ui, clock, &home.store());
+    DepositForm form(ui, clock, &home.store());
     form.show();
     form.ShowSequence();
     auto* grid = ControlOf<QTableView>(form, "DBGrid1");
@@ -79,7 +79,7 @@ TEST_F(ReadableWindows, RequestListColumnsHoldTheirWidestValues) {
 TEST_F(ReadableWindows, AWidthTheClerkDragsIsKeptForTheNextWindow) {
     int dragged = 0;
     {
-        Tsendfrm form(ui, clock, &home.store());
+        DepositForm form(ui, clock, &home.store());
         form.show();
         form.ShowSequence();
         auto* grid = ControlOf<QTableView>(form, "DBGrid1");
@@ -87,7 +87,7 @@ TEST_F(ReadableWindows, AWidthTheClerkDragsIsKeptForTheNextWindow) {
         dragged = grid->columnWidth(column) + 37;
         grid->horizontalHeader()->resizeSection(column, dragged);
     }
-    Tsendfrm again(ui, clock, &home.store());
+    DepositForm again(ui, clock, &home.store());
     again.show();
     auto* grid = ControlOf<QTableView>(again, "DBGrid1");
     EXPECT_EQ(grid->columnWidth(ColumnOf(grid, QStringLiteral("이름"))), dragged);
@@ -104,7 +104,7 @@ TEST_F(ReadableWindows, TheGroupManagersGridsAndNavigators) {
                              {QStringLiteral("Bank_code"), QStringLiteral("11")},
                              {QStringLiteral("Account_no"), QStringLiteral("30101234561")},
                              {QStringLiteral("Amount"), 1000.0}});
-    Toutgrpfrm form(ui, &home.store());
+    GroupManagerForm form(ui, &home.store());
     form.resize(1366, 768);
     form.show();
     form.ShowSequence();

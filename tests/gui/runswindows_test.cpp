@@ -1,13 +1,13 @@
 // The error-text window's line numbers, and the runs window of the workbench.
-#include "common/ErrShowSrc.h"
+#include "common/windows/errortextdialog.h"
 #include "core/clock.h"
 #include "core/codec.h"
 #include "core/runlog.h"
 #include "core/store.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
-#include "workbench/RunsSrc.h"
-#include "workbench/sendsrc.h"
+#include "workbench/windows/runsdialog.h"
+#include "workbench/windows/depositform.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -34,19 +34,19 @@ TEST(ErrorTextWindow, NumbersItsLinesBesideThemAndLeavesTheTextAsItIs) {
     f.write(cp949::Encode(text));
     f.close();
 
-    TErrShowFrm w(path);
+    ErrorTextDialog w(path);
     w.Load();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QString plain = text;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    EXPECT_EQ(w.RichEdit1()->toPlainText(), plain);
+    EXPECT_EQ(w.textBox()->toPlainText(), plain);
     QWidget* numbers = w.LineNumbers();
     ASSERT_NE(numbers, nullptr);
     EXPECT_TRUE(numbers->isVisible());
     // Wide enough for the last line's number, and the lines begin after it.
-    EXPECT_GE(numbers->width(), w.RichEdit1()->fontMetrics().horizontalAdvance(QStringLiteral("1201")));
-    EXPECT_GE(w.RichEdit1()->viewport()->geometry().left(), numbers->width());
+    EXPECT_GE(numbers->width(), w.textBox()->fontMetrics().horizontalAdvance(QStringLiteral("1201")));
+    EXPECT_GE(w.textBox()->viewport()->geometry().left(), numbers->width());
 }
 
 TEST(RunsWindow, ListsTheRowsAndUndoesTheSelectedOne) {
@@ -57,18 +57,18 @@ TEST(RunsWindow, ListsTheRowsAndUndoesTheSelectedOne) {
                                    QStringLiteral("send/202612/14/1234567.Dat"), QStringLiteral("28"),
                                    QStringLiteral("0"), QStringLiteral("clerk")}};
     QList<int> asked;
-    TRunsFrm w(rows, [&](int row, QList<QStringList>* after) {
+    RunsDialog w(rows, [&](int row, QList<QStringList>* after) {
         asked << row;
         *after = rows.mid(0, 1);
         return row >= 0;
     });
-    ASSERT_EQ(w.Grid()->rowCount(), 2);
-    EXPECT_EQ(w.Grid()->item(1, 3)->text(), QStringLiteral("send/202612/14/1234567.Dat"));
-    w.UndoButton()->click(); // nothing selected
-    w.Grid()->selectRow(1);
-    w.UndoButton()->click();
+    ASSERT_EQ(w.grid()->rowCount(), 2);
+    EXPECT_EQ(w.grid()->item(1, 3)->text(), QStringLiteral("send/202612/14/1234567.Dat"));
+    w.undoButton()->click(); // nothing selected
+    w.grid()->selectRow(1);
+    w.undoButton()->click();
     EXPECT_EQ(asked, (QList<int>{-1, 1}));
-    EXPECT_EQ(w.Grid()->rowCount(), 1); // the rows anew after an undo
+    EXPECT_EQ(w.grid()->rowCount(), 1); // the rows anew after an undo
 }
 
 // 작업내역 beside the totals opens the batch's runs; 변환취소 there, answered Yes, takes the
@@ -119,22 +119,22 @@ TEST(RunsWindow, OpensFromTheWorkbenchAndUndoesAnImport) {
     }
     ScriptedUi ui;
     FixedClock clock{QDateTime(QDate(2026, 12, 11), QTime(9, 0))};
-    Tsendfrm form(ui, clock, &s);
+    DepositForm form(ui, clock, &s);
     form.show();
     form.ShowSequence();
     ui.Clear();
 
     int listed = -1;
     ui.OnModal([&](QObject* w) {
-        auto* runs = qobject_cast<TRunsFrm*>(w);
+        auto* runs = qobject_cast<RunsDialog*>(w);
         EXPECT_NE(runs, nullptr);
         if (!runs)
             return 0;
-        listed = runs->Grid()->rowCount();
-        runs->Grid()->selectRow(0);
+        listed = runs->grid()->rowCount();
+        runs->grid()->selectRow(0);
         ui.Answer(true); // the undo question
-        runs->UndoButton()->click();
-        EXPECT_EQ(runs->Grid()->rowCount(), 2); // the import and its undo
+        runs->undoButton()->click();
+        EXPECT_EQ(runs->grid()->rowCount(), 2); // the import and its undo
         return 0;
     });
     form.findChild<QPushButton*>(QStringLiteral("RunsButton"))->click();

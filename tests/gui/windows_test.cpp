@@ -1,5 +1,5 @@
-#include "common/ErrShowSrc.h"
-#include "common/showing.h"
+#include "common/windows/errortextdialog.h"
+#include "common/windows/progressdialog.h"
 #include "core/codec.h"
 #include "support/temp_home.h"
 
@@ -31,33 +31,33 @@ class ProgressWindow : public ::testing::TestWithParam<ProgressCase> {};
 
 TEST_P(ProgressWindow, CaptionAndBarFollowTheCopy) {
     const ProgressCase& c = GetParam();
-    TShowingFrm w(kRunCaption, c.max, c.groupManagerCopy);
+    ProgressDialog w(kRunCaption, c.max, c.groupManagerCopy);
     w.show();
     EXPECT_EQ(w.windowTitle(), c.caption);
     EXPECT_EQ(w.BarVisible(), c.barShown);
-    EXPECT_EQ(w.Gauge1()->minimum(), 0);
-    EXPECT_EQ(w.Gauge1()->value(), 0);
+    EXPECT_EQ(w.bar()->minimum(), 0);
+    EXPECT_EQ(w.bar()->value(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgressWindow,
                          ::testing::Values(ProgressCase{"zero_max_workbench", 0, false, false, kRunCaption},
                                            ProgressCase{"zero_max_group_manager", 0, true, true,
-                                                        TShowingFrm::DesignCaption()},
+                                                        ProgressDialog::DesignCaption()},
                                            ProgressCase{"some_max", 120, false, true, kRunCaption}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgressWindowValues, ValuesOutsideTheRangeShowAsItsEnds) {
-    TShowingFrm w(QString(), 100, false);
-    EXPECT_EQ(w.windowTitle(), TShowingFrm::DesignCaption());
+    ProgressDialog w(QString(), 100, false);
+    EXPECT_EQ(w.windowTitle(), ProgressDialog::DesignCaption());
     w.SetProgress(130);
     EXPECT_EQ(w.Progress(), 100);
-    EXPECT_EQ(w.Gauge1()->value(), w.Gauge1()->maximum());
+    EXPECT_EQ(w.bar()->value(), w.bar()->maximum());
     w.SetProgress(-5);
-    EXPECT_EQ(w.Gauge1()->value(), 0);
+    EXPECT_EQ(w.bar()->value(), 0);
     // Byte counts of large files go past what the bar counts in; they are scaled.
-    TShowingFrm big(QString(), 5'000'000'000LL, false);
+    ProgressDialog big(QString(), 5'000'000'000LL, false);
     big.SetProgress(2'500'000'000LL);
-    EXPECT_NEAR(double(big.Gauge1()->value()) / big.Gauge1()->maximum(), 0.5, 0.001);
+    EXPECT_NEAR(double(big.bar()->value()) / big.bar()->maximum(), 0.5, 0.001);
 }
 
 TEST(ErrorTextWindow, ShowsTheCodePage949FileReadOnlyAndEscCloses) {
@@ -68,14 +68,14 @@ TEST(ErrorTextWindow, ShowsTheCodePage949FileReadOnlyAndEscCloses) {
     f.write(cp949::Encode(QStringLiteral("001 똠방각하  ,( 계좌번호 오류 ) \r\n002 홍길동\r\n")));
     f.close();
 
-    TErrShowFrm w(path);
+    ErrorTextDialog w(path);
     w.Load();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Error내역 Display---") + path);
-    EXPECT_TRUE(w.RichEdit1()->isReadOnly());
-    EXPECT_EQ(w.RichEdit1()->toPlainText(), QStringLiteral("001 똠방각하  ,( 계좌번호 오류 ) \n002 홍길동\n"));
-    EXPECT_EQ(w.Panel1()->text(), QStringLiteral("[Esc] 종료"));
+    EXPECT_TRUE(w.textBox()->isReadOnly());
+    EXPECT_EQ(w.textBox()->toPlainText(), QStringLiteral("001 똠방각하  ,( 계좌번호 오류 ) \n002 홍길동\n"));
+    EXPECT_EQ(w.hintLabel()->text(), QStringLiteral("[Esc] 종료"));
 
-    QTimer::singleShot(0, &w, [&] { QTest::keyClick(w.RichEdit1(), Qt::Key_Escape); });
+    QTimer::singleShot(0, &w, [&] { QTest::keyClick(w.textBox(), Qt::Key_Escape); });
     w.exec(); // returns only because Esc closed it
     EXPECT_FALSE(w.isVisible());
 }
@@ -86,14 +86,14 @@ TEST(ErrorTextWindow, EmptyFileOpensEmpty) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    TErrShowFrm w(path);
+    ErrorTextDialog w(path);
     w.Load();
-    EXPECT_TRUE(w.RichEdit1()->toPlainText().isEmpty());
+    EXPECT_TRUE(w.textBox()->toPlainText().isEmpty());
 }
 
 TEST(ErrorTextWindow, UnreadableFileIsAFailureForTheCaller) {
     TempHome home;
-    TErrShowFrm w(home.paths().DataFolder() + QStringLiteral("/missing.txt"));
+    ErrorTextDialog w(home.paths().DataFolder() + QStringLiteral("/missing.txt"));
     EXPECT_THROW(w.Load(), std::runtime_error);
 }
 

@@ -1,18 +1,18 @@
 // The deposit workbench window driven by keys and clicks, offscreen.
-#include "common/BatchSrc.h"
-#include "common/DataPrtSrc.h"
-#include "common/ErrDspSrc.h"
-#include "common/GrpshowSrc.h"
-#include "common/TextLoadSrc.h"
-#include "common/TradeDataDspSrc.h"
-#include "common/prtmainsrc.h"
+#include "common/windows/paykinddialog.h"
+#include "common/windows/reportpreview.h"
+#include "common/windows/errorinquirydialog.h"
+#include "common/windows/grouppickerdialog.h"
+#include "common/windows/importlayoutdialog.h"
+#include "common/windows/transmissionsummarydialog.h"
+#include "common/windows/printdialog.h"
 #include "core/clock.h"
 #include "core/codec.h"
 #include "core/store.h"
 #include "form_keys.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
-#include "workbench/sendsrc.h"
+#include "workbench/windows/depositform.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -54,7 +54,7 @@ protected:
                                            {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
                                            {QStringLiteral("Trade_name"), QStringLiteral("급여이체")},
                                            {QStringLiteral("MoAccount"), QStringLiteral("35120012345675")}});
-        form = std::make_unique<Tsendfrm>(ui, clock, &s);
+        form = std::make_unique<DepositForm>(ui, clock, &s);
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -78,7 +78,7 @@ protected:
     TempHome home;
     ScriptedUi ui;
     FixedClock clock{QDateTime(QDate(2026, 12, 11), QTime(9, 0))};
-    std::unique_ptr<Tsendfrm> form;
+    std::unique_ptr<DepositForm> form;
 };
 
 TEST_F(WorkbenchWindow, ARequestTypedThroughTheFieldsWithEnterIsSaved) {
@@ -185,12 +185,12 @@ TEST_F(WorkbenchWindow, TheTransmissionButtonWritesTheFileAndShowsTheSummary) {
     QString caption;
     ui.Answer(true);
     ui.OnModal([&](QObject* window) {
-        auto* dialog = qobject_cast<TTradeDataDspFrm*>(window);
+        auto* dialog = qobject_cast<TransmissionSummaryDialog*>(window);
         if (!dialog)
             return 0;
         caption = dialog->windowTitle();
         for (int col = 0; col < 3; ++col)
-            summary << dialog->StringGrid1()->item(0, col)->text();
+            summary << dialog->grid()->item(0, col)->text();
         return 1;
     });
     QTest::mouseClick(Get<QWidget>("BitBtn7"), Qt::LeftButton);
@@ -220,20 +220,20 @@ TEST_F(WorkbenchWindow, AFileIsImportedThroughTheLayoutEditorAndThePayKindDialog
     QString editorCaption, sampleStart;
     ui.ChooseFile(file);
     ui.OnModal([&](QObject* w) {
-        auto* editor = qobject_cast<TTextLoadfrm*>(w);
+        auto* editor = qobject_cast<ImportLayoutDialog*>(w);
         if (!editor)
             return 0;
         editorCaption = editor->windowTitle();
-        sampleStart = editor->RichEdit1()->toPlainText().left(3);
+        sampleStart = editor->sample()->toPlainText().left(3);
         editor->accept();
         return 1;
     });
     ui.OnModal([&](QObject* w) {
-        auto* dialog = qobject_cast<TBatchfrm*>(w);
+        auto* dialog = qobject_cast<PayKindDialog*>(w);
         if (!dialog)
             return 0;
-        dialog->Edit5()->setText(QStringLiteral("12월급여"));
-        dialog->ComboBox4()->setCurrentIndex(1);
+        dialog->passbookText()->setText(QStringLiteral("12월급여"));
+        dialog->payKinds()->setCurrentIndex(1);
         return dialog->Apply() ? 1 : 0;
     });
     ui.Answer(true); // 선택한 파일을 이체일자(12월14일) DB로 변경하시겠습니까?
@@ -274,12 +274,12 @@ TEST_F(AnsweredBatch, TheInquiryWindowWritesTheSelectedRow) {
     QString date;
     int listed = 0;
     ui.OnModal([&](QObject* w) {
-        auto* window = qobject_cast<TErrDspfrm*>(w);
+        auto* window = qobject_cast<ErrorInquiryDialog*>(w);
         if (!window)
             return 0;
-        date = window->Panel4()->text();
-        listed = window->DBGrid1()->model()->rowCount();
-        window->DBGrid1()->selectionModel()->select(window->DBGrid1()->model()->index(1, 0),
+        date = window->dateLabel()->text();
+        listed = window->grid()->model()->rowCount();
+        window->grid()->selectionModel()->select(window->grid()->model()->index(1, 0),
                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
         ui.Answer(true); // 선택한 자료를 파일로 생성 하시겠습니까?
         QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("Button2")), Qt::LeftButton);
@@ -301,14 +301,14 @@ TEST_F(AnsweredBatch, ThePrintDialogShowsThePreviewOfTheChosenRows) {
     int pages = -1;
     QString caption;
     ui.OnModal([&](QObject* w) {
-        auto* dialog = qobject_cast<TPrtmainfrm*>(w);
+        auto* dialog = qobject_cast<PrintDialog*>(w);
         if (!dialog)
             return 0;
         caption = dialog->windowTitle();
-        dialog->DateTimePicker1()->setDate(QDate(2026, 12, 14));
-        dialog->ResultCombobox()->setCurrentIndex(2); // 전체
+        dialog->date()->setDate(QDate(2026, 12, 14));
+        dialog->results()->setCurrentIndex(2); // 전체
         ui.OnModal([&](QObject* p) {
-            auto* preview = qobject_cast<TDataPrtfrm*>(p);
+            auto* preview = qobject_cast<ReportPreview*>(p);
             if (!preview)
                 return 0;
             preview->show(); // the preview lays the pages out when shown
@@ -343,12 +343,12 @@ TEST_F(WorkbenchWindow, ADoubleClickedGroupIsAddedAndTheWindowCloses) {
     QStringList shown;
     bool closed = false;
     ui.OnModal([&](QObject* w) {
-        auto* window = qobject_cast<TGrpshowfrm*>(w);
+        auto* window = qobject_cast<GroupPickerDialog*>(w);
         if (!window)
             return 0;
         window->show(); // the list loads when the window is shown
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        QTableView* grid = window->DBGrid2();
+        QTableView* grid = window->grid();
         for (int c = 0; c < grid->model()->columnCount(); ++c)
             shown << grid->model()->index(0, c).data().toString();
         ui.Answer(true);

@@ -203,7 +203,7 @@ TEST_F(GroupApply, TheWithdrawalSideUsesItsOwnTables) {
 // A batch made from a group alone is a batch like any other: not sent yet, so it goes out.
 TEST_F(GroupApply, ABatchMadeOfAGroupAloneIsUnsentAndGoesOut) {
     for (const Profile* profile : {&Profile::Deposit(), &Profile::Withdrawal()}) {
-        SCOPED_TRACE(profile->windowClass.toStdString());
+        SCOPED_TRACE(profile->windowName.toStdString());
         WorkbenchController& c = Open(*profile);
         ASSERT_TRUE(ApplyFirstGroup());
         const Result r = home.store().Select(QStringLiteral("select send_recv from ") + profile->requestTable);

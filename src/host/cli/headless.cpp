@@ -1,7 +1,7 @@
 #include "host/cli/headless.h"
 
 #include "common/logic/printselection.h"
-#include "common/reportpaint.h"
+#include "common/painting/reportpainter.h"
 #include "core/decode.h"
 
 #include <QDir>

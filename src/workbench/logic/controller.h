@@ -92,7 +92,7 @@ public:
     // CompanyCodes at the index of the company list; empty when the list is empty.
     QString SelectedCompanyCode() const;
     // The institution code the list statements compare (the hidden Edit2).
-    const QString& Edit2() const { return SelectedGikwanCode; }
+    const QString& institutionCode() const { return SelectedGikwanCode; }
 
     // ---- the drop-down lists
     ChoiceList Companies;       // ComboBox1
@@ -191,7 +191,7 @@ public:
     const QString& RequestTable() const { return m_profile.requestTable; }
     const QString& HistoryTable() const { return m_profile.historyTable; }
     // The batch's key as the statements compare it: transfer date, trade code, institution code.
-    Params Batch() const { return {TransferDate, SelectedTradeCode, Edit2()}; }
+    Params Batch() const { return {TransferDate, SelectedTradeCode, institutionCode()}; }
     // The batch's history row, with the values of Batch().
     static QString HistoryOfBatch() { return QStringLiteral("trade_dt = ? and trade_gubun = ? and gikwan_code = ?"); }
     // The institution code as the kind's row holds it, the one a new request is stored with.

@@ -187,7 +187,7 @@ void WorkbenchController::UpdateEntry() {
             QStringLiteral("company_code = ? and trade_dt = ? and rcnt = ? and account_no = ? and name = ? "
                            "and trade_code = ? and gikwan_code = ?"),
             {SelectedCompanyCode(), TransferDate, r.Text(CurrentRow, u"rcnt"), r.Text(CurrentRow, u"account_no"),
-             r.Text(CurrentRow, u"name"), SelectedTradeCode, Edit2()});
+             r.Text(CurrentRow, u"name"), SelectedTradeCode, institutionCode()});
         SetTempAccount(Entry.account, FormatTransferAccount(Entry.bankCode, Entry.account), TransferDate);
         tx.Commit();
         if (changed == 1 && m_figures.Held()) {

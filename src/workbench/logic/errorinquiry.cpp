@@ -42,7 +42,7 @@ bool ErrorDataInquiry::Inquire() {
     m_query = QStringLiteral("select * from %1 where (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?) "
                              "and %2 order by trade_code, company_code, rcnt, grp_code, name, trade_dt")
                   .arg(m_c.RequestTable(), FailedResultSql());
-    m_params = {Date, m_c.SelectedTradeCode, m_c.Edit2()};
+    m_params = {Date, m_c.SelectedTradeCode, m_c.institutionCode()};
     Rows.SetCursor(m_c.store().StreamList(m_query, m_params));
     if (Rows.Count() == 0) {
         Rows.Close();

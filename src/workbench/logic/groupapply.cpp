@@ -103,7 +103,7 @@ bool GroupApplier::ApplyGroup(int row) {
                      QStringLiteral("select 1 from %1 where (company_code = ?) and (grp_code = ?) and (trade_dt = ?) "
                                     "and (trade_code = ?) and (gikwan_code = ?) limit 1")
                          .arg(m_c.RequestTable()),
-                     {company, group, m_c.TransferDate, m_c.SelectedTradeCode, m_c.Edit2()})
+                     {company, group, m_c.TransferDate, m_c.SelectedTradeCode, m_c.institutionCode()})
                  .IsEmpty()) {
             m_c.ui().Warning(msg::kGroupAlreadyThere);
             return false;
@@ -112,7 +112,7 @@ bool GroupApplier::ApplyGroup(int row) {
             QStringLiteral("select * from %1 where (company_code = ?) and (grp_code = ?) and (trade_code = ?) and "
                            "(gikwan_code = ?)")
                 .arg(m_c.profile().groupDetailTable),
-            {company, group, m_c.SelectedTradeCode, m_c.Edit2()});
+            {company, group, m_c.SelectedTradeCode, m_c.institutionCode()});
         if (rcnt + items.Count() > 9999) {
             m_c.ui().Warning(msg::kBatchFull);
             return false;
@@ -172,7 +172,7 @@ bool GroupApplier::ApplyGroup(int row) {
             m_c.store().Append(m_c.HistoryTable(), {{QStringLiteral("Company_code"), company},
                                                     {QStringLiteral("Trade_gubun"), m_c.SelectedTradeCode},
                                                     {QStringLiteral("Trade_dt"), m_c.TransferDate},
-                                                    {QStringLiteral("Gikwan_code"), m_c.Edit2()},
+                                                    {QStringLiteral("Gikwan_code"), m_c.institutionCode()},
                                                     {QStringLiteral("Status"), QStringLiteral("1")},
                                                     {QStringLiteral("Req_cnt"), count},
                                                     {QStringLiteral("Req_amt"), sum}});

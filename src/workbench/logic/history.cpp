@@ -80,7 +80,7 @@ void WorkbenchController::ShowHistory() {
     History.SetResult(store().Select(QStringLiteral("select * from %1 where trade_gubun = ? and trade_dt = ? and "
                                                     "gikwan_code = ? order by trade_gubun, company_code")
                                          .arg(HistoryTable()),
-                                     {SelectedTradeCode, TransferDate, Edit2()}));
+                                     {SelectedTradeCode, TransferDate, institutionCode()}));
 }
 
 bool WorkbenchController::HistoryExists() {
@@ -162,7 +162,7 @@ void WorkbenchController::RecountHistoryAfterImport() {
 void WorkbenchController::SetTempAccount(const QString& account, const QString& form, const QString& transferDate) {
     store().Update(Table(), {{QStringLiteral("Temp_account"), form}},
                    QStringLiteral("(account_no = ?) and (trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?)"),
-                   {account, transferDate, SelectedTradeCode, Edit2()});
+                   {account, transferDate, SelectedTradeCode, institutionCode()});
 }
 
 void WorkbenchController::SetTempAccounts(const QHash<QString, QString>& forms, const QString& transferDate) {
@@ -183,7 +183,7 @@ void WorkbenchController::SetTempAccounts(const QHash<QString, QString>& forms, 
             pairs << QStringLiteral("(?, ?)");
             params << accounts[i] << Store::Fitted(Table(), QStringLiteral("Temp_account"), forms.value(accounts[i]));
         }
-        params << transferDate << SelectedTradeCode << Edit2();
+        params << transferDate << SelectedTradeCode << institutionCode();
         store().Exec(QStringLiteral("with f(acc, form) as (values %2) "
                                     "update %1 set temp_account = f.form from f where (%1.account_no = f.acc) and (%1.trade_dt = ?) and (%1.trade_code = ?) "
                                     "and (%1.gikwan_code = ?) and (%1.temp_account <> f.form)")

@@ -5,7 +5,7 @@ namespace belnorfb {
 const Profile& Profile::Deposit() {
     static const Profile p{
         .direction = Direction::Deposit,
-        .windowClass = QStringLiteral("Tsendfrm"),
+        .windowName = QStringLiteral("Tsendfrm"),
         .designCaption = QStringLiteral("입금 화면"),
         .caption = QStringLiteral("입금 화면(v1.01)"),
         .listHeading = QStringLiteral("입금 상세내역"),
@@ -33,7 +33,7 @@ const Profile& Profile::Deposit() {
 const Profile& Profile::Withdrawal() {
     static const Profile p{
         .direction = Direction::Withdrawal,
-        .windowClass = QStringLiteral("TOutfrm"),
+        .windowName = QStringLiteral("TOutfrm"),
         .designCaption = QStringLiteral("출금 화면"),
         .caption = QStringLiteral("출금 화면(v1.01)"),
         .listHeading = QStringLiteral("출금 상세내역"),

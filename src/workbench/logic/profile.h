@@ -15,7 +15,7 @@ enum class DateRule {
 
 struct Profile {
     Direction direction;
-    QString windowClass;       // Tsendfrm, TOutfrm
+    QString windowName;        // object name (Tsendfrm, TOutfrm); stored column widths are kept under it
     QString designCaption;     // caption before the window is shown
     QString caption;           // caption once shown
     QString listHeading;       // heading of the list bar

@@ -114,7 +114,7 @@ QHash<QString, QString> Transmission::LastForms(const QSet<QString>& accounts, b
 }
 
 QString Transmission::FilePath() const {
-    return m_c.paths().TransmissionFile(m_c.TransferDate, m_c.Edit2());
+    return m_c.paths().TransmissionFile(m_c.TransferDate, m_c.institutionCode());
 }
 
 QList<CompanySum> Transmission::Summary() {

@@ -1,30 +1,31 @@
 // Smoke test: the launcher opens each plug-in in a real window (under a virtual X
 // server), a screenshot of each is saved in the build folder, and the window is closed.
-#include "common/BatchSrc.h"
-#include "common/DataPrtSrc.h"
-#include "common/ErrDspSrc.h"
-#include "common/ErrShowSrc.h"
-#include "common/GrpshowSrc.h"
-#include "common/TextLoadSrc.h"
-#include "common/TradeDataDspSrc.h"
-#include "common/entry.h"
+#include "common/windows/paykinddialog.h"
+#include "common/windows/reportpreview.h"
+#include "common/windows/errorinquirydialog.h"
+#include "common/windows/errortextdialog.h"
+#include "common/windows/grouppickerdialog.h"
+#include "common/windows/importlayoutdialog.h"
+#include "common/windows/transmissionsummarydialog.h"
+#include "common/windows/pluginentry.h"
 #include "common/logic/layouteditor.h"
 #include "common/logic/printselection.h"
-#include "common/prtmainsrc.h"
-#include "common/qtui.h"
-#include "common/showing.h"
+#include "common/windows/printdialog.h"
+#include "common/windows/qtui.h"
+#include "common/windows/progressdialog.h"
 #include "core/clock.h"
 #include "core/codec.h"
 #include "core/store.h"
-#include "groupmanager/outgrpsrc.h"
+#include "groupmanager/windows/groupmanagerform.h"
 #include "host/demo/demo.h"
-#include "host/failurebars.h"
-#include "host/hostforms.h"
-#include "host/launcher.h"
+#include "host/windows/failurebars.h"
+#include "host/windows/branchdialog.h"
+#include "host/windows/codetablesdialog.h"
+#include "host/windows/launcher.h"
 #include "host/logic/batches.h"
 #include "support/temp_home.h"
-#include "workbench/Outsrc.h"
-#include "workbench/sendsrc.h"
+#include "workbench/windows/withdrawalform.h"
+#include "workbench/windows/depositform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,7 +54,7 @@ struct Opened {
 };
 
 // Waits inside the plug-in's modal loop for its window, photographs the screen, closes it.
-void WatchFor(const QString& windowClass, const QString& shotPath, Opened* opened) {
+void WatchFor(const QString& windowName, const QString& shotPath, Opened* opened) {
     auto* timer = new QTimer;
     auto* clock = new QElapsedTimer;
     clock->start();
@@ -68,7 +69,7 @@ void WatchFor(const QString& windowClass, const QString& shotPath, Opened* opene
         }
         QWidget* form = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == windowClass && w->isVisible())
+            if (w->objectName() == windowName && w->isVisible())
                 form = w;
         if (form && *visibleSince < 0)
             *visibleSince = clock->elapsed();
@@ -104,7 +105,7 @@ struct LauncherOnDemo {
 
 // Clicks the launcher's button and waits until the window of that class has been seen,
 // photographed into build/smoke-<button>.png, and closed.
-Opened OpenFromLauncher(Launcher& launcher, const char* buttonName, const char* windowClass) {
+Opened OpenFromLauncher(Launcher& launcher, const char* buttonName, const char* windowName) {
     Opened opened;
     auto* button = launcher.findChild<QPushButton*>(QString::fromLatin1(buttonName));
     EXPECT_NE(button, nullptr);
@@ -113,7 +114,7 @@ Opened OpenFromLauncher(Launcher& launcher, const char* buttonName, const char* 
     const QString shot =
         QStringLiteral(BELNORFB_SHOT_DIR "/smoke-") + QString::fromLatin1(buttonName) + QStringLiteral(".png");
     QFile::remove(shot);
-    WatchFor(QString::fromLatin1(windowClass), shot, &opened);
+    WatchFor(QString::fromLatin1(windowName), shot, &opened);
     QTest::mouseClick(button, Qt::LeftButton); // returns when the window has closed
     EXPECT_EQ(opened.shot, shot) << "no screenshot";
     EXPECT_TRUE(opened.unexpectedBoxes.isEmpty()) << opened.unexpectedBoxes.join(u'\n').toStdString();
@@ -125,7 +126,7 @@ TEST(Smoke, LauncherOpensEachPluginInARealWindow) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(demo.launcher.get()));
     struct Plugin {
         const char* name;
-        const char* windowClass;
+        const char* windowName;
         QString caption;
     };
     const Plugin plugins[] = {
@@ -135,7 +136,7 @@ TEST(Smoke, LauncherOpensEachPluginInARealWindow) {
     };
     for (const Plugin& p : plugins) {
         SCOPED_TRACE(p.name);
-        const Opened opened = OpenFromLauncher(*demo.launcher, p.name, p.windowClass);
+        const Opened opened = OpenFromLauncher(*demo.launcher, p.name, p.windowName);
         EXPECT_EQ(opened.caption, p.caption);
         EXPECT_TRUE(QFileInfo(opened.shot).size() > 0);
     }
@@ -146,7 +147,7 @@ TEST(Smoke, LauncherOpensTheHostWindows) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(demo.launcher.get()));
     struct Window {
         const char* button;
-        const char* windowClass;
+        const char* windowName;
         QString caption;
     };
     const Window windows[] = {
@@ -155,7 +156,7 @@ TEST(Smoke, LauncherOpensTheHostWindows) {
     };
     for (const Window& w : windows) {
         SCOPED_TRACE(w.button);
-        EXPECT_EQ(OpenFromLauncher(*demo.launcher, w.button, w.windowClass).caption, w.caption);
+        EXPECT_EQ(OpenFromLauncher(*demo.launcher, w.button, w.windowName).caption, w.caption);
     }
 }
 
@@ -238,25 +239,25 @@ TEST(Smoke, EveryWindowAtTheClerksScreenSize) {
         shots.Take(launcher, "launcher");
     }
     {
-        TBranchFrm branch(ui, home.paths().ConfigFile());
+        BranchDialog branch(ui, home.paths().ConfigFile());
         shots.Take(branch, "branch");
     }
     {
         // 코드관리 right after a holiday was added: the new row chosen and in view.
-        TCodeFrm codes(store, ui, QStringLiteral("1"));
+        CodeTablesDialog codes(store, ui, QStringLiteral("1"));
         CodeTablePage* days = codes.Page(QStringLiteral("holyday"));
         ASSERT_NE(days, nullptr);
         codes.Tabs()->setCurrentWidget(days);
         days->Field(0)->setText(QStringLiteral("2028-01-03"));
         days->Field(1)->setText(QStringLiteral("임시공휴일"));
-        EXPECT_TRUE(days->AddClick());
+        EXPECT_TRUE(days->OnAddClicked());
         shots.Take(codes, "codes");
     }
     // The deposit workbench on the demo's batch that the centre has answered with failures.
     const Result failed = store.Select(
         QStringLiteral("select trade_dt from belnorin where result_code not in ('00', '97', '98') limit 1"));
     ASSERT_EQ(failed.Count(), 1);
-    Tsendfrm deposit(ui, CurrentClock(), &store);
+    DepositForm deposit(ui, CurrentClock(), &store);
     deposit.showMaximized();
     deposit.ShowSequence();
     WorkbenchController& c = deposit.controller();
@@ -266,12 +267,12 @@ TEST(Smoke, EveryWindowAtTheClerksScreenSize) {
     Workbench& bench = deposit.workbench();
     ASSERT_TRUE(bench.inquiry.Inquire());
     {
-        TErrDspfrm window(
+        ErrorInquiryDialog window(
             ui, bench.inquiry.Rows, bench.inquiry.Date, [](const QList<int>&) {}, &deposit);
         shots.Take(window, "errors");
     }
     {
-        TGrpshowfrm window(
+        GroupPickerDialog window(
             ui, bench.groups.List, c.profile().groupListCaption, [&] { bench.groups.LoadGroupList(); },
             [](int) { return false; }, &deposit);
         shots.Take(window, "groups");
@@ -280,7 +281,7 @@ TEST(Smoke, EveryWindowAtTheClerksScreenSize) {
         QList<QStringList> rows;
         for (const CompanySum& sum : bench.transmission.Summary())
             rows << QStringList{sum.name, sum.count, sum.amount};
-        TTradeDataDspFrm window(c.profile().summaryCaption, rows, &deposit);
+        TransmissionSummaryDialog window(c.profile().summaryCaption, rows, &deposit);
         shots.Take(window, "summary");
     }
     {
@@ -289,20 +290,20 @@ TEST(Smoke, EveryWindowAtTheClerksScreenSize) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         LayoutEditor editor(ui, store, sample.companyCode, QStringLiteral("업체"), QString());
         editor.Open(file.readAll());
-        TTextLoadfrm window(ui, editor, c.profile().layoutEditorCaption, &deposit);
+        ImportLayoutDialog window(ui, editor, c.profile().layoutEditorCaption, &deposit);
         shots.Take(window, "layout-editor");
     }
     {
-        TBatchfrm window(ui, false, c.Settings.CorvanGubun, &deposit);
+        PayKindDialog window(ui, false, c.Settings.CorvanGubun, &deposit);
         shots.Take(window, "pay-kind");
     }
     {
-        TErrShowFrm window(QStringLiteral("data/대성정밀-이체오류자료-20261215.txt"), &deposit);
+        ErrorTextDialog window(QStringLiteral("data/대성정밀-이체오류자료-20261215.txt"), &deposit);
         window.Show(cp949::Encode(QStringLiteral("김철수\t70000\t11\t30101234562,( 계좌번호 오류 ) \r\n")));
         shots.Take(window, "error-text");
     }
     {
-        TShowingFrm window(QStringLiteral("Text -> DB변환작업 진행상황"), 100, false, &deposit);
+        ProgressDialog window(QStringLiteral("Text -> DB변환작업 진행상황"), 100, false, &deposit);
         window.SetProgress(40);
         shots.Take(window, "progress");
     }
@@ -312,22 +313,22 @@ TEST(Smoke, EveryWindowAtTheClerksScreenSize) {
         selection.Open();
         selection.PrintDate = c.PickerDate;
         selection.Results.index = 2; // all
-        TPrtmainfrm window(ui, selection, &deposit);
+        PrintDialog window(ui, selection, &deposit);
         shots.Take(window, "print");
         EXPECT_TRUE(selection.Print());
-        TDataPrtfrm preview([&](report::PageSink& sink) { selection.Generate(sink); }, &deposit);
+        ReportPreview preview([&](report::PageSink& sink) { selection.Generate(sink); }, &deposit);
         shots.Take(preview, "preview", true);
     }
     deposit.close();
     {
-        TOutfrm withdrawal(ui, CurrentClock(), &store);
+        WithdrawalForm withdrawal(ui, CurrentClock(), &store);
         withdrawal.showMaximized();
         withdrawal.ShowSequence();
         withdrawal.controller().ShowAll();
         shots.Take(withdrawal, "ostrel", true);
     }
     {
-        Toutgrpfrm groups(ui, &store);
+        GroupManagerForm groups(ui, &store);
         groups.showMaximized();
         groups.ShowSequence();
         shots.Take(groups, "gruvel", true);
@@ -335,7 +336,7 @@ TEST(Smoke, EveryWindowAtTheClerksScreenSize) {
         GroupPrintSelection selection(ui, store, CurrentClock(), g.SelectedTradeCode(), g.SelectedGikwanCode,
                                       g.TradeKinds.items.value(g.TradeKinds.index), g.BranchName);
         selection.Open();
-        TPrtmainfrm window(ui, selection, &groups);
+        PrintDialog window(ui, selection, &groups);
         shots.Take(window, "group-print");
     }
 }

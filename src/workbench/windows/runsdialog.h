@@ -1,0 +1,33 @@
+#pragma once
+// RunsDialog "작업내역": the journal of the batch on screen, one run a row, oldest first, with
+// the undo of an import run behind a question. 닫기 or Esc closes it.
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+class QPushButton;
+class QTableWidget;
+
+namespace belnorfb {
+
+class RunsDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `undo` undoes the run of a row (-1: none selected) and gives the rows anew when it did.
+    RunsDialog(const QList<QStringList>& rows, std::function<bool(int row, QList<QStringList>* rows)> undo,
+             QWidget* parent = nullptr);
+    QTableWidget* grid() const { return m_grid; }
+    QPushButton* undoButton() const { return m_undo; }
+    void OnUndoClicked();
+
+private:
+    void Fill(const QList<QStringList>& rows);
+
+    QTableWidget* m_grid;
+    QPushButton* m_undo;
+    std::function<bool(int, QList<QStringList>*)> m_undoRun;
+};
+
+} // namespace belnorfb

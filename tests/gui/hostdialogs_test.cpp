@@ -1,0 +1,191 @@
+// The host's windows offscreen: 지점등록, 코드관리 and 결과반영 from the launcher.
+#include "core/codec.h"
+#include "core/settings.h"
+#include "core/store.h"
+#include "host/windows/branchdialog.h"
+#include "host/windows/codetablesdialog.h"
+#include "host/windows/launcher.h"
+#include "support/scripted_ui.h"
+#include "support/temp_home.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using namespace belnorfb;
+using belnorfb::testing::ScriptedUi;
+using belnorfb::testing::Shown;
+using belnorfb::testing::TempHome;
+
+namespace {
+
+TEST(BranchWindow, NeverShowsTheStoredPasswordAndSavesWhatIsTyped) {
+    TempHome home;
+    home.WriteConfig(QStringLiteral("[지점]\n지점명=옛지점\n이체암호=4821\nCorvan구분=1\n"));
+    ScriptedUi ui;
+    BranchDialog form(ui, home.paths().ConfigFile());
+    EXPECT_EQ(form.Edit(0)->text(), QStringLiteral("옛지점"));
+    for (int i : {1, 2}) {
+        EXPECT_TRUE(form.Edit(i)->text().isEmpty());
+        EXPECT_EQ(form.Edit(i)->echoMode(), QLineEdit::Password);
+    }
+    EXPECT_EQ(form.Corvan()->currentData().toString(), QStringLiteral("1"));
+
+    form.Edit(0)->setText(QStringLiteral("가람지점"));
+    form.Edit(1)->setText(QStringLiteral("7310"));
+    form.Edit(2)->setText(QStringLiteral("7311"));
+    EXPECT_FALSE(form.OnSaveClicked());
+    EXPECT_EQ(ReadBranchSettings(home.paths().ConfigFile()).BranchName, QStringLiteral("옛지점"));
+
+    form.Edit(2)->setText(QStringLiteral("7310"));
+    form.Corvan()->setCurrentIndex(0);
+    EXPECT_TRUE(form.OnSaveClicked());
+    const BranchSettings s = ReadBranchSettings(home.paths().ConfigFile());
+    EXPECT_EQ(s.BranchName, QStringLiteral("가람지점"));
+    EXPECT_EQ(s.TransferPassword, QStringLiteral("7310"));
+    EXPECT_EQ(s.CorvanGubun, QStringLiteral("0"));
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Warning, QStringLiteral("이체암호 확인이 일치하지 않습니다.")},
+                                           {MessageKind::Information, QStringLiteral("지점정보를 저장했습니다.")}}));
+}
+
+TEST(BranchWindow, ClosingAsksOnlyWhenSomethingWasEdited) {
+    TempHome home;
+    home.WriteConfig(QStringLiteral("[지점]\n지점명=옛지점\n이체암호=4821\nCorvan구분=1\n"));
+    ScriptedUi ui;
+    {
+        BranchDialog form(ui, home.paths().ConfigFile());
+        form.show();
+        form.reject(); // nothing edited: closes without a word
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_TRUE(ui.Messages().isEmpty());
+    }
+    for (bool discard : {false, true}) {
+        ui.Clear();
+        BranchDialog form(ui, home.paths().ConfigFile());
+        form.show();
+        form.Edit(0)->setText(QStringLiteral("가람지점"));
+        ui.Answer(discard);
+        form.reject();
+        ASSERT_EQ(ui.Messages().size(), 1);
+        EXPECT_EQ(ui.Messages()[0].kind, MessageKind::Question);
+        EXPECT_EQ(form.isVisible(), !discard);
+        EXPECT_EQ(ReadBranchSettings(home.paths().ConfigFile()).BranchName, QStringLiteral("옛지점"));
+    }
+}
+
+TEST(CodeWindow, AnAddedRowIsConfirmedChosenAndInView) {
+    TempHome home;
+    Store& store = home.CreateStore();
+    for (int day = 1; day <= 28; ++day)
+        store.Append(QStringLiteral("holyday"),
+                     {{QStringLiteral("HolyDate"), QStringLiteral("202601%1").arg(day, 2, 10, QChar(u'0'))},
+                      {QStringLiteral("Content"), QStringLiteral("휴일")}});
+    ScriptedUi ui;
+    CodeTablesDialog form(store, ui, QStringLiteral("1"));
+    form.resize(980, 640);
+    form.show();
+    form.Tabs()->setCurrentWidget(form.Page(QStringLiteral("holyday")));
+    CodeTablePage* days = form.Page(QStringLiteral("holyday"));
+    days->Field(0)->setText(QStringLiteral("2026-12-25")); // as the list shows dates
+    days->Field(1)->setText(QStringLiteral("성탄절"));
+    EXPECT_TRUE(days->OnAddClicked()) << ui.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Information, QStringLiteral("추가되었습니다.")}}));
+    const int row = days->Grid()->currentRow();
+    ASSERT_EQ(row, 28); // last in date order
+    EXPECT_EQ(days->Grid()->item(row, 0)->text(), QStringLiteral("2026-12-25"));
+    const QRect shown = days->Grid()->visualItemRect(days->Grid()->item(row, 0));
+    EXPECT_TRUE(days->Grid()->viewport()->rect().contains(shown)) << shown.y();
+}
+
+TEST(CodeWindow, EditsABankFromItsTabAndKeepsADepositGroup) {
+    TempHome home;
+    Store& store = home.CreateStore();
+    store.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                              {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
+    store.Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                              {QStringLiteral("Company_name"), QStringLiteral("한빛상사")}});
+    store.Append(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0001")},
+                                             {QStringLiteral("Grp_name"), QStringLiteral("정규직")}});
+    store.Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
+                                           {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                                           {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                           {QStringLiteral("Trade_name"), QStringLiteral("급여")}});
+    ScriptedUi ui;
+    CodeTablesDialog form(store, ui, QStringLiteral("1"));
+    QStringList tabs;
+    for (int i = 0; i < form.Tabs()->count(); ++i)
+        tabs << form.Tabs()->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{QStringLiteral("업체"), QStringLiteral("은행"), QStringLiteral("그룹"),
+                                 QStringLiteral("이체구분"), QStringLiteral("휴일"), QStringLiteral("입금그룹")}));
+
+    CodeTablePage* banks = form.Page(QStringLiteral("bankcode"));
+    ASSERT_NE(banks, nullptr);
+    ASSERT_EQ(banks->Grid()->rowCount(), 1);
+    banks->Grid()->setCurrentCell(0, 0);
+    EXPECT_EQ(banks->Field(1)->text(), QStringLiteral("농협"));
+    banks->Field(1)->setText(QStringLiteral("NH농협"));
+    EXPECT_TRUE(banks->OnChangeClicked());
+    EXPECT_EQ(banks->Grid()->item(0, 1)->text(), QStringLiteral("NH농협"));
+
+    form.Tabs()->setCurrentWidget(form.Groups());
+    DepositGroupPage* groups = form.Groups();
+    EXPECT_EQ(groups->Key().kind, QStringLiteral("91"));
+    EXPECT_EQ(groups->Key().gikwan, QStringLiteral("1234567"));
+    const auto edits = groups->findChildren<QLineEdit*>();
+    auto edit = [&](const char* name) { return groups->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    ASSERT_FALSE(edits.isEmpty());
+    edit("Edit1")->setText(QStringLiteral("11"));
+    edit("Edit2")->setText(QStringLiteral("30101234561"));
+    edit("Edit3")->setText(QStringLiteral("1,500,000"));
+    edit("Edit4")->setText(QStringLiteral("김민준"));
+    groups->findChild<QComboBox*>(QStringLiteral("ComboBox4"))->setCurrentIndex(1); // 급여
+    EXPECT_TRUE(groups->OnAddClicked()) << ui.Texts().join(u'\n').toStdString();
+    ASSERT_EQ(groups->Items()->rowCount(), 1);
+    EXPECT_EQ(groups->Items()->item(0, 2)->text(), QStringLiteral("1,500,000"));
+    EXPECT_EQ(groups->Items()->item(0, 6)->text(), QStringLiteral("급여"));
+    const Result history = store.Select(QStringLiteral("select req_cnt, req_amt from hinghis"));
+    ASSERT_EQ(history.Count(), 1);
+    EXPECT_EQ(history.Number(0, u"req_amt"), 1500000.0);
+}
+
+TEST(ResultsButton, AppliesTheChosenFileAndReports) {
+    TempHome home;
+    Store& store = home.CreateStore();
+    store.Append(QStringLiteral("belnorin"), {{QStringLiteral("Trade_dt"), QStringLiteral("20261211")},
+                                              {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                                              {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                              {QStringLiteral("Rcnt"), QStringLiteral("0001")},
+                                              {QStringLiteral("Result_code"), QStringLiteral("98")}});
+    const QString file = home.Path() + QStringLiteral("/result.csv");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(cp949::Encode(QStringLiteral("20261211,91,1234567,1,1,03\r\n")));
+    f.close();
+    ScriptedUi ui;
+    // What the file would change is asked about first; a No writes nothing.
+    ui.ChooseFile(file);
+    ui.Answer(false);
+    EXPECT_FALSE(ApplyResultFile(ui));
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_EQ(ui.Messages()[0].kind, MessageKind::Question);
+    EXPECT_TRUE(ui.Messages()[0].text.contains(QStringLiteral("반영할 의뢰: 1건"))) << ui.Messages()[0].text.toStdString();
+    EXPECT_EQ(store.Select(QStringLiteral("select result_code from belnorin")).Text(0, 0), QStringLiteral("98"));
+
+    ui.Clear();
+    ui.ChooseFile(file);
+    ui.Answer(true);
+    EXPECT_TRUE(ApplyResultFile(ui));
+    ASSERT_EQ(ui.Messages().size(), 2);
+    EXPECT_EQ(ui.Messages()[1].kind, MessageKind::Warning); // the batch has no history row: said so
+    EXPECT_TRUE(ui.Messages()[1].text.startsWith(QStringLiteral("결과 1건 중 1건 반영")))
+        << ui.Messages()[1].text.toStdString();
+    EXPECT_EQ(store.Select(QStringLiteral("select result_code from belnorin")).Text(0, 0), QStringLiteral("03"));
+    ui.ChooseFile(QString());
+    EXPECT_FALSE(ApplyResultFile(ui)); // cancelled: nothing more said
+    EXPECT_EQ(ui.Messages().size(), 2);
+}
+
+} // namespace
