@@ -213,6 +213,8 @@ Q_SIGNALS:
     void CloseRequested();
 
 private:
+    // The list's columns and sort orders (requestlist.cpp).
+    void SetUpLists();
     void SelectTradeKind(int index);
     // The batch the launcher chose (launcherchoice.h), taken once: its kind, date and company
     // preselected when they are still in the lists; otherwise the proposal stands.
