@@ -26,12 +26,7 @@ class BatchesTest : public WorkbenchTest {
 protected:
     void SetUp() override {
         WorkbenchTest::SetUp();
-        Store& s = home.store();
-        Add(s, QStringLiteral("trade"),
-            {{u"Inout_gubun", u"0"},
-             {u"Trade_code", u"93"},
-             {u"Gikwan_code", u"2345678"},
-             {u"Trade_name", u"상여이체"}});
+        AddTransferKind(u"0", u"93", u"2345678", u"상여이체");
     }
 
     void Request(const QString& table, const QString& date, const QString& kind, const QString& gikwan,

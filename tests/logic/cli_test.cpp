@@ -1,5 +1,6 @@
 #include "core/store.h"
 #include "host/cli/commands.h"
+#include "logic/demo_branch_fixture.h"
 #include "support/command_run.h"
 #include "support/temp_home.h"
 
@@ -123,14 +124,12 @@ TEST(CommandLine, UnknownCommandsAndOptionsAreBadArguments) {
 namespace {
 
 // The demo branch, sent headless: the summary on stdout, the path last.
-class SendCommandLine : public ::testing::Test {
+class SendCommandLine : public belnorfb::testing::DemoBranchTest {
 protected:
     void SetUp() override {
-        home = std::make_unique<TempHome>();
-        target = home->Path() + QStringLiteral("/branch");
-        ASSERT_EQ(Command({QStringLiteral("--home"), target, QStringLiteral("demo")}).code, 0);
+        ASSERT_NO_FATAL_FAILURE(DemoBranchTest::SetUp());
         // The demo's open deposit batch: the proposed date of today.
-        std::unique_ptr<Store> s = Store::OpenSqlite(target + QStringLiteral("/belnorfb.sqlite"));
+        std::unique_ptr<Store> s = OpenStore();
         const Result r = s->Select(QStringLiteral("select trade_dt, trade_code, gikwan_code from belnorin where "
                                                   "result_code = '98' order by trade_dt desc limit 1"));
         ASSERT_EQ(r.Count(), 1);
@@ -150,8 +149,7 @@ protected:
                            gikwan} +
                extra;
     }
-    std::unique_ptr<TempHome> home;
-    QString target, date, kind, gikwan;
+    QString date, kind, gikwan;
 };
 
 TEST_F(SendCommandLine, WritesTheFileAndEndsWithItsPath) {

@@ -129,8 +129,7 @@ TEST_F(GroupApply, TheSameGroupTwiceIsRefusedNoAndEmptyListsWriteNothing) {
 }
 
 TEST_F(GroupApply, UnderAnotherKindNothingIsAddedButTheHistoryIsStillRecorded) {
-    Add(home.store(), QStringLiteral("trade"),
-        {{u"Inout_gubun", u"0"}, {u"Trade_code", u"70"}, {u"Gikwan_code", u"1111111"}, {u"Trade_name", u"행정"}});
+    AddTransferKind(u"0", u"70", u"1111111", u"행정");
     WorkbenchController& c = Open();
     c.TradeKindChanged(int(c.TradeCodes.indexOf(QStringLiteral("70"))));
     ui.Clear();

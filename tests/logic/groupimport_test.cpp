@@ -1,9 +1,8 @@
 // Reading a client's text file into the selected withdrawal group.
-#include "core/codec.h"
 #include "logic/groupmanager_fixture.h"
+#include "logic/import_fixture.h"
 #include "workbench/logic/controller.h"
 
-#include <QDir>
 #include <QFile>
 
 using namespace belnorfb;
@@ -22,36 +21,19 @@ class GroupImport : public GroupManagerTest {
 protected:
     void SetUp() override {
         GroupManagerTest::SetUp();
-        // Company 001's layout 01: tab-separated name, amount, bank, account, payer number.
-        home.store().Append(QStringLiteral("ctextread"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
-                                                          {QStringLiteral("Company_name"), QStringLiteral("한빛상사")},
-                                                          {QStringLiteral("Company_select"), QStringLiteral("01")},
-                                                          {QStringLiteral("Special_flag"), QStringLiteral("1")},
-                                                          {QStringLiteral("Name_start"), 0.0},
-                                                          {QStringLiteral("Amount_start"), 1.0},
-                                                          {QStringLiteral("Bank_start"), 2.0},
-                                                          {QStringLiteral("Acc_start"), 3.0},
-                                                          {QStringLiteral("Mgubun_start"), 4.0},
-                                                          {QStringLiteral("Mgubun_size"), 13.0}});
+        // Company 001's layout 01, with a payer number after the account.
+        AddTabLayout(home.store(), {{QStringLiteral("Mgubun_start"), 4.0}, {QStringLiteral("Mgubun_size"), 13.0}});
         Open();
         manager->SetWindows(&windows);
         manager->import.SelectedLayout = QStringLiteral("01");
     }
     QString Write(const QString& text, const QString& name = QStringLiteral("group.txt")) {
-        return WriteBytes(cp949::Encode(text), name);
+        return WriteClientFile(home, text, name);
     }
-    QString WriteBytes(const QByteArray& bytes, const QString& name = QStringLiteral("group.txt")) {
-        QDir().mkpath(home.paths().DataFolder());
-        const QString path = home.paths().DataFolder() + u'/' + name;
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
+    QString WriteBytes(const QByteArray& bytes) {
+        return belnorfb::testing::WriteBytes(home.paths().DataFolder() + QStringLiteral("/group.txt"), bytes);
     }
-    QString ErrorFile() const {
-        QFile f(manager->import.ErrorFilePath);
-        return f.open(QIODevice::ReadOnly) ? cp949::Decode(f.readAll()) : QString();
-    }
+    QString ErrorFile() const { return ReadErrorFile(manager->import.ErrorFilePath); }
     NoWindows windows;
 };
 

@@ -1,13 +1,12 @@
 #pragma once
-// A small branch for the group manager tests: two companies, three banks, two groups and two
-// withdrawal transfer kinds with 7-character institution codes, on a "1" branch.
+// The small branch for the group manager tests: a second group, and two withdrawal transfer
+// kinds with 7-character institution codes beside a deposit one.
 
 #include "common/logic/importrun.h"
 #include "core/store.h"
 #include "groupmanager/logic/groupimport.h"
 #include "groupmanager/logic/messages.h"
-#include "support/scripted_ui.h"
-#include "support/temp_home.h"
+#include "logic/branch_fixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,32 +18,14 @@ inline const QString kGroupAccount11 = QStringLiteral("30101234561");   // bank 
 inline const QString kGroupAccount11b = QStringLiteral("30200000011");  // bank 11
 inline const QString kGroupAccount20 = QStringLiteral("1234567890123"); // bank 20
 
-class GroupManagerTest : public ::testing::Test {
+class GroupManagerTest : public BranchTest {
 protected:
     void SetUp() override {
-        home.WriteConfig(QStringLiteral("[지점]\n지점명=가람지점\n이체암호=4821\nCorvan구분=1\n"));
-        Store& s = home.CreateStore();
-        Add(s, u"customer", {{u"Company_code", u"001"}, {u"Company_name", u"한빛상사"}});
-        Add(s, u"customer", {{u"Company_code", u"002"}, {u"Company_name", u"두리식품"}});
-        Add(s, u"bankcode", {{u"Bank_code", u"11"}, {u"Bank_name", u"농협"}});
-        Add(s, u"bankcode", {{u"Bank_code", u"12"}, {u"Bank_name", u"Corvan회원"}});
-        Add(s, u"bankcode", {{u"Bank_code", u"20"}, {u"Bank_name", u"우리"}});
-        Add(s, u"grpcode", {{u"Grp_code", u"0001"}, {u"Grp_name", u"정규직"}});
-        Add(s, u"grpcode", {{u"Grp_code", u"0002"}, {u"Grp_name", u"계약직"}});
-        Add(s, u"trade",
-            {{u"Inout_gubun", u"1"}, {u"Trade_code", u"92"}, {u"Gikwan_code", u"7654321"}, {u"Trade_name", u"보험료"}});
-        Add(s, u"trade",
-            {{u"Inout_gubun", u"1"}, {u"Trade_code", u"93"}, {u"Gikwan_code", u"7654322"}, {u"Trade_name", u"관리비"}});
-        Add(s, u"trade",
-            {{u"Inout_gubun", u"0"}, {u"Trade_code", u"91"}, {u"Gikwan_code", u"1234567"}, {u"Trade_name", u"급여"}});
-    }
-
-    static void Add(Store& s, const char16_t* table,
-                    std::initializer_list<std::pair<const char16_t*, const char16_t*>> f) {
-        Fields fields;
-        for (const auto& [k, v] : f)
-            fields.append({QString::fromUtf16(k), QString::fromUtf16(v)});
-        s.Append(QString::fromUtf16(table), fields);
+        BranchTest::SetUp();
+        Add(home.store(), QStringLiteral("grpcode"), {{u"Grp_code", u"0002"}, {u"Grp_name", u"계약직"}});
+        AddTransferKind(u"1", u"92", u"7654321", u"보험료");
+        AddTransferKind(u"1", u"93", u"7654322", u"관리비");
+        AddTransferKind(u"0", u"91", u"1234567", u"급여");
     }
 
     // A group manager, not shown yet.
@@ -56,10 +37,7 @@ protected:
     // The group manager shown, its show-sequence messages cleared.
     GroupManagerController& Open() {
         Make();
-        controller->ShowSequence();
-        EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Texts().join(u'\n').toStdString();
-        ui.Clear();
-        return *controller;
+        return ShowQuietly(*controller);
     }
 
     // Types an item into the entry row and saves it into the selected group, answering Yes.
@@ -91,8 +69,6 @@ protected:
         return home.store().Select(QStringLiteral("select * from houtghis order by trade_gubun, grp_code"));
     }
 
-    TempHome home;
-    ScriptedUi ui;
     std::unique_ptr<GroupManager> manager;
     GroupManagerController* controller = nullptr; // manager->controller
 };

@@ -7,11 +7,10 @@
 #include "logic/groupmanager_fixture.h"
 #include "logic/workbench_fixture.h"
 #include "support/command_run.h"
+#include "support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #ifdef Q_OS_UNIX
@@ -22,11 +21,6 @@ using namespace belnorfb;
 using namespace belnorfb::testing;
 
 namespace {
-
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // ---------------------------------------------------------------- store addresses
 
@@ -83,21 +77,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, MistypedStoreAddress,
 TEST(InitCommand, LeavesAnotherProgramsStoreFileAsItIs) {
     TempHome home;
     const QString path = home.paths().StoreFile();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ledger"));
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("create table ledger (day text, amount integer)")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("ledger"));
-    const QByteArray before = Bytes(path);
+    ASSERT_NO_FATAL_FAILURE(ForeignSqlite(path, {QStringLiteral("create table ledger (day text, amount integer)")}));
+    const QByteArray before = ReadBytes(path);
 
     const Outcome r = Command({QStringLiteral("--home"), home.Path(), QStringLiteral("init")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("is not a store of this program"))) << r.err.toStdString();
-    EXPECT_EQ(Bytes(path), before) << "init changed the file (its journal mode, or tables)";
+    EXPECT_EQ(ReadBytes(path), before) << "init changed the file (its journal mode, or tables)";
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
 
     const Outcome send = Command({QStringLiteral("--home"), home.Path(), QStringLiteral("send"),
@@ -137,11 +123,6 @@ TEST_F(SettingsFileInGroupManager, TheGroupManagerNamesTheCause) {
 // ---------------------------------------------------------------- files that hold passwords
 
 #ifdef Q_OS_UNIX
-int Mode(const QString& path) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
-
 class HomeFiles : public ::testing::Test {
 protected:
     void SetUp() override { m_saved = ::umask(0); }
@@ -159,13 +140,13 @@ TEST_F(HomeFiles, ThatHoldPasswordsAreTheirOwnersAlone) {
     f.os = QStringLiteral("0");
     ASSERT_EQ(BranchFormProblem(f), QString());
     SaveBranchForm(home.paths().ConfigFile(), f);
-    EXPECT_EQ(Mode(home.paths().ConfigFile()), 0600) << "branch registration";
+    EXPECT_EQ(FileMode(home.paths().ConfigFile()), 0600) << "branch registration";
 
     const QString demo = home.Path() + QStringLiteral("/demo");
     const Outcome r = Command({QStringLiteral("--home"), demo, QStringLiteral("demo")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(Mode(demo + QStringLiteral("/config.ini")), 0600) << "the demo's settings";
-    EXPECT_EQ(Mode(demo + QStringLiteral("/belnorfb.sqlite")), 0600) << "the store";
+    EXPECT_EQ(FileMode(demo + QStringLiteral("/config.ini")), 0600) << "the demo's settings";
+    EXPECT_EQ(FileMode(demo + QStringLiteral("/belnorfb.sqlite")), 0600) << "the store";
 }
 #endif
 

@@ -1,7 +1,6 @@
 // Converting a client's text file into requests of the batch on screen.
-#include "core/codec.h"
 #include "core/transmission.h"
-#include "logic/workbench_fixture.h"
+#include "logic/import_fixture.h"
 
 #include <QFile>
 
@@ -10,44 +9,12 @@ using namespace belnorfb::testing;
 
 namespace {
 
-class NoWindows final : public WorkbenchWindows {
-public:
-    void ShowTransmissionSummary(const QString&, const QList<CompanySum>&) override {}
-    void ShowErrorText(const QString& path) override { shown << path; }
-    QStringList shown;
-};
-
-class ImportRun : public WorkbenchTest {
+class ImportRun : public TextImportTest {
 protected:
     void SetUp() override {
-        WorkbenchTest::SetUp();
-        // Company 001's layout 01: tab-separated name, amount, bank, account.
-        home.store().Append(QStringLiteral("ctextread"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
-                                                          {QStringLiteral("Company_name"), QStringLiteral("한빛상사")},
-                                                          {QStringLiteral("Company_select"), QStringLiteral("01")},
-                                                          {QStringLiteral("Special_flag"), QStringLiteral("1")},
-                                                          {QStringLiteral("Name_start"), 0.0},
-                                                          {QStringLiteral("Amount_start"), 1.0},
-                                                          {QStringLiteral("Bank_start"), 2.0},
-                                                          {QStringLiteral("Acc_start"), 3.0}});
-        Open();
-        bench->SetWindows(&windows);
-        bench->import.SelectedLayout = QStringLiteral("01");
-        bench->import.PayKind = QStringLiteral("01");
+        TextImportTest::SetUp();
         bench->import.PassbookText = QStringLiteral("12월급여");
     }
-    QString Write(const QString& text) {
-        const QString path = home.paths().DataFolder() + QStringLiteral("/client.txt");
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(cp949::Encode(text));
-        return path;
-    }
-    QString ErrorFile() const {
-        QFile f(bench->import.ErrorFilePath);
-        return f.open(QIODevice::ReadOnly) ? cp949::Decode(f.readAll()) : QString();
-    }
-    NoWindows windows;
 };
 
 TEST_F(ImportRun, StoresGoodLinesRejectsBadOnesAndReadsToTheEnd) {
@@ -153,10 +120,7 @@ TEST_F(ImportRun, RefusalsStoreNothing) {
 // The withdrawal workbench runs the same conversion into its own tables, with its own limit,
 // and keeps a minus sign out of the store as the deposit side does.
 TEST_F(ImportRun, TheWithdrawalSideStoresInItsOwnTablesWithItsOwnLimit) {
-    WorkbenchController& c = Open(Profile::Withdrawal());
-    bench->SetWindows(&windows);
-    bench->import.SelectedLayout = QStringLiteral("01");
-    bench->import.PayKind = QStringLiteral("01");
+    WorkbenchController& c = OpenImport(Profile::Withdrawal());
     ASSERT_EQ(c.SelectedTradeCode, QStringLiteral("92"));
     const QString path = Write(QStringLiteral("홍길동\t20000000\t11\t30101234561\n"   // over the limit at bank 11
                                               "임꺽정\t20000000\t20\t1234567890123\n" // other banks: no limit

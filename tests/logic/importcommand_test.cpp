@@ -1,46 +1,18 @@
 // The import command on the demo branch: what it refuses before anything is stored.
-#include "core/store.h"
-#include "host/cli/commands.h"
-#include "support/command_run.h"
-#include "support/temp_home.h"
+#include "logic/demo_branch_fixture.h"
 
-#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace belnorfb;
-using belnorfb::testing::Command;
+using belnorfb::testing::DemoBranchTest;
 using belnorfb::testing::Outcome;
-using belnorfb::testing::TempHome;
 
 namespace {
 
 // The demo branch is a Corvan구분 "1" branch: passbook texts of up to 12 characters, pay
 // kinds 00, 01 and 06 on the deposit side.
-class ImportChoices : public ::testing::Test {
-protected:
-    void SetUp() override {
-        target = home.Path() + QStringLiteral("/branch");
-        ASSERT_EQ(Run({QStringLiteral("demo")}).code, 0);
-        file = target + QStringLiteral("/data/대성정밀_급여_탭구분.txt");
-        ASSERT_TRUE(QFile::exists(file));
-    }
-    Outcome Run(const QStringList& args) { return Command(QStringList{QStringLiteral("--home"), target} + args); }
-    Outcome Import(const QStringList& choices) {
-        return Run(QStringList{QStringLiteral("import"), QStringLiteral("--date"), QStringLiteral("20301216"),
-                               QStringLiteral("--kind"), QStringLiteral("91"), QStringLiteral("--gikwan"),
-                               QStringLiteral("3512001"), QStringLiteral("--company"), QStringLiteral("002"),
-                               QStringLiteral("--layout"), QStringLiteral("01")} +
-                   choices + QStringList{file});
-    }
-    int Stored() {
-        std::unique_ptr<Store> s = Store::OpenSqlite(target + QStringLiteral("/belnorfb.sqlite"));
-        return int(s->Select(QStringLiteral("select count(*) as n from belnorin where trade_dt = '20301216'"))
-                       .Number(0, u"n"));
-    }
-    TempHome home;
-    QString target, file;
-};
+class ImportChoices : public DemoBranchTest {};
 
 struct RefusedChoice {
     const char* name;
@@ -86,7 +58,7 @@ TEST_F(ImportChoices, WhatTheDialogTakesIsStoredAsGiven) {
     const Outcome r = Import({QStringLiteral("--passbook"), QStringLiteral(" 12월급여 "), QStringLiteral("--pay-kind"),
                               QStringLiteral("06")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    std::unique_ptr<Store> s = Store::OpenSqlite(target + QStringLiteral("/belnorfb.sqlite"));
+    std::unique_ptr<Store> s = OpenStore();
     const Result rows =
         s->Select(QStringLiteral("select distinct payment_no, money_gubun from belnorin where trade_dt = '20301216'"));
     ASSERT_EQ(rows.Count(), 1);
@@ -113,7 +85,7 @@ TEST_F(ImportChoices, AFileThatCannotBeReadIsNamedWithTheReason) {
 // A batch whose numbers are used up takes nothing more, and the run says it was not done.
 TEST_F(ImportChoices, AFullBatchIsNotADoneRun) {
     {
-        std::unique_ptr<Store> s = Store::OpenSqlite(target + QStringLiteral("/belnorfb.sqlite"));
+        std::unique_ptr<Store> s = OpenStore();
         s->Append(QStringLiteral("belnorin"), {{QStringLiteral("Trade_dt"), QStringLiteral("20301216")},
                                                {QStringLiteral("Trade_code"), QStringLiteral("91")},
                                                {QStringLiteral("Gikwan_code"), QStringLiteral("3512001")},
@@ -134,10 +106,7 @@ TEST_F(ImportChoices, AFullBatchIsNotADoneRun) {
 TEST_F(ImportChoices, AClosedOutputDoesNotChangeTheOutcome) {
     QProcess p;
     p.setProgram(QStringLiteral(BELNORFB_PROGRAM));
-    p.setArguments({QStringLiteral("--home"), target, QStringLiteral("import"), QStringLiteral("--date"),
-                    QStringLiteral("20301216"), QStringLiteral("--kind"), QStringLiteral("91"),
-                    QStringLiteral("--gikwan"), QStringLiteral("3512001"), QStringLiteral("--company"),
-                    QStringLiteral("002"), QStringLiteral("--layout"), QStringLiteral("01"), file});
+    p.setArguments(QStringList{QStringLiteral("--home"), target} + ImportArgs());
     p.start();
     ASSERT_TRUE(p.waitForStarted());
     p.closeReadChannel(QProcess::StandardOutput);

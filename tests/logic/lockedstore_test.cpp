@@ -1,9 +1,8 @@
 // A batch longer than one chunk of the list, open on the workbench while another clerk's
 // connection commits: the next run of this workbench waits for the store's lock as usual and
 // goes on, instead of failing at once with "database is locked".
-#include "core/codec.h"
 #include "core/transmission.h"
-#include "logic/workbench_fixture.h"
+#include "logic/import_fixture.h"
 
 #include <QFile>
 
@@ -12,29 +11,10 @@ using namespace belnorfb::testing;
 
 namespace {
 
-class QuietWindows final : public WorkbenchWindows {
-public:
-    void ShowTransmissionSummary(const QString&, const QList<CompanySum>&) override {}
-    void ShowErrorText(const QString&) override {}
-};
-
-class SharedStoreOpenList : public WorkbenchTest {
+class SharedStoreOpenList : public TextImportTest {
 protected:
     void SetUp() override {
-        WorkbenchTest::SetUp();
-        // Company 001's layout 01: tab-separated name, amount, bank, account.
-        home.store().Append(QStringLiteral("ctextread"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
-                                                          {QStringLiteral("Company_name"), QStringLiteral("한빛상사")},
-                                                          {QStringLiteral("Company_select"), QStringLiteral("01")},
-                                                          {QStringLiteral("Special_flag"), QStringLiteral("1")},
-                                                          {QStringLiteral("Name_start"), 0.0},
-                                                          {QStringLiteral("Amount_start"), 1.0},
-                                                          {QStringLiteral("Bank_start"), 2.0},
-                                                          {QStringLiteral("Acc_start"), 3.0}});
-        Open();
-        bench->SetWindows(&windows);
-        bench->import.SelectedLayout = QStringLiteral("01");
-        bench->import.PayKind = QStringLiteral("01");
+        TextImportTest::SetUp();
         other = Store::Open(home.target());
     }
 
@@ -61,16 +41,7 @@ protected:
         tx.Commit();
     }
 
-    QString ClientFile(int lines) {
-        QString text;
-        for (int i = 0; i < lines; ++i)
-            text += QStringLiteral("홍길동\t%1\t11\t%2\r\n").arg(50000 + i).arg(kAccount11);
-        const QString path = home.paths().DataFolder() + QStringLiteral("/client.txt");
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(cp949::Encode(text));
-        return path;
-    }
+    QString ClientFile(int lines) { return Write(GoodLines(lines, 50000)); }
 
     // Another clerk's connection commits something.
     void AnotherClerkCommits(const QString& bankCode) {
@@ -83,7 +54,6 @@ protected:
         ASSERT_TRUE(controller->Requests.canFetchMore());
     }
 
-    QuietWindows windows;
     std::unique_ptr<Store> other;
 };
 

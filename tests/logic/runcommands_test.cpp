@@ -1,48 +1,19 @@
 // The journal on the command line, on the demo branch: the same file refused the second time
 // unless --again, the batch's runs listed, and one import run undone.
-#include "core/store.h"
-#include "host/cli/commands.h"
-#include "support/command_run.h"
-#include "support/temp_home.h"
+#include "logic/demo_branch_fixture.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 #include <ostream>
 
 using namespace belnorfb;
-using belnorfb::testing::Command;
+using belnorfb::testing::DemoBranchTest;
 using belnorfb::testing::Outcome;
-using belnorfb::testing::TempHome;
 
 namespace {
 
-class RunCommands : public ::testing::Test {
+class RunCommands : public DemoBranchTest {
 protected:
-    void SetUp() override {
-        target = home.Path() + QStringLiteral("/branch");
-        ASSERT_EQ(Run({QStringLiteral("demo")}).code, 0);
-        file = target + QStringLiteral("/data/대성정밀_급여_탭구분.txt");
-        ASSERT_TRUE(QFile::exists(file));
-    }
-    Outcome Run(const QStringList& args) { return Command(QStringList{QStringLiteral("--home"), target} + args); }
-    QStringList Batch() const {
-        return {QStringLiteral("--date"), QStringLiteral("20301216"), QStringLiteral("--kind"),
-                QStringLiteral("91"),     QStringLiteral("--gikwan"), QStringLiteral("3512001")};
-    }
-    Outcome Import(const QStringList& more = {}) {
-        return Run(QStringList{QStringLiteral("import")} + Batch() +
-                   QStringList{QStringLiteral("--company"), QStringLiteral("002"), QStringLiteral("--layout"),
-                               QStringLiteral("01")} +
-                   more + QStringList{file});
-    }
     Outcome Runs() { return Run(QStringList{QStringLiteral("runs")} + Batch()); }
-    int Stored() {
-        std::unique_ptr<Store> s = Store::OpenSqlite(target + QStringLiteral("/belnorfb.sqlite"));
-        return int(s->Select(QStringLiteral("select count(*) as n from belnorin where trade_dt = '20301216'"))
-                       .Number(0, u"n"));
-    }
-    TempHome home;
-    QString target, file;
 };
 
 TEST_F(RunCommands, TheSameFileTwiceIsRefusedNamingTheEarlierRunUnlessAgain) {

@@ -1,11 +1,10 @@
 // The journal of runs: what each kind of run leaves there, a client file converted twice only
 // when the clerk says so, the undo of one import run and its refusals, and which request
 // each record of a transmission file carried.
-#include "core/codec.h"
 #include "core/runlog.h"
 #include "groupmanager/logic/groupimport.h"
 #include "host/logic/results.h"
-#include "logic/workbench_fixture.h"
+#include "logic/import_fixture.h"
 #include "workbench/logic/runs.h"
 
 #include <QCryptographicHash>
@@ -18,62 +17,24 @@ using namespace belnorfb::testing;
 
 namespace {
 
-class NoWindows final : public WorkbenchWindows {
-public:
-    void ShowTransmissionSummary(const QString&, const QList<CompanySum>&) override {}
-    void ShowErrorText(const QString&) override {}
-};
-
 QString Sha256(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-class RunJournal : public WorkbenchTest {
+class RunJournal : public TextImportTest {
 protected:
-    void SetUp() override {
-        WorkbenchTest::SetUp();
-        // Company 001's layout 01: tab-separated name, amount, bank, account.
-        home.store().Append(QStringLiteral("ctextread"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
-                                                          {QStringLiteral("Company_name"), QStringLiteral("한빛상사")},
-                                                          {QStringLiteral("Company_select"), QStringLiteral("01")},
-                                                          {QStringLiteral("Special_flag"), QStringLiteral("1")},
-                                                          {QStringLiteral("Name_start"), 0.0},
-                                                          {QStringLiteral("Amount_start"), 1.0},
-                                                          {QStringLiteral("Bank_start"), 2.0},
-                                                          {QStringLiteral("Acc_start"), 3.0}});
-        OpenBench(Profile::Deposit());
-    }
-    void OpenBench(const Profile& profile) {
-        Open(profile);
-        bench->SetWindows(&windows);
-        bench->import.SelectedLayout = QStringLiteral("01");
-        bench->import.PayKind = QStringLiteral("01");
-    }
-    QString Write(const QString& text, const QString& name = QStringLiteral("client.txt")) {
-        const QString path = home.paths().DataFolder() + u'/' + name;
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(cp949::Encode(text));
-        return path;
-    }
-    static QByteArray Bytes(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     // Two good lines and one the account check refuses.
     QString Payroll() {
         return Write(QStringLiteral("홍길동\t50000\t11\t30101234561\n"
                                     "김철수\t70000\t11\t30101234562\n"
                                     "이영희\t30000\t12\t12345678901237\n"));
     }
-    bool Convert(const QString& path) { return bench->import.ConvertTextFile(path, bench->import.NextRcnt()); }
     QList<RunLine> Runs() {
         const Params b = controller->Batch();
         return RunLog::BatchRuns(home.store(), !controller->profile().IsDeposit(), b[0].toString(), b[1].toString(),
                                  b[2].toString());
     }
     int Count(const QString& sql) { return int(home.store().Select(sql).At(0, 0).toDouble()); }
-    NoWindows windows;
 };
 
 // ------------------------------------------------------------------ what each run leaves
@@ -130,13 +91,13 @@ TEST_P(RunJournalLines, EachRunLeavesOneLineInItsTransaction) {
     EXPECT_FALSE(line->user.isEmpty());
     EXPECT_TRUE(QDateTime::fromString(line->started, Qt::ISODate).isValid()) << line->started.toStdString();
     EXPECT_LE(line->started, line->ended);
-    const QString digest = Sha256(Bytes(file));
+    const QString digest = Sha256(ReadBytes(file));
     if (c.kind == runkind::kSend) {
         EXPECT_EQ(line->sendSha, digest);
         EXPECT_EQ(line->sendPath, QDir::toNativeSeparators(file));
     } else {
         EXPECT_EQ(line->fileSha, digest);
-        EXPECT_EQ(line->fileSize, Bytes(file).size());
+        EXPECT_EQ(line->fileSize, ReadBytes(file).size());
         EXPECT_EQ(line->fileName, QFileInfo(file).fileName());
     }
 }
@@ -263,7 +224,7 @@ TEST_F(RunJournal, OnlyAFileThatStoredRowsInThisBatchIsAskedAbout) {
     ASSERT_TRUE(Convert(Write(QStringLiteral("홍길동\t50001\t11\t30101234561\n"), QStringLiteral("other.txt"))));
     // The withdrawal side keeps batches of its own.
     ui.Clear();
-    OpenBench(Profile::Withdrawal());
+    OpenImport(Profile::Withdrawal());
     ASSERT_TRUE(Convert(path));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from belnorout")), 2);
 }

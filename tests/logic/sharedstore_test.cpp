@@ -1,9 +1,8 @@
 // A store shared by several clerks: two clerks adding to one batch at the same moment, and a
 // server that goes away in the middle of an import run.
-#include "core/codec.h"
-#include "logic/workbench_fixture.h"
+#include "logic/import_fixture.h"
 
-#include <QFile>
+#include <array>
 #include <barrier>
 #include <thread>
 
@@ -12,35 +11,41 @@ using namespace belnorfb::testing;
 
 namespace {
 
-class SharedStore : public WorkbenchTest {
+class SharedStore : public TextImportTest {
 protected:
-    void SetUp() override {
-        WorkbenchTest::SetUp();
-        // Company 001's layout 01: tab-separated name, amount, bank, account.
-        home.store().Append(QStringLiteral("ctextread"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
-                                                          {QStringLiteral("Company_name"), QStringLiteral("한빛상사")},
-                                                          {QStringLiteral("Company_select"), QStringLiteral("01")},
-                                                          {QStringLiteral("Special_flag"), QStringLiteral("1")},
-                                                          {QStringLiteral("Name_start"), 0.0},
-                                                          {QStringLiteral("Amount_start"), 1.0},
-                                                          {QStringLiteral("Bank_start"), 2.0},
-                                                          {QStringLiteral("Acc_start"), 3.0}});
-        Open();
-        bench->import.SelectedLayout = QStringLiteral("01");
-        bench->import.PayKind = QStringLiteral("01");
-    }
     // A client file of `lines` good requests, amounts from `firstAmount` up.
-    QString ClientFile(int lines, int firstAmount, const QString& name = QStringLiteral("홍길동")) {
-        QString text;
-        for (int i = 0; i < lines; ++i)
-            text += QStringLiteral("%1\t%2\t11\t%3\r\n").arg(name).arg(firstAmount + i).arg(kAccount11);
-        const QString path = home.paths().DataFolder() + QStringLiteral("/client.txt");
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(cp949::Encode(text));
-        return path;
-    }
+    QString ClientFile(int lines, int firstAmount) { return Write(GoodLines(lines, firstAmount)); }
 };
+
+// A clerk at another desk: a connection of their own to the store, their own dialogs, and the
+// same Friday a minute on.
+struct OtherDesk {
+    explicit OtherDesk(const StoreTarget& target) : store(Store::Open(target)) {}
+    std::unique_ptr<Store> store;
+    ScriptedUi ui;
+    FixedClock clock{QDateTime(kFriday, QTime(9, 31))};
+};
+
+// Two clerks at other desks do `work` at the same moment, each told which of the two they are
+// and given the barrier they meet at; gives what stopped either of them.
+template <class Work> std::array<QString, 2> TwoClerksAtOnce(const StoreTarget& target, Work work) {
+    std::barrier together(2);
+    std::array<QString, 2> problems;
+    const auto clerk = [&](int who) {
+        try {
+            OtherDesk desk(target);
+            work(who, desk, together);
+        } catch (const std::exception& e) {
+            problems[who] = QString::fromUtf8(e.what());
+            together.arrive_and_drop();
+        }
+    };
+    std::thread a(clerk, 0);
+    std::thread b(clerk, 1);
+    a.join();
+    b.join();
+    return problems;
+}
 
 // One clerk imports a file while another types requests into the same batch, each on a
 // connection of their own.
@@ -49,17 +54,15 @@ TEST_F(SharedStore, TwoClerksAddingToOneBatchAtOnceNeverShareANumber) {
     QString typingError;
     std::thread typist([&] {
         try {
-            std::unique_ptr<Store> own = Store::Open(home.target());
-            ScriptedUi otherUi;
-            FixedClock otherClock{QDateTime(kFriday, QTime(9, 31))};
-            WorkbenchController other(Profile::Deposit(), otherUi, otherClock, own.get(), home.paths());
+            OtherDesk desk(home.target());
+            WorkbenchController other(Profile::Deposit(), desk.ui, desk.clock, desk.store.get(), home.paths());
             other.ShowSequence();
             for (int i = 0; i < kTyped; ++i) {
                 other.Entry = {QStringLiteral("12"),    kAccount12, QStringLiteral("김철수"), QString(), QString(),
                                QString::number(100 + i)};
-                otherUi.Answer(true);
+                desk.ui.Answer(true);
                 if (!other.SaveEntry(QString()))
-                    throw std::runtime_error("not saved: " + otherUi.Texts().join(u'\n').toStdString());
+                    throw std::runtime_error("not saved: " + desk.ui.Texts().join(u'\n').toStdString());
                 other.ClearEntryFields();
             }
         } catch (const std::exception& e) {
@@ -85,16 +88,11 @@ TEST_F(SharedStore, TwoClerksAddingToOneBatchAtOnceNeverShareANumber) {
 TEST_F(SharedStore, TwoClerksConvertingOneFileAtOnceConvertItOnce) {
     constexpr int kLines = 40;
     const QString path = ClientFile(kLines, 1000);
-    std::barrier together(2);
     bool converted[2] = {};
     qint64 earlier[2] = {};
-    QString problems[2];
-    const auto clerk = [&](int who) {
-        try {
-            std::unique_ptr<Store> own = Store::Open(home.target());
-            ScriptedUi clerkUi;
-            FixedClock clerkClock{QDateTime(kFriday, QTime(9, 31))};
-            Workbench w(Profile::Deposit(), clerkUi, clerkClock, own.get(), home.paths());
+    const std::array<QString, 2> problems =
+        TwoClerksAtOnce(home.target(), [&](int who, OtherDesk& desk, std::barrier<>& together) {
+            Workbench w(Profile::Deposit(), desk.ui, desk.clock, desk.store.get(), home.paths());
             w.controller.ShowSequence();
             w.import.SelectedLayout = QStringLiteral("01");
             w.import.PayKind = QStringLiteral("01");
@@ -102,15 +100,7 @@ TEST_F(SharedStore, TwoClerksConvertingOneFileAtOnceConvertItOnce) {
             together.arrive_and_wait();
             converted[who] = w.import.ConvertTextFile(path, w.import.NextRcnt());
             earlier[who] = w.import.EarlierRun ? w.import.EarlierRun->id : 0;
-        } catch (const std::exception& e) {
-            problems[who] = QString::fromUtf8(e.what());
-            together.arrive_and_drop();
-        }
-    };
-    std::thread a(clerk, 0);
-    std::thread b(clerk, 1);
-    a.join();
-    b.join();
+        });
     ASSERT_TRUE(problems[0].isEmpty()) << problems[0].toStdString();
     ASSERT_TRUE(problems[1].isEmpty()) << problems[1].toStdString();
     EXPECT_NE(converted[0], converted[1]);
@@ -126,15 +116,10 @@ TEST_F(SharedStore, TwoClerksRecordingANewBatchAtOnceMakeOneHistoryRow) {
     constexpr int kRounds = 30;
     Type(QStringLiteral("11"), kAccount11, QStringLiteral("홍길동"), QStringLiteral("1000"));
     home.store().Exec(QStringLiteral("delete from hinhistory"));
-    std::barrier together(2);
     int rowsAfterRound[kRounds] = {};
-    QString problems[2];
-    const auto clerk = [&](int who) {
-        try {
-            std::unique_ptr<Store> own = Store::Open(home.target());
-            ScriptedUi clerkUi;
-            FixedClock clerkClock{QDateTime(kFriday, QTime(9, 31))};
-            WorkbenchController w(Profile::Deposit(), clerkUi, clerkClock, own.get(), home.paths());
+    const std::array<QString, 2> problems =
+        TwoClerksAtOnce(home.target(), [&](int who, OtherDesk& desk, std::barrier<>& together) {
+            WorkbenchController w(Profile::Deposit(), desk.ui, desk.clock, desk.store.get(), home.paths());
             w.ShowSequence();
             for (int round = 0; round < kRounds; ++round) {
                 together.arrive_and_wait(); // the batch has no history row
@@ -142,19 +127,11 @@ TEST_F(SharedStore, TwoClerksRecordingANewBatchAtOnceMakeOneHistoryRow) {
                 together.arrive_and_wait(); // both have recorded the batch
                 if (who == 0) {
                     rowsAfterRound[round] =
-                        int(own->Select(QStringLiteral("select count(*) as n from hinhistory")).Number(0, u"n"));
-                    own->Exec(QStringLiteral("delete from hinhistory"));
+                        int(desk.store->Select(QStringLiteral("select count(*) as n from hinhistory")).Number(0, u"n"));
+                    desk.store->Exec(QStringLiteral("delete from hinhistory"));
                 }
             }
-        } catch (const std::exception& e) {
-            problems[who] = QString::fromUtf8(e.what());
-            together.arrive_and_drop();
-        }
-    };
-    std::thread a(clerk, 0);
-    std::thread b(clerk, 1);
-    a.join();
-    b.join();
+        });
     ASSERT_TRUE(problems[0].isEmpty()) << problems[0].toStdString();
     ASSERT_TRUE(problems[1].isEmpty()) << problems[1].toStdString();
     for (int round = 0; round < kRounds; ++round)
@@ -180,11 +157,7 @@ TEST_F(SharedStore, AServerGoingAwayMidImportStopsTheRunWholeAndTheWindowGoesOn)
                     .arg(i == 20 ? QStringLiteral("중단") : QStringLiteral("홍길동"))
                     .arg(1000 + i)
                     .arg(kAccount11);
-    const QString path = home.paths().DataFolder() + QStringLiteral("/client.txt");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(cp949::Encode(text));
-    f.close();
+    const QString path = Write(text);
 
     try {
         bench->import.ConvertTextFile(path, bench->import.NextRcnt());

@@ -482,12 +482,7 @@ TEST_F(WorkbenchTest, APickedCompanyRowDoesNotOutliveItsBatch) {
 // The totals are always those of the batch the list shows: moving to another kind shows that
 // kind's figures, not the ones of the kind left.
 TEST_F(WorkbenchTest, TotalsFollowTheKindTheListShows) {
-    Add(home.store(), QStringLiteral("trade"),
-        {{u"Inout_gubun", u"0"},
-         {u"Trade_code", u"93"},
-         {u"Gikwan_code", u"1234568"},
-         {u"Trade_name", u"상여이체"},
-         {u"MoAccount", u"35120012345675"}});
+    AddTransferKind(u"0", u"93", u"1234568", u"상여이체", u"35120012345675");
     WorkbenchController& c = Open();
     const int kind91 = int(c.TradeCodes.indexOf(QStringLiteral("91")));
     const int kind93 = int(c.TradeCodes.indexOf(QStringLiteral("93")));

@@ -1,14 +1,13 @@
 // The embedded store's file: who may read it, files that are not this program's store, and a
 // home or disk that refuses to be written, each told in words the clerk can act on.
 #include "core/store.h"
+#include "support/file_bytes.h"
 #include "support/scratch_disk.h"
 #include "support/temp_home.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -20,36 +19,6 @@ using namespace belnorfb;
 using namespace belnorfb::testing;
 
 namespace {
-
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-int Mode(const QString& path) {
-#ifdef Q_OS_UNIX
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-#else
-    Q_UNUSED(path);
-    return -1;
-#endif
-}
-
-// An SQLite file made by another program, with its own statements.
-void ForeignSqlite(const QString& path, const QStringList& statements) {
-    const QString name = QStringLiteral("foreign-") + path;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        for (const QString& sql : statements)
-            ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
 
 class EmbeddedStore : public ::testing::Test {
 protected:
@@ -70,7 +39,7 @@ TEST_F(EmbeddedStore, ANewStoreAndItsSideFilesAreItsOwnersAloneWhateverTheUmask)
     ::umask(saved);
     s->Append(QStringLiteral("customer"), {{QStringLiteral("Trade_password"), QStringLiteral("4821")}});
     for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
-        EXPECT_EQ(Mode(file), 0600) << file.toStdString();
+        EXPECT_EQ(FileMode(file), 0600) << file.toStdString();
 #endif
 }
 
@@ -85,8 +54,8 @@ TEST_F(EmbeddedStore, AStoreFileThatIsThereKeepsItsMode) {
     Store::CreateSqlite(path).reset(); // init again
     std::unique_ptr<Store> s = Store::OpenSqlite(path);
     s->Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")}});
-    EXPECT_EQ(Mode(path), 0640);
-    EXPECT_EQ(Mode(path + QStringLiteral("-wal")), 0640);
+    EXPECT_EQ(FileMode(path), 0640);
+    EXPECT_EQ(FileMode(path + QStringLiteral("-wal")), 0640);
 #endif
 }
 
@@ -104,7 +73,7 @@ TEST_P(StoreFiles, AreRecognisedBeforeAnythingInThemChanges) {
     TempHome home;
     const QString path = home.paths().StoreFile();
     c.make(path);
-    const QByteArray before = Bytes(path);
+    const QByteArray before = ReadBytes(path);
     try {
         Store::OpenSqlite(path);
         FAIL() << "opened";
@@ -124,7 +93,7 @@ TEST_P(StoreFiles, AreRecognisedBeforeAnythingInThemChanges) {
     } catch (const StoreError& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("not a store of this program"))) << e.what();
     }
-    EXPECT_EQ(Bytes(path), before) << "the file changed";
+    EXPECT_EQ(ReadBytes(path), before) << "the file changed";
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
 }
 
