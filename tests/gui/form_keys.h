@@ -3,7 +3,10 @@
 
 #include "common/windows/mainform.h"
 
+#include "support/scripted_ui.h"
+
 #include <QApplication>
+#include <QTest>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
@@ -22,6 +25,16 @@ inline void Keys(QWidget* w, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(w, &press);
     }
+}
+
+// Shows the window active, as a clerk meets it, and runs its show sequence, which must say
+// nothing.
+inline void ShowActive(MainForm& form, ScriptedUi& ui) {
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.ShowSequence();
+    ASSERT_TRUE(ui.Messages().isEmpty()) << ui.Texts().join(u'\n').toStdString();
 }
 
 } // namespace belnorfb::testing

@@ -4,6 +4,7 @@
 #include "core/store.h"
 #include "form_keys.h"
 #include "groupmanager/windows/groupmanagerform.h"
+#include "support/branch_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
 
@@ -16,37 +17,23 @@
 #include <gtest/gtest.h>
 
 using namespace belnorfb;
+using belnorfb::testing::BranchTest;
 using belnorfb::testing::ControlOf;
 using belnorfb::testing::Keys;
 using belnorfb::testing::ScriptedUi;
+using belnorfb::testing::ShowActive;
 using belnorfb::testing::Shown;
 using belnorfb::testing::TempHome;
 
 namespace {
 
-class GroupManagerWindow : public ::testing::Test {
+class GroupManagerWindow : public BranchTest {
 protected:
     void SetUp() override {
-        home.WriteConfig(QStringLiteral("[지점]\n지점명=가람지점\n이체암호=4821\nCorvan구분=1\n"));
-        Store& s = home.CreateStore();
-        s.Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
-                                              {QStringLiteral("Company_name"), QStringLiteral("한빛상사")}});
-        s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
-                                              {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
-        s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("12")},
-                                              {QStringLiteral("Bank_name"), QStringLiteral("Corvan회원")}});
-        s.Append(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0001")},
-                                             {QStringLiteral("Grp_name"), QStringLiteral("정규직")}});
-        s.Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("1")},
-                                           {QStringLiteral("Trade_code"), QStringLiteral("92")},
-                                           {QStringLiteral("Gikwan_code"), QStringLiteral("7654321")},
-                                           {QStringLiteral("Trade_name"), QStringLiteral("보험료")}});
-        form = std::make_unique<GroupManagerForm>(ui, &s);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        form->ShowSequence();
-        ASSERT_TRUE(ui.Messages().isEmpty()) << ui.Texts().join(u'\n').toStdString();
+        BranchTest::SetUp();
+        AddTransferKind(u"1", u"92", u"7654321", u"보험료");
+        form = std::make_unique<GroupManagerForm>(ui, &home.store());
+        ASSERT_NO_FATAL_FAILURE(ShowActive(*form, ui));
     }
 
     template <typename T> T* Get(const char* name) { return ControlOf<T>(*form, name); }
@@ -58,8 +45,6 @@ protected:
         QTest::keyClick(focus, Qt::Key_Return);
     }
 
-    TempHome home;
-    ScriptedUi ui;
     std::unique_ptr<GroupManagerForm> form;
 };
 
@@ -123,16 +108,7 @@ TEST_F(GroupManagerWindow, AnItemTypedAlongTheEntryRowWithEnterIsSaved) {
 
 // The Delete key on the item grid asks once, and deletes once, wherever the key goes on to.
 TEST_F(GroupManagerWindow, DeleteOnTheItemGridAsksOnce) {
-    for (const char16_t* name : {u"홍길동", u"임꺽정"})
-        home.store().Append(QStringLiteral("houtgdetail"),
-                            {{QStringLiteral("Company_code"), QStringLiteral("001")},
-                             {QStringLiteral("Grp_code"), QStringLiteral("0001")},
-                             {QStringLiteral("Trade_code"), QStringLiteral("92")},
-                             {QStringLiteral("Gikwan_code"), QStringLiteral("7654321")},
-                             {QStringLiteral("Name"), QString::fromUtf16(name)},
-                             {QStringLiteral("Bank_code"), QStringLiteral("11")},
-                             {QStringLiteral("Account_no"), QStringLiteral("30101234561")},
-                             {QStringLiteral("Amount"), 1000.0}});
+    AddGroupItems({u"홍길동", u"임꺽정"});
     form->ShowSequence();
     auto* items = Get<QTableView>("DBGrid1");
     ASSERT_EQ(items->model()->rowCount(), 2);

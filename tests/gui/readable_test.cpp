@@ -5,6 +5,7 @@
 #include "core/store.h"
 #include "form_keys.h"
 #include "groupmanager/windows/groupmanagerform.h"
+#include "support/branch_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
 #include "workbench/windows/depositform.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 using namespace belnorfb;
+using belnorfb::testing::BranchTest;
 using belnorfb::testing::ControlOf;
 using belnorfb::testing::ScriptedUi;
 using belnorfb::testing::TempHome;
@@ -41,25 +43,13 @@ bool Holds(QTableView* grid, const QString& title, const QString& text) {
     return grid->columnWidth(ColumnOf(grid, title)) >= QFontMetrics(grid->font()).horizontalAdvance(text) + 4;
 }
 
-class ReadableWindows : public ::testing::Test {
+class ReadableWindows : public BranchTest {
 protected:
     void SetUp() override {
-        home.WriteConfig(QStringLiteral("[지점]\n지점명=가람지점\n이체암호=4821\nCorvan구분=1\n"));
-        Store& s = home.CreateStore();
-        s.Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
-                                              {QStringLiteral("Company_name"), QStringLiteral("한빛상사")}});
-        s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
-                                              {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
-        s.Append(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0001")},
-                                             {QStringLiteral("Grp_name"), QStringLiteral("정규직")}});
-        for (const char16_t* kind : {u"0", u"1"})
-            s.Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QString::fromUtf16(kind)},
-                                               {QStringLiteral("Trade_code"), QStringLiteral("92")},
-                                               {QStringLiteral("Gikwan_code"), QStringLiteral("7654321")},
-                                               {QStringLiteral("Trade_name"), QStringLiteral("보험료")}});
+        BranchTest::SetUp();
+        AddTransferKind(u"0", u"92", u"7654321", u"보험료");
+        AddTransferKind(u"1", u"92", u"7654321", u"보험료");
     }
-    TempHome home;
-    ScriptedUi ui;
     FixedClock clock{QDateTime(QDate(2026, 12, 11), QTime(9, 0))};
 };
 
@@ -94,16 +84,7 @@ TEST_F(ReadableWindows, AWidthTheClerkDragsIsKeptForTheNextWindow) {
 }
 
 TEST_F(ReadableWindows, TheGroupManagersGridsAndNavigators) {
-    for (const char16_t* name : {u"홍길동", u"임꺽정", u"이영희"})
-        home.store().Append(QStringLiteral("houtgdetail"),
-                            {{QStringLiteral("Company_code"), QStringLiteral("001")},
-                             {QStringLiteral("Grp_code"), QStringLiteral("0001")},
-                             {QStringLiteral("Trade_code"), QStringLiteral("92")},
-                             {QStringLiteral("Gikwan_code"), QStringLiteral("7654321")},
-                             {QStringLiteral("Name"), QString::fromUtf16(name)},
-                             {QStringLiteral("Bank_code"), QStringLiteral("11")},
-                             {QStringLiteral("Account_no"), QStringLiteral("30101234561")},
-                             {QStringLiteral("Amount"), 1000.0}});
+    AddGroupItems({u"홍길동", u"임꺽정", u"이영희"});
     GroupManagerForm form(ui, &home.store());
     form.resize(1366, 768);
     form.show();

@@ -4,6 +4,7 @@
 #include "core/codec.h"
 #include "core/runlog.h"
 #include "core/store.h"
+#include "support/branch_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
 #include "workbench/windows/runsdialog.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace belnorfb;
+using belnorfb::testing::BranchTest;
 using belnorfb::testing::ScriptedUi;
 using belnorfb::testing::TempHome;
 
@@ -49,7 +51,9 @@ TEST(ErrorTextWindow, NumbersItsLinesBesideThemAndLeavesTheTextAsItIs) {
     EXPECT_GE(w.textBox()->viewport()->geometry().left(), numbers->width());
 }
 
-TEST(RunsWindow, ListsTheRowsAndUndoesTheSelectedOne) {
+class RunsWindow : public BranchTest {};
+
+TEST_F(RunsWindow, ListsTheRowsAndUndoesTheSelectedOne) {
     const QList<QStringList> rows{{QStringLiteral("1"), QStringLiteral("import"), QStringLiteral("2026-12-11T09:30:00"),
                                    QStringLiteral("a.txt"), QStringLiteral("28"), QStringLiteral("0"),
                                    QStringLiteral("clerk")},
@@ -73,18 +77,9 @@ TEST(RunsWindow, ListsTheRowsAndUndoesTheSelectedOne) {
 
 // 작업내역 beside the totals opens the batch's runs; 변환취소 there, answered Yes, takes the
 // import's requests out of the batch and the workbench shows it.
-TEST(RunsWindow, OpensFromTheWorkbenchAndUndoesAnImport) {
-    TempHome home;
-    home.WriteConfig(QStringLiteral("[지점]\n지점명=가람지점\n이체암호=4821\nCorvan구분=1\n"));
-    Store& s = home.CreateStore();
-    s.Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
-                                          {QStringLiteral("Company_name"), QStringLiteral("상사")}});
-    s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
-                                          {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
-    s.Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
-                                       {QStringLiteral("Trade_code"), QStringLiteral("91")},
-                                       {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
-                                       {QStringLiteral("Trade_name"), QStringLiteral("급여이체")}});
+TEST_F(RunsWindow, OpensFromTheWorkbenchAndUndoesAnImport) {
+    AddTransferKind(u"0", u"91", u"1234567", u"급여이체");
+    Store& s = home.store();
     // What an import of one line leaves: the request, the history row and the journal line.
     {
         Transaction tx(s);
@@ -117,7 +112,6 @@ TEST(RunsWindow, OpensFromTheWorkbenchAndUndoesAnImport) {
         RunLog::Write(s, line);
         tx.Commit();
     }
-    ScriptedUi ui;
     FixedClock clock{QDateTime(QDate(2026, 12, 11), QTime(9, 0))};
     DepositForm form(ui, clock, &s);
     form.show();

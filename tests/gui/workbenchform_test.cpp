@@ -10,6 +10,7 @@
 #include "core/codec.h"
 #include "core/store.h"
 #include "form_keys.h"
+#include "support/branch_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
 #include "workbench/windows/depositform.h"
@@ -28,38 +29,23 @@
 #include <gtest/gtest.h>
 
 using namespace belnorfb;
+using belnorfb::testing::BranchTest;
 using belnorfb::testing::ControlOf;
 using belnorfb::testing::Keys;
 using belnorfb::testing::ScriptedUi;
+using belnorfb::testing::ShowActive;
 using belnorfb::testing::Shown;
 using belnorfb::testing::TempHome;
 
 namespace {
 
-class WorkbenchWindow : public ::testing::Test {
+class WorkbenchWindow : public BranchTest {
 protected:
     void SetUp() override {
-        home.WriteConfig(QStringLiteral("[지점]\n지점명=가람지점\n이체암호=4821\nCorvan구분=1\n"));
-        Store& s = home.CreateStore();
-        const QStringList companies{QStringLiteral("001"), QStringLiteral("002")};
-        for (const QString& code : companies)
-            s.Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), code},
-                                                  {QStringLiteral("Company_name"), QStringLiteral("상사") + code}});
-        s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
-                                              {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
-        s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("12")},
-                                              {QStringLiteral("Bank_name"), QStringLiteral("Corvan회원")}});
-        s.Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
-                                           {QStringLiteral("Trade_code"), QStringLiteral("91")},
-                                           {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
-                                           {QStringLiteral("Trade_name"), QStringLiteral("급여이체")},
-                                           {QStringLiteral("MoAccount"), QStringLiteral("35120012345675")}});
-        form = std::make_unique<DepositForm>(ui, clock, &s);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        form->ShowSequence();
-        ASSERT_TRUE(ui.Messages().isEmpty()) << ui.Texts().join(u'\n').toStdString();
+        BranchTest::SetUp();
+        AddTransferKind(u"0", u"91", u"1234567", u"급여이체", u"35120012345675");
+        form = std::make_unique<DepositForm>(ui, clock, &home.store());
+        ASSERT_NO_FATAL_FAILURE(ShowActive(*form, ui));
     }
 
     template <typename T> T* Get(const char* name) { return ControlOf<T>(*form, name); }
@@ -75,8 +61,6 @@ protected:
 
     Result Rows() { return home.store().Select(QStringLiteral("select * from belnorin order by rcnt")); }
 
-    TempHome home;
-    ScriptedUi ui;
     FixedClock clock{QDateTime(QDate(2026, 12, 11), QTime(9, 0))};
     std::unique_ptr<DepositForm> form;
 };
@@ -169,7 +153,7 @@ TEST_F(WorkbenchWindow, ARowIsLoadedCorrectedAndDeletedFromTheGrids) {
     QTest::mouseClick(Get<QWidget>("BitBtn3"), Qt::LeftButton);
     EXPECT_EQ(ui.Messages(),
               (QList<Shown>{{MessageKind::Question, QStringLiteral("선택된 거래처 전체자료를 삭제하시겠습니까?\n\n"
-                                                                   "거래처: 상사001\n이체일자: 2026-12-14")},
+                                                                   "거래처: 한빛상사\n이체일자: 2026-12-14")},
                             {MessageKind::Information, QStringLiteral("삭제되었습니다.")}}));
     EXPECT_EQ(Rows().Count(), 0);
 }
@@ -195,7 +179,7 @@ TEST_F(WorkbenchWindow, TheTransmissionButtonWritesTheFileAndShowsTheSummary) {
     });
     QTest::mouseClick(Get<QWidget>("BitBtn7"), Qt::LeftButton);
     EXPECT_EQ(caption, QStringLiteral("이체자료 생성 세부 내역"));
-    EXPECT_EQ(summary, (QStringList{QStringLiteral("상사001"), QStringLiteral("1"), QStringLiteral("1,500,000")}));
+    EXPECT_EQ(summary, (QStringList{QStringLiteral("한빛상사"), QStringLiteral("1"), QStringLiteral("1,500,000")}));
     const QString path = home.Path() + QStringLiteral("/send/202612/14/1234567.Dat");
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(ui.Messages().last(), (Shown{MessageKind::Information, QStringLiteral("송신파일(") + path +
@@ -204,7 +188,7 @@ TEST_F(WorkbenchWindow, TheTransmissionButtonWritesTheFileAndShowsTheSummary) {
 
 TEST_F(WorkbenchWindow, AFileIsImportedThroughTheLayoutEditorAndThePayKindDialog) {
     home.store().Append(QStringLiteral("ctextread"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
-                                                      {QStringLiteral("Company_name"), QStringLiteral("상사001")},
+                                                      {QStringLiteral("Company_name"), QStringLiteral("한빛상사")},
                                                       {QStringLiteral("Company_select"), QStringLiteral("01")},
                                                       {QStringLiteral("Company_content"), QStringLiteral("월급")},
                                                       {QStringLiteral("Special_flag"), QStringLiteral("1")},
@@ -360,8 +344,8 @@ TEST_F(WorkbenchWindow, ADoubleClickedGroupIsAddedAndTheWindowCloses) {
         return window->result();
     });
     QTest::mouseClick(Get<QWidget>("BitBtn8"), Qt::LeftButton);
-    EXPECT_EQ(shown, (QStringList{QString(), QStringLiteral("상사002"), QStringLiteral("대량입금"), QStringLiteral("1"),
-                                  QStringLiteral("50,000")}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("정규직"), QStringLiteral("두리식품"), QStringLiteral("대량입금"),
+                                  QStringLiteral("1"), QStringLiteral("50,000")}));
     EXPECT_TRUE(closed);
     EXPECT_EQ(ui.Texts().value(1), QStringLiteral("그룹자료 추가 완료 되었습니다."));
     EXPECT_EQ(Rows().Count(), 1);

@@ -6,7 +6,7 @@
 #include "core/store.h"
 #include "groupmanager/logic/groupimport.h"
 #include "groupmanager/logic/messages.h"
-#include "logic/branch_fixture.h"
+#include "support/branch_fixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>

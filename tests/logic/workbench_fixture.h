@@ -5,7 +5,7 @@
 #include "common/logic/importrun.h"
 #include "core/clock.h"
 #include "core/store.h"
-#include "logic/branch_fixture.h"
+#include "support/branch_fixture.h"
 #include "workbench/logic/messages.h"
 #include "workbench/logic/windows.h"
 #include "workbench/logic/workbench.h"

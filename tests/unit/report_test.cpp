@@ -4,11 +4,13 @@
 #include "core/report.h"
 #include "core/requestreport.h"
 #include "core/store.h"
+#include "support/branch_fixture.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
 
 using namespace belnorfb;
+using belnorfb::testing::BranchTest;
 using belnorfb::testing::StoresOnServer;
 using belnorfb::testing::TempHome;
 
@@ -116,18 +118,11 @@ TEST(Pages, AReportWithoutBandsHasItsFirstPageAndAnOversizedBandIsNotLooped) {
 
 // ---------------------------------------------------------------- the request report
 
-class RequestReport : public ::testing::Test {
+class RequestReport : public BranchTest {
 protected:
     void SetUp() override {
-        Store& s = home.CreateStore();
-        s.Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
-                                              {QStringLiteral("Company_name"), QStringLiteral("한빛상사")}});
-        s.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
-                                              {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
-        s.Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
-                                           {QStringLiteral("Trade_code"), QStringLiteral("91")},
-                                           {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
-                                           {QStringLiteral("Trade_name"), QStringLiteral("급여이체")}});
+        BranchTest::SetUp();
+        AddTransferKind(u"0", u"91", u"1234567", u"급여이체");
         options.tradeCode = QStringLiteral("91");
         options.gikwanCode = QStringLiteral("1234567");
         options.transferDate = QStringLiteral("20261214");
@@ -176,7 +171,6 @@ protected:
         }
         return lines;
     }
-    TempHome home;
     RequestReportOptions options;
     report::PageList pages;
 };

@@ -48,6 +48,21 @@ protected:
         home.store().Append(QStringLiteral("trade"), fields);
     }
 
+    // Items of group 0001 of company 001 under the withdrawal kind 92 (7654321), one a name,
+    // each of 1,000 to a bank 11 account.
+    void AddGroupItems(std::initializer_list<const char16_t*> names) {
+        for (const char16_t* name : names)
+            home.store().Append(QStringLiteral("houtgdetail"),
+                                {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                 {QStringLiteral("Grp_code"), QStringLiteral("0001")},
+                                 {QStringLiteral("Trade_code"), QStringLiteral("92")},
+                                 {QStringLiteral("Gikwan_code"), QStringLiteral("7654321")},
+                                 {QStringLiteral("Name"), QString::fromUtf16(name)},
+                                 {QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                 {QStringLiteral("Account_no"), QStringLiteral("30101234561")},
+                                 {QStringLiteral("Amount"), 1000.0}});
+    }
+
     // Runs a window's show sequence, which must say nothing, and clears the messages.
     template <class Controller> Controller& ShowQuietly(Controller& c) {
         c.ShowSequence();
