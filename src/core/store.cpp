@@ -2,6 +2,7 @@
 
 #include "core/codec.h"
 #include "core/paths.h"
+#include "core/settings.h"
 
 #include <algorithm>
 
@@ -531,38 +532,6 @@ QString StoreTarget::Display() const {
     return QStringLiteral("%1:%2/%3").arg(host).arg(port).arg(database);
 }
 
-namespace {
-
-// The value of `key` in `section` of an INI file, exactly as it stands after its '=' to the
-// end of its line: a password may hold ; , \ " and blanks at its ends, which a general INI
-// reader takes for syntax. Null when the key is not there.
-QString RawIniValue(const QByteArray& bytes, const QString& section, const QString& key) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (text.startsWith(QChar(0xfeff)))
-        text.remove(0, 1);
-    QString current;
-    for (QString line : text.split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#'))
-            continue;
-        if (trimmed.startsWith(u'[') && trimmed.contains(u']')) {
-            current = trimmed.mid(1, trimmed.indexOf(u']') - 1).trimmed();
-            continue;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0 || current.compare(section, Qt::CaseInsensitive) != 0)
-            continue;
-        if (line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1);
-    }
-    return {};
-}
-
-} // namespace
-
 StoreTarget Store::Target() {
     const QString env = qEnvironmentVariable("BELNORFB_STORE");
     if (!env.isEmpty()) {
@@ -581,8 +550,9 @@ StoreTarget Store::Target() {
         if (!iniInfo.isFile() || !file.open(QIODevice::ReadOnly))
             throw StoreError("cannot read " + QDir::toNativeSeparators(ini).toStdString() + ": " +
                              (iniInfo.isFile() ? file.errorString().toStdString() : std::string("not a file")));
-        const QByteArray bytes = file.readAll();
-        const QString url = RawIniValue(bytes, QStringLiteral("store"), QStringLiteral("url")).trimmed();
+        // Values as written: a password may hold ; , \ " and blanks at its ends.
+        const IniFile store = IniFile::Parse(file.readAll(), IniFile::Form::Utf8);
+        const QString url = store.RawValue(QStringLiteral("store"), QStringLiteral("url")).trimmed();
         if (!url.isEmpty()) {
             StoreTarget t;
             try {
@@ -590,7 +560,7 @@ StoreTarget Store::Target() {
             } catch (const StoreError& e) {
                 throw StoreError(std::string(e.what()) + " [" + QDir::toNativeSeparators(ini).toStdString() + "]");
             }
-            const QString password = RawIniValue(bytes, QStringLiteral("store"), QStringLiteral("password"));
+            const QString password = store.RawValue(QStringLiteral("store"), QStringLiteral("password"));
             if (t.password.isEmpty() && !password.isEmpty())
                 t.password = password;
             return t;
