@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace belnorfb {
 
@@ -42,7 +44,8 @@ QString Redacted(const QString& text) {
     return prefix + QStringLiteral("...") + rest.mid(end);
 }
 
-// Percent-decoding that refuses a % without two hexadecimal digits after it.
+// Percent-decoding that refuses a % without two hexadecimal digits after it, and bytes that
+// are not UTF-8.
 bool PercentDecode(QStringView in, QString* out) {
     QByteArray bytes;
     for (qsizetype i = 0; i < in.size(); ++i) {
@@ -82,38 +85,37 @@ StoreTarget StoreTarget::Parse(const QString& text) {
                           "; the form is postgresql://user@host:port/dbname");
     };
     const QString s = text.trimmed();
-    QString rest;
-    for (const QString& scheme : {QStringLiteral("postgresql://"), QStringLiteral("postgres://")})
-        if (rest.isNull() && s.startsWith(scheme, Qt::CaseInsensitive))
-            rest = s.mid(scheme.size());
-    if (rest.isNull())
+    // QUrl splits the address into its parts, tolerantly: a strict reading refuses a password
+    // of ^ [ ] " and other characters the server takes. It would mend a % without two
+    // hexadecimal digits and decode the others by rules of its own: with each % read as
+    // itself, the parts come out as written, and the store decodes them below.
+    const QUrl url(QString(s).replace(u'%', QStringLiteral("%25")), QUrl::TolerantMode);
+    const QString scheme = url.scheme(); // in lower case
+    // QUrl also reads "postgresql:/host" and "postgresql:host".
+    if ((scheme != QStringLiteral("postgresql") && scheme != QStringLiteral("postgres")) ||
+        !QStringView(s).sliced(scheme.size()).startsWith(u"://"))
         throw refuse(s.contains(u':')
                          ? QStringLiteral("it must begin with postgresql://")
                          : QStringLiteral("it must begin with postgresql:// (a store file whose name "
                                           "begins with postgres is named with its folder: ./postgres...)"));
+    // QUrl would take a # for the start of a fragment, and mend a blank.
+    const QStringView rest = QStringView(s).sliced(scheme.size() + 3);
     for (QChar c : rest)
         if (c.unicode() <= 0x20 || c.unicode() == 0x7f || c == u'#')
             throw refuse(QStringLiteral("it holds a blank, a control character or a #"));
-
-    const qsizetype slash = rest.indexOf(u'/');
-    const qsizetype question = rest.indexOf(u'?');
-    if (slash < 0 || (question >= 0 && question < slash))
+    if (url.path().isEmpty())
         throw refuse(QStringLiteral("it names no database"));
-    const QString authority = rest.left(slash);
-    const QString path = rest.mid(slash + 1).section(u'?', 0, 0);
-    const QString query = rest.mid(slash + 1).section(u'?', 1);
 
-    QString hostPort = authority;
-    if (authority.contains(u'@')) {
-        if (authority.count(u'@') > 1)
-            throw refuse(QStringLiteral("an @ in the user name or password is written %40"));
-        const QString userInfo = authority.section(u'@', 0, 0);
-        hostPort = authority.section(u'@', 1);
-        const qsizetype colon = userInfo.indexOf(u':');
-        if (!PercentDecode(QStringView(userInfo).left(colon < 0 ? userInfo.size() : colon), &t.user) ||
-            (colon >= 0 && !PercentDecode(QStringView(userInfo).mid(colon + 1), &t.password)))
-            throw refuse(QStringLiteral("a % in the user name or password is not followed by two hexadecimal digits"));
-    }
+    // The host and port are read as written: QUrl puts a host name in lower case, writes an
+    // address in a form of its own (127.1 as 127.0.0.1), refuses some hosts the server takes,
+    // and takes a second @ for part of the host.
+    const QStringView authority = rest.first(rest.indexOf(u'/'));
+    if (authority.count(u'@') > 1)
+        throw refuse(QStringLiteral("an @ in the user name or password is written %40"));
+    if (!PercentDecode(url.userName(QUrl::FullyDecoded), &t.user) ||
+        !PercentDecode(url.password(QUrl::FullyDecoded), &t.password))
+        throw refuse(QStringLiteral("a % in the user name or password is not followed by two hexadecimal digits"));
+    const QString hostPort = authority.sliced(authority.indexOf(u'@') + 1).toString();
     static const QRegularExpression hostForm(
         QStringLiteral("^(?:\\[([0-9A-Fa-f:.]+)\\]|([A-Za-z0-9._-]+))(?::([0-9]*))?$"));
     const QRegularExpressionMatch m = hostForm.match(hostPort);
@@ -128,18 +130,20 @@ StoreTarget StoreTarget::Parse(const QString& text) {
         if (!ok || m.captured(3).size() > 5 || t.port < 1 || t.port > 65535)
             throw refuse(QStringLiteral("the port is not a number from 1 to 65535"));
     }
-    if (!PercentDecode(path, &t.database))
+
+    if (!PercentDecode(url.path(QUrl::FullyDecoded).sliced(1), &t.database))
         throw refuse(QStringLiteral("a % in the database name is not followed by two hexadecimal digits"));
     if (t.database.isEmpty() || t.database.contains(u'/'))
         throw refuse(QStringLiteral("it names no database"));
     static const QRegularExpression plainKey(QStringLiteral("^[a-z_]+$"));
-    for (const QString& item : query.split(u'&', Qt::SkipEmptyParts)) {
-        const QString key = item.section(u'=', 0, 0);
+    for (const auto& [key, written] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        if (key.isEmpty() && written.isNull())
+            continue; // nothing between two &
         QString value;
         if (!plainKey.match(key).hasMatch() || key == QStringLiteral("password"))
             throw refuse(QStringLiteral("it has a setting the store does not take: ") +
                          (plainKey.match(key).hasMatch() ? key : QStringLiteral("(a key of other characters)")));
-        if (!PercentDecode(item.section(u'=', 1), &value))
+        if (!PercentDecode(written, &value))
             throw refuse(QStringLiteral("a % in the setting %1 is not followed by two hexadecimal digits").arg(key));
         t.settings.append({key, value});
     }
