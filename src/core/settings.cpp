@@ -23,31 +23,47 @@ QString Unquote(const QString& v) {
         return v.mid(1, v.size() - 2);
     return v;
 }
+
+// UTF-8 text without its byte order mark; bytes that are not UTF-8 read as U+FFFD.
+QString Utf8Text(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (text.startsWith(QChar(0xfeff)))
+        text.remove(0, 1);
+    return text;
+}
 } // namespace
 
 QString BranchBankCode(const QString& corvanGubun) {
     return corvanGubun == QStringLiteral("0") ? QStringLiteral("11") : QStringLiteral("12");
 }
 
-IniFile IniFile::Parse(const QByteArray& bytes) {
+IniFile IniFile::Parse(const QByteArray& bytes, Form form) {
     IniFile ini;
-    const QString text = cp949::Decode(bytes);
+    const QString text = form == Form::Utf8 ? Utf8Text(bytes) : cp949::Decode(bytes);
     Section* current = nullptr;
-    for (QStringView raw : QStringView(text).split(u'\n')) {
-        QStringView line = raw.trimmed();
+    for (QStringView whole : QStringView(text).split(u'\n')) {
+        if (whole.endsWith(u'\r'))
+            whole.chop(1);
+        const QStringView line = whole.trimmed();
         if (line.isEmpty() || line.front() == u';')
             continue;
-        if (line.front() == u'[') {
-            const qsizetype close = line.indexOf(u']');
+        const qsizetype close = line.indexOf(u']');
+        if (line.front() == u'[' && (close >= 0 || form == Form::Cp949)) {
             const QString name = (close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed().toString();
-            ini.m_sections.append(Section{name, {}});
-            current = &ini.m_sections.last();
+            if (form == Form::Utf8) {
+                current = &ini.Named(name);
+            } else {
+                ini.m_sections.append(Section{name, {}});
+                current = &ini.m_sections.last();
+            }
             continue;
         }
-        const qsizetype eq = line.indexOf(u'=');
+        const qsizetype eq = whole.indexOf(u'=');
         if (!current || eq < 0)
             continue;
-        current->entries.append({line.left(eq).trimmed().toString(), Unquote(line.mid(eq + 1).trimmed().toString())});
+        const QString raw = whole.mid(eq + 1).toString();
+        current->entries.append({whole.left(eq).trimmed().toString(), Unquote(raw.trimmed()), raw});
     }
     return ini;
 }
@@ -69,41 +85,50 @@ const IniFile::Section* IniFile::Find(const QString& section) const {
     return nullptr;
 }
 
-QString IniFile::Value(const QString& section, const QString& key) const {
+const IniFile::Entry* IniFile::Find(const QString& section, const QString& key) const {
     const Section* s = Find(section);
     if (!s)
-        return {};
-    for (const auto& [k, v] : s->entries)
-        if (SameName(k, key))
-            return v;
-    return {};
+        return nullptr;
+    for (const Entry& e : s->entries)
+        if (SameName(e.key, key))
+            return &e;
+    return nullptr;
+}
+
+QString IniFile::Value(const QString& section, const QString& key) const {
+    const Entry* e = Find(section, key);
+    return e ? e->value : QString();
+}
+
+QString IniFile::RawValue(const QString& section, const QString& key) const {
+    const Entry* e = Find(section, key);
+    return e ? e->raw : QString();
+}
+
+IniFile::Section& IniFile::Named(const QString& section) {
+    for (Section& s : m_sections)
+        if (SameName(s.name, section))
+            return s;
+    m_sections.append(Section{section, {}});
+    return m_sections.last();
 }
 
 void IniFile::SetValue(const QString& section, const QString& key, const QString& value) {
-    Section* target = nullptr;
-    for (Section& s : m_sections)
-        if (SameName(s.name, section)) {
-            target = &s;
-            break;
-        }
-    if (!target) {
-        m_sections.append(Section{section, {}});
-        target = &m_sections.last();
-    }
-    for (auto& entry : target->entries)
-        if (SameName(entry.first, key)) {
-            entry.second = value;
+    Section& target = Named(section);
+    for (Entry& entry : target.entries)
+        if (SameName(entry.key, key)) {
+            entry.value = entry.raw = value;
             return;
         }
-    target->entries.append({key, value});
+    target.entries.append({key, value, value});
 }
 
 QByteArray IniFile::ToBytes() const {
     QString text;
     for (const Section& s : m_sections) {
         text += u'[' + s.name + QStringLiteral("]\r\n");
-        for (const auto& [k, v] : s.entries)
-            text += k + u'=' + v + QStringLiteral("\r\n");
+        for (const Entry& e : s.entries)
+            text += e.key + u'=' + e.value + QStringLiteral("\r\n");
         text += QStringLiteral("\r\n");
     }
     return cp949::Encode(text);

@@ -50,12 +50,21 @@ QString ReadOsSetting(const QString& configFile);
 // ASCII case, as the Windows profile functions do; the first section or key of a name wins.
 class IniFile {
 public:
+    // How a file is written. config.ini is in code page 949 and read as the Windows profile
+    // functions read it. store.ini is in UTF-8 (a byte order mark allowed); there a [ without
+    // its ] begins no section, and a section named again goes on with the first.
+    enum class Form { Cp949, Utf8 };
+
     // Reads the file; a missing or unreadable file, or one that is no regular file, gives an
     // empty IniFile. Bytes that are not code page 949 are decoded as far as they go.
     static IniFile Load(const QString& path);
-    static IniFile Parse(const QByteArray& bytes);
+    static IniFile Parse(const QByteArray& bytes, Form form = Form::Cp949);
 
+    // The value without the blanks at its ends and one pair of matching quotes around it.
     QString Value(const QString& section, const QString& key) const;
+    // The value exactly as it stands after its '=' to the end of its line, for a value that
+    // may hold ; , \ " and blanks at its ends (a password). Null when the key is not there.
+    QString RawValue(const QString& section, const QString& key) const;
     void SetValue(const QString& section, const QString& key, const QString& value);
 
     QByteArray ToBytes() const; // code page 949, CR LF line ends
@@ -63,11 +72,19 @@ public:
     void Save(const QString& path) const;
 
 private:
+    struct Entry {
+        QString key;
+        QString value;
+        QString raw; // as written
+    };
     struct Section {
         QString name;
-        QList<QPair<QString, QString>> entries;
+        QList<Entry> entries;
     };
     const Section* Find(const QString& section) const;
+    const Entry* Find(const QString& section, const QString& key) const;
+    // The first section of that name, added at the end when there is none.
+    Section& Named(const QString& section);
     QList<Section> m_sections;
 };
 

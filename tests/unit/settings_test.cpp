@@ -124,6 +124,36 @@ TEST(BranchSettingsFile, FirstSectionAndKeyOfANameWin) {
     EXPECT_EQ(ini.Value(ini::kBranchSection, ini::kBranchName), QStringLiteral("첫째"));
 }
 
+struct IniFormCase {
+    const char* name;
+    QByteArray bytes;
+    IniFile::Form form;
+    QString url; // [store] url as written; null when not there
+};
+
+class IniForms : public ::testing::TestWithParam<IniFormCase> {};
+
+// store.ini is UTF-8, where a [ without its ] begins no section and a section named again goes
+// on with the first; config.ini is read as the profile functions read it.
+TEST_P(IniForms, FindTheValueAsTheFileIsWritten) {
+    const IniFormCase& c = GetParam();
+    EXPECT_EQ(IniFile::Parse(c.bytes, c.form).RawValue(QStringLiteral("store"), QStringLiteral("url")), c.url);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniForms,
+    ::testing::Values(
+        IniFormCase{"utf8_with_mark", "\xef\xbb\xbf[store]\r\nurl= \xeb\xb9\x84 \r\n", IniFile::Form::Utf8,
+                    QStringLiteral(" 비 ")},
+        IniFormCase{"utf8_section_named_again", "[store]\r\nx=1\r\n[other]\r\nurl=b\r\n[STORE]\r\nurl=c\r\n",
+                    IniFile::Form::Utf8, QStringLiteral("c")},
+        IniFormCase{"cp949_section_named_again", "[store]\r\nx=1\r\n[other]\r\nurl=b\r\n[STORE]\r\nurl=c\r\n",
+                    IniFile::Form::Cp949, QString()},
+        IniFormCase{"utf8_bracket_not_closed", "[store]\r\n[note\r\nurl=a\r\n", IniFile::Form::Utf8,
+                    QStringLiteral("a")},
+        IniFormCase{"cp949_bracket_not_closed", "[store]\r\n[note\r\nurl=a\r\n", IniFile::Form::Cp949, QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(BranchSettingsFile, SavedFileReadsBackAndIsCodePage949) {
     TempHome home;
     IniFile ini;

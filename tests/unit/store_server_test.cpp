@@ -73,7 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"ipv6_with_settings",
                                  QStringLiteral("postgresql://clerk@[::1]:6000/bank?sslmode=disable&connect_timeout=3"),
                                  Engine::PostgreSQL, QStringLiteral("::1"), 6000, QStringLiteral("bank"),
-                                 QStringLiteral("clerk"), QString(), QStringLiteral("[::1]:6000/bank")}),
+                                 QStringLiteral("clerk"), QString(), QStringLiteral("[::1]:6000/bank")},
+                      // The host as written, and a password of characters a strict URL reader refuses.
+                      TargetCase{"host_as_written", QStringLiteral("postgresql://clerk:pa^s[s]@DB.Branch/belnorfb"),
+                                 Engine::PostgreSQL, QStringLiteral("DB.Branch"), 5432, QStringLiteral("belnorfb"),
+                                 QStringLiteral("clerk"), QStringLiteral("pa^s[s]"),
+                                 QStringLiteral("DB.Branch:5432/belnorfb")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class RefusedAddress : public ::testing::TestWithParam<std::pair<const char*, QString>> {};
@@ -110,6 +115,44 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"port_zero", QStringLiteral("postgresql://clerk:pw1234@h:0/db")},
                       std::pair{"no_path", QStringLiteral("postgresql://clerk:pw1234@h")}),
     [](const auto& info) { return std::string(info.param.first); });
+
+struct ReasonCase {
+    const char* name;
+    QString text;
+    QString reason; // part of the message
+};
+
+class RefusedAddressReason : public ::testing::TestWithParam<ReasonCase> {};
+
+// The message names the part that is wrong as the address was written, where a URL reader
+// would mend a lone %, decode a key, or take a second @ for part of the host.
+TEST_P(RefusedAddressReason, NamesThePartAsWritten) {
+    try {
+        StoreTarget::Parse(GetParam().text);
+        FAIL() << "accepted";
+    } catch (const StoreError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(GetParam().reason)) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedAddressReason,
+    ::testing::Values(
+        ReasonCase{"lone_percent_in_password", QStringLiteral("postgresql://clerk:pw%zz@h/db"),
+                   QStringLiteral("a % in the user name or password")},
+        ReasonCase{"lone_percent_in_database", QStringLiteral("postgresql://clerk@h/d%zz"),
+                   QStringLiteral("a % in the database name")},
+        ReasonCase{"lone_percent_in_setting", QStringLiteral("postgresql://clerk@h/db?sslmode=%zz"),
+                   QStringLiteral("a % in the setting sslmode")},
+        ReasonCase{"escaped_setting_key", QStringLiteral("postgresql://clerk@h/db?%73slmode=disable"),
+                   QStringLiteral("(a key of other characters)")},
+        ReasonCase{"second_at", QStringLiteral("postgresql://clerk:pw@x@h/db"), QStringLiteral("written %40")},
+        ReasonCase{"empty_port", QStringLiteral("postgresql://clerk@h:/db"), QStringLiteral("from 1 to 65535")},
+        ReasonCase{"port_of_six_digits", QStringLiteral("postgresql://clerk@h:005432/db"),
+                   QStringLiteral("from 1 to 65535")},
+        ReasonCase{"host_not_ascii", QStringLiteral("postgresql://clerk@호스트/db"),
+                   QStringLiteral("not a host name or address")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoreAddress, StoreIniNamesTheSharedStoreUnlessTheEnvironmentDoes) {
     TempHome home;

@@ -1,0 +1,319 @@
+// Opening and creating a store, its connections (the second one on a server, and one found
+// gone), its tables, and closing it.
+#include "core/store.h"
+
+#include "core/paths.h"
+#include "core/store/storeprivate.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSqlError>
+
+namespace belnorfb {
+
+namespace {
+
+// Adds a connection under a name of its own. The first store of the process carries the
+// alias itself as its connection name. Stores may be opened on several threads at once (each
+// uses its own on its own thread): the name is chosen and taken under one lock.
+QString AddConnection(const QString& driver) {
+    static QMutex mutex;
+    static int serial = 0;
+    const QMutexLocker lock(&mutex);
+    const QString base = QStringLiteral("belnorfb");
+    QString name = base;
+    while (QSqlDatabase::contains(name))
+        name = base + u'#' + QString::number(++serial);
+    QSqlDatabase::addDatabase(driver, name);
+    return name;
+}
+
+// A value for the client library's key=value connection string, quoted.
+QString ConnectionValue(const QString& value) {
+    QString v = value;
+    v.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + v + u'\'';
+}
+
+} // namespace
+
+Store::Store(QString connection, Engine engine)
+    : m_connection(std::move(connection)), m_engine(engine), m_prepared(std::make_unique<QHash<QString, QSqlQuery>>()) {
+}
+
+Store::~Store() {
+    // Walks that outlive the store keep their current row and fail when read on.
+    for (const std::weak_ptr<Cursor::Walk>& weak : m_walks)
+        if (const std::shared_ptr<Cursor::Walk> w = weak.lock()) {
+            if (!w->released)
+                w->Release();
+            w->Close();
+            w->query = QSqlQuery();
+            w->store = nullptr;
+        }
+    m_unprepared.reset();
+    m_prepared.reset();
+    if (!m_reader.isEmpty()) {
+        QSqlDatabase::database(m_reader, false).close();
+        QSqlDatabase::removeDatabase(m_reader);
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (db.isOpen()) {
+            if (m_depth > 0)
+                db.rollback();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+QSqlDatabase Store::database() const {
+    return QSqlDatabase::database(m_connection, false);
+}
+
+std::unique_ptr<Store> Store::Open() {
+    return Open(Target());
+}
+
+Store& StoreRef::Get() {
+    if (!m_store) {
+        m_own = Store::Open();
+        m_store = m_own.get();
+    }
+    return *m_store;
+}
+
+std::unique_ptr<Store> Store::Open(const StoreTarget& target) {
+    return target.engine == Engine::PostgreSQL ? OpenPostgres(target) : OpenSqlite(target.path);
+}
+
+std::unique_ptr<Store> Store::Create(const StoreTarget& target) {
+    if (target.engine == Engine::SQLite)
+        return CreateSqlite(target.path);
+    std::unique_ptr<Store> store = OpenPostgres(target);
+    // Texts are stored as Unicode; a server database in another encoding would refuse Hangul.
+    const QString encoding = store->Select(QStringLiteral("show server_encoding")).Text(0, 0);
+    if (encoding.compare(QStringLiteral("UTF8"), Qt::CaseInsensitive) != 0)
+        throw StoreError("the database " + target.Display().toStdString() + " is in the encoding " +
+                         encoding.toStdString() + "; the store needs a UTF8 database");
+    store->CreateSchema();
+    return store;
+}
+
+std::unique_ptr<Store> Store::OpenPostgres(const StoreTarget& target) {
+    storeprivate::QuietStatementNoise();
+    const QString shown = target.Display();
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        throw StoreError("cannot open the store " + shown.toStdString() +
+                         ": the PostgreSQL driver of Qt SQL is not installed (Debian package libqt6sql6-psql)");
+    std::unique_ptr<Store> store(new Store(AddConnection(QStringLiteral("QPSQL")), Engine::PostgreSQL));
+    store->m_display = shown;
+    store->m_password = target.password;
+    QSqlDatabase db = store->database();
+    db.setHostName(target.host);
+    db.setPort(target.port);
+    db.setDatabaseName(target.database);
+    db.setUserName(target.user);
+    if (!target.password.isEmpty())
+        db.setPassword(target.password);
+    // A server that does not answer is reported after a while, not waited for forever.
+    QStringList options;
+    bool timeout = false;
+    for (const auto& [key, value] : target.settings) {
+        options << key + u'=' + ConnectionValue(value);
+        timeout = timeout || key == QStringLiteral("connect_timeout");
+    }
+    if (!timeout)
+        options << QStringLiteral("connect_timeout=10");
+    options << QStringLiteral("application_name=belnorfb");
+    db.setConnectOptions(options.join(u';'));
+    if (!db.open())
+        throw StoreError("cannot open the store " + shown.toStdString() + ": " +
+                         store->Hidden(db.lastError().text().trimmed()).toStdString());
+    return store;
+}
+
+std::unique_ptr<Store> Store::OpenSqlite(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw StoreError("the store " + QDir::toNativeSeparators(path).toStdString() +
+                         " does not exist (run \"belnorfb init\" to create it)");
+    if (!info.isFile())
+        throw StoreError("the store " + QDir::toNativeSeparators(path).toStdString() + " is not a file");
+    std::unique_ptr<Store> store(new Store(AddConnection(QStringLiteral("QSQLITE")), Engine::SQLite));
+    store->m_path = path;
+    store->m_display = QDir::toNativeSeparators(path);
+    QSqlDatabase db = store->database();
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open())
+        store->Fail(QStringLiteral("cannot open the store ") + store->m_display, {}, db.lastError());
+    store->RequireOurs(false);
+    store->Tune();
+    return store;
+}
+
+std::unique_ptr<Store> Store::CreateSqlite(const QString& path) {
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw StoreError("cannot create the folder " + QDir::toNativeSeparators(info.absolutePath()).toStdString());
+    if ((info.exists() || info.isSymLink()) && !info.isFile())
+        throw StoreError("the store " + QDir::toNativeSeparators(path).toStdString() + " is not a file");
+    // The store holds the companies' transfer passwords: a new file is its owner's alone, and
+    // the engine gives its -wal and -shm files the same mode.
+    try {
+        CreateOwnerOnly(path);
+    } catch (const std::runtime_error& e) {
+        throw StoreError(e.what(), true);
+    }
+    std::unique_ptr<Store> store(new Store(AddConnection(QStringLiteral("QSQLITE")), Engine::SQLite));
+    store->m_path = path;
+    store->m_display = QDir::toNativeSeparators(path);
+    QSqlDatabase db = store->database();
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open())
+        store->Fail(QStringLiteral("cannot create the store ") + store->m_display, {}, db.lastError());
+    // Nothing changes in a file before it is known to be this program's store, or empty.
+    store->RequireOurs(true);
+    // Texts are kept as UTF-16, the form Qt reads them in, so a field read needs no decoding.
+    // Big-endian, so that the byte-wise comparison of the store orders texts by character
+    // (ASCII before Hangul) as UTF-8 does. Takes effect only on a new, empty store.
+    store->Exec(QStringLiteral("PRAGMA encoding = 'UTF-16be'"));
+    // Readers (the list on one clerk's screen) never block a writer.
+    store->Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    store->Tune();
+    store->CreateSchema();
+    return store;
+}
+
+void Store::RequireOurs(bool toCreate) {
+    if (m_engine != Engine::SQLite)
+        return;
+    QStringList present, foreign;
+    {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'")))
+            Fail((toCreate ? QStringLiteral("cannot create the store ") : QStringLiteral("cannot open the store ")) +
+                     m_display,
+                 {}, q.lastError());
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            (FindTable(name) ? present : foreign) << name;
+        }
+    }
+    QStringList missing;
+    for (const TableDef& t : Schema())
+        if (!present.contains(t.name, Qt::CaseInsensitive))
+            missing << t.name;
+    if (!toCreate && missing.isEmpty() && foreign.isEmpty())
+        return;
+    // A table of another program may carry one of these names; its fields tell it apart.
+    for (const QString& name : present) {
+        const Result r = Select(QStringLiteral("select * from %1 limit 0").arg(name));
+        for (const FieldDef& f : FindTable(name)->fields)
+            if (r.Column(f.name) < 0) {
+                foreign << name;
+                break;
+            }
+    }
+    if (!foreign.isEmpty()) {
+        const QString listed = foreign.size() > 5
+                                   ? foreign.mid(0, 5).join(QStringLiteral(", ")) + QStringLiteral(", ...")
+                                   : foreign.join(QStringLiteral(", "));
+        throw StoreError(m_display.toStdString() + " is not a store of this program: it holds other tables (" +
+                         listed.toStdString() + ")" + (toCreate ? "; init leaves it as it is" : ""));
+    }
+    if (toCreate)
+        return;
+    if (present.isEmpty())
+        throw StoreError("the store " + m_display.toStdString() +
+                         " is empty, not a store of this program yet: run \"belnorfb init\"");
+    throw StoreError("the store " + m_display.toStdString() + " lacks the tables " +
+                     missing.join(QStringLiteral(", ")).toStdString() + ": run \"belnorfb init\"");
+}
+
+void Store::Tune() {
+    if (m_engine != Engine::SQLite)
+        return;
+    // A batch of a hundred thousand requests is some tens of megabytes: keep it in memory
+    // while a run walks it.
+    SetCacheKilobytes(kDefaultCacheKilobytes);
+}
+
+void Store::SetCacheKilobytes(int kilobytes) {
+    if (m_engine != Engine::SQLite)
+        return;
+    Exec(QStringLiteral("PRAGMA cache_size = -%1").arg(std::max(kilobytes, 1024)));
+}
+
+void Store::CreateSchema() {
+    Transaction tx(*this);
+    for (const TableDef& table : Schema()) {
+        const QStringList statements = CreateStatements(table, m_engine);
+        Exec(statements.first()); // the table
+        // A store made before an index was unique may repeat its values: the last row of each
+        // value stays (the latest saved), the others go, before the index is made.
+        for (const IndexDef& index : table.indexes) {
+            if (!index.unique)
+                continue;
+            QStringList same;
+            for (const QString& f : index.fields)
+                same << QStringLiteral("a.%1 = b.%1").arg(f);
+            if (m_engine == Engine::SQLite)
+                Exec(QStringLiteral("delete from %1 where rowid not in (select max(rowid) from %1 group by %2)")
+                         .arg(table.name, index.fields.join(QStringLiteral(", "))));
+            else
+                Exec(QStringLiteral("delete from %1 a using %1 b where %2 and a.ctid < b.ctid")
+                         .arg(table.name, same.join(QStringLiteral(" and "))));
+        }
+        for (const QString& sql : statements.mid(1))
+            Exec(sql);
+        for (const QString& index : RetiredIndexes(table)) {
+            const QString look = m_engine == Engine::SQLite
+                                     ? QStringLiteral("select 1 from sqlite_master where type = 'index' and name = ?")
+                                     : QStringLiteral("select 1 from pg_indexes where schemaname = current_schema() "
+                                                      "and indexname = ?");
+            if (!Select(look, {index}).IsEmpty())
+                Exec(QStringLiteral("DROP INDEX %1").arg(index));
+        }
+    }
+    tx.Commit();
+}
+
+void Store::Reconnect() {
+    if (!m_checkLink || m_depth > 0)
+        return;
+    m_checkLink = false;
+    if (database().isOpen()) {
+        QSqlQuery probe(database());
+        if (probe.exec(QStringLiteral("select 1")))
+            return;
+    }
+    m_prepared->clear();
+    m_unprepared.reset();
+    QSqlDatabase db = database();
+    db.close();
+    if (!db.open()) {
+        m_checkLink = true;
+        Unreachable(db);
+    }
+}
+
+QSqlDatabase Store::Reader(bool reopen) {
+    if (m_reader.isEmpty()) {
+        m_reader = m_connection + QStringLiteral("/reader");
+        QSqlDatabase::cloneDatabase(m_connection, m_reader);
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_reader, false);
+    if (reopen)
+        db.close();
+    if (!db.isOpen() && !db.open())
+        Unreachable(db);
+    return db;
+}
+
+} // namespace belnorfb

@@ -1,0 +1,392 @@
+// Walks over results too large to hold: row by row on the embedded store's own connection, in
+// pages on the server, or on the server's second connection; let go of before a write and
+// resumed where they stood.
+#include "core/store.h"
+
+#include "core/store/storeprivate.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace belnorfb {
+
+using storeprivate::BindValue;
+using storeprivate::Execute;
+using storeprivate::IndexColumns;
+
+namespace {
+
+// The embedded store's own connection behind Qt's driver: its walks step their statement
+// themselves and read each value as it is asked for, without a row of variants cached per
+// step. Null where the driver is not the system's SQLite.
+sqlite3* NativeHandle(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// A text of the current row, valid until the statement steps on. The store keeps texts in
+// UTF-16 (big-endian): read as UTF-16 they are only turned around, never decoded.
+QStringView NativeView(sqlite3_stmt* stmt, int column) {
+    const void* text = sqlite3_column_text16(stmt, column);
+    return QStringView(static_cast<const QChar*>(text),
+                       sqlite3_column_bytes16(stmt, column) / qsizetype(sizeof(QChar)));
+}
+
+// A value of the current row as Qt's driver gives it: whole numbers as qint64, other numbers
+// as double, texts, blobs, and a null as a null text.
+QVariant NativeValue(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
+                          sqlite3_column_bytes(stmt, column));
+    default:
+        return NativeView(stmt, column).toString();
+    }
+}
+
+// The error of a statement the embedded store refused, told as Qt's driver tells it.
+QSqlError NativeError(sqlite3* db, int code, const QString& what) {
+    return QSqlError(what, QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError, QString::number(code));
+}
+
+// A paged walk's statement and values: its next page, from the rows given so far on.
+QString PageSql(const Cursor::Walk& w) {
+    return w.sql + QStringLiteral(" limit ? offset ?");
+}
+Params PageParams(const Cursor::Walk& w) {
+    return w.params + Params{QVariant::fromValue<qlonglong>(w.pageSize), QVariant::fromValue<qlonglong>(w.given)};
+}
+
+} // namespace
+
+void Cursor::Walk::Release() {
+    row.clear();
+    if (stmt) {
+        if (onRow && !primed)
+            for (int c = 0; c < columns.size(); ++c)
+                row << NativeValue(stmt, c);
+        sqlite3_reset(stmt);
+        onRow = primed = false;
+    } else {
+        if (query.isValid())
+            for (int c = 0; c < columns.size(); ++c)
+                row << query.value(c);
+        query.finish();
+    }
+    released = true;
+}
+
+void Cursor::Walk::Close() {
+    if (stmt)
+        sqlite3_finalize(stmt);
+    stmt = nullptr;
+    onRow = primed = false;
+    query.finish();
+}
+
+bool Cursor::Next() {
+    if (!m_walk || m_walk->done)
+        return false;
+    Walk& w = *m_walk;
+    if (!w.store)
+        throw StoreError("the list was read from a store that is closed now");
+    if (w.released)
+        w.store->Resume(w);
+    if (w.done)
+        return false;
+    w.row.clear();
+    if (w.Native()) {
+        if (w.primed) {
+            w.primed = false;
+            ++w.given;
+            return true;
+        }
+        if (!w.store->StepNative(w, QStringLiteral("cannot read the list")))
+            return false;
+        ++w.given;
+        return true;
+    }
+    bool more = w.query.next();
+    if (!more && w.paged && w.pageRows == w.pageSize && w.query.lastError().type() == QSqlError::NoError) {
+        w.store->NextPage(w);
+        more = w.query.next();
+    }
+    if (!more) {
+        const QSqlError error = w.query.lastError();
+        w.query.finish();
+        w.done = true;
+        if (error.type() != QSqlError::NoError)
+            w.store->Fail(QStringLiteral("cannot read the list"), w.sql, error);
+        return false;
+    }
+    ++w.given;
+    ++w.pageRows;
+    return true;
+}
+
+bool Cursor::IsActive() const {
+    return m_walk && !m_walk->done && (m_walk->released || m_walk->Native() || m_walk->query.isActive());
+}
+
+void Cursor::Finish() {
+    if (!m_walk)
+        return;
+    m_walk->Close();
+    m_walk->row.clear();
+    m_walk->done = true;
+}
+
+const QStringList& Cursor::Columns() const {
+    static const QStringList none;
+    return m_walk ? m_walk->columns : none;
+}
+
+int Cursor::Column(QStringView name) const {
+    return m_walk ? m_walk->index.value(name.toString().toLower(), -1) : -1;
+}
+
+int Cursor::Require(QStringView name) const {
+    const int c = Column(name);
+    if (c < 0)
+        throw StoreError("field not found: " + name.toString().toStdString());
+    return c;
+}
+
+QVariant Cursor::Value(int column) const {
+    if (!m_walk)
+        return {};
+    const Walk& w = *m_walk;
+    if (w.released || !w.store)
+        return w.row.value(column);
+    if (w.Native())
+        return w.Readable(column) ? NativeValue(w.stmt, column) : QVariant();
+    return w.query.value(column);
+}
+QString Cursor::Text(int column) const {
+    // A text of the embedded store is read straight off its row.
+    if (m_walk && m_walk->Readable(column)) {
+        sqlite3_stmt* stmt = m_walk->stmt;
+        switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_TEXT:
+            return NativeView(stmt, column).toString();
+        case SQLITE_NULL:
+            return QString();
+        default:
+            break;
+        }
+    }
+    return Value(column).toString();
+}
+void Cursor::ReadText(int column, QString& into) const {
+    if (m_walk && m_walk->Readable(column) && sqlite3_column_type(m_walk->stmt, column) == SQLITE_TEXT) {
+        const QStringView text = NativeView(m_walk->stmt, column);
+        into.resize(text.size());
+        std::copy(text.begin(), text.end(), into.data());
+        return;
+    }
+    into = Text(column);
+}
+double Cursor::Number(int column) const {
+    if (m_walk && m_walk->Readable(column)) {
+        const int type = sqlite3_column_type(m_walk->stmt, column);
+        if (type == SQLITE_FLOAT || type == SQLITE_INTEGER)
+            return sqlite3_column_double(m_walk->stmt, column);
+        if (type == SQLITE_NULL)
+            return 0;
+    }
+    return Value(column).toDouble();
+}
+
+void Store::StartNative(Cursor::Walk& w, sqlite3* db, const QString& sql, const Params& params) {
+    const QByteArray text = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &w.stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        const QSqlError error = NativeError(db, rc, QStringLiteral("Unable to execute statement"));
+        w.Close();
+        Fail(QStringLiteral("the store refused a statement"), sql, error);
+    }
+    if (sqlite3_bind_parameter_count(w.stmt) != params.size()) {
+        w.Close();
+        Fail(QStringLiteral("the store refused a statement"), sql,
+             QSqlError(QStringLiteral("Parameter count mismatch"), {}, QSqlError::StatementError));
+    }
+    // Values are bound as Qt's driver binds them.
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant v = BindValue(params[i]);
+        const int n = i + 1;
+        if (v.isNull() && v.typeId() != QMetaType::QString) {
+            rc = sqlite3_bind_null(w.stmt, n);
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(w.stmt, n, v.toInt());
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(w.stmt, n, v.toDouble());
+            break;
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            rc = sqlite3_bind_int64(w.stmt, n, v.toLongLong());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = v.toByteArray();
+            rc = sqlite3_bind_blob(w.stmt, n, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QString t = v.toString();
+            rc = sqlite3_bind_text16(w.stmt, n, t.utf16(), int(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK) {
+            const QSqlError error = NativeError(db, rc, QStringLiteral("Unable to bind parameters"));
+            w.Close();
+            Fail(QStringLiteral("the store refused a statement"), sql, error);
+        }
+    }
+    const int count = sqlite3_column_count(w.stmt);
+    for (int c = 0; c < count; ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(w.stmt, c)).remove(u'"');
+        w.columns << name;
+        w.index.insert(name.toLower(), c);
+    }
+    // The first row is stepped to at once, as a statement run through the driver is: a
+    // statement the store cannot run fails here, not at the first row.
+    w.primed = StepNative(w, QStringLiteral("the store refused a statement"));
+}
+
+bool Store::StepNative(Cursor::Walk& w, const QString& failure) {
+    const int rc = sqlite3_step(w.stmt);
+    w.onRow = rc == SQLITE_ROW;
+    if (w.onRow)
+        return true;
+    const QSqlError error = NativeError(sqlite3_db_handle(w.stmt), rc, QStringLiteral("Unable to fetch row"));
+    w.Close();
+    w.done = true;
+    if (rc != SQLITE_DONE)
+        Fail(failure, w.sql, error);
+    return false;
+}
+
+Cursor Store::StartWalk(std::shared_ptr<Cursor::Walk> walk, const QString& sql, const Params& params) {
+    walk->store = this;
+    sqlite3* native = m_engine == Engine::SQLite && !walk->paged ? NativeHandle(database()) : nullptr;
+    if (native) {
+        StartNative(*walk, native, sql, params);
+    } else {
+        walk->query = Run(sql, params, true);
+        walk->index = IndexColumns(walk->query.record(), &walk->columns);
+    }
+    return Keep(std::move(walk));
+}
+
+Cursor Store::Keep(std::shared_ptr<Cursor::Walk> walk) {
+    std::erase_if(m_walks, [](const std::weak_ptr<Cursor::Walk>& w) { return w.expired(); });
+    m_walks.push_back(walk);
+    Cursor c;
+    c.m_walk = std::move(walk);
+    return c;
+}
+
+Cursor Store::Stream(const QString& sql, const Params& params) {
+    auto walk = std::make_shared<Cursor::Walk>();
+    walk->sql = sql;
+    return StartWalk(std::move(walk), sql, params);
+}
+
+Cursor Store::StreamList(const QString& sql, const Params& params) {
+    if (m_engine != Engine::PostgreSQL)
+        return Stream(sql, params);
+    auto walk = std::make_shared<Cursor::Walk>();
+    walk->sql = sql;
+    walk->paged = true;
+    walk->params = params;
+    walk->pageSize = kFirstListPage;
+    const QString pageSql = PageSql(*walk);
+    const Params pageParams = PageParams(*walk);
+    return StartWalk(std::move(walk), pageSql, pageParams);
+}
+
+Cursor Store::StreamApart(const QString& sql, const Params& params) {
+    if (m_engine != Engine::PostgreSQL || m_depth == 0)
+        return Stream(sql, params);
+    if (const std::shared_ptr<Cursor::Walk> busy = m_readerWalk.lock(); busy && !busy->done)
+        throw StoreError("a walk of its own connection is open already: " + busy->sql.toStdString());
+    auto walk = std::make_shared<Cursor::Walk>();
+    walk->store = this;
+    walk->sql = sql;
+    // The statement's rows come one at a time as they are read: nothing else runs on this
+    // connection meanwhile. A connection that was lost since its last walk is opened again once.
+    QSqlError error;
+    for (const bool reopen : {false, true}) {
+        QSqlQuery q(Reader(reopen));
+        q.setForwardOnly(true);
+        if (Execute(q, sql, params)) {
+            walk->query = std::move(q);
+            break;
+        }
+        error = q.lastError();
+    }
+    if (!walk->query.isActive())
+        Fail(QStringLiteral("the store refused a statement"), sql, error);
+    walk->index = IndexColumns(walk->query.record(), &walk->columns);
+    m_readerWalk = walk;
+    return Keep(std::move(walk));
+}
+
+void Store::NextPage(Cursor::Walk& w) {
+    w.query.finish();
+    w.pageSize *= 2;
+    w.pageRows = 0;
+    w.query = Run(PageSql(w), PageParams(w), true);
+}
+
+void Store::ReleaseWalks() {
+    if (m_engine != Engine::SQLite)
+        return; // the server's walks hold their whole result, and no snapshot
+    std::erase_if(m_walks, [](const std::weak_ptr<Cursor::Walk>& weak) {
+        const std::shared_ptr<Cursor::Walk> w = weak.lock();
+        if (!w || w->done)
+            return true;
+        if (!w->released)
+            w->Release();
+        return false;
+    });
+}
+
+void Store::Resume(Cursor::Walk& w) {
+    if (w.Native()) {
+        sqlite3_reset(w.stmt);
+        w.released = false;
+        // The rows given already are passed over: the list goes on where it stood.
+        for (qint64 i = 0; i < w.given; ++i)
+            if (!StepNative(w, QStringLiteral("cannot read the list again")))
+                return;
+        return;
+    }
+    if (!w.query.exec())
+        Fail(QStringLiteral("cannot read the list again"), w.sql, w.query.lastError());
+    w.released = false;
+    // The rows given already are passed over: the list goes on where it stood.
+    for (qint64 i = 0; i < w.given; ++i)
+        if (!w.query.next()) {
+            w.query.finish();
+            w.done = true;
+            return;
+        }
+}
+
+} // namespace belnorfb
