@@ -1,5 +1,6 @@
 #include "core/decode.h"
 
+#include <QLocale>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -148,18 +149,6 @@ QString DepositNonSalaryCode(const QString& corvanGubun) {
     return corvanGubun == u"0" ? QStringLiteral("02") : QStringLiteral("00");
 }
 
-QString GroupDigits(const QString& digits) {
-    QString out;
-    out.reserve(digits.size() + digits.size() / 3);
-    const qsizetype lead = digits.size() % 3;
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (i - lead) % 3 == 0)
-            out += u',';
-        out += digits[i];
-    }
-    return out;
-}
-
 } // namespace
 
 QString ResultCodeText(const QString& resultCode, ResultTextVariant variant) {
@@ -295,13 +284,16 @@ QString FormatAmount(double value) {
     const double rounded = std::round(value);
     if (rounded == 0.0)
         return QStringLiteral("0"); // never "-0"
-    const double magnitude = std::fabs(rounded);
+    // The C locale's digits and minus sign with ',' between the groups, whatever the machine's locale.
+    static const QLocale kGrouped = [] {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::DefaultNumberOptions);
+        return c;
+    }();
     // Below 2^63 the whole number converts exactly; above it the double is itself a whole
     // number and its fixed form gives the digits.
-    const QString digits = magnitude < 9223372036854775808.0 ? QString::number(static_cast<qint64>(magnitude))
-                                                             : QString::number(magnitude, 'f', 0);
-    const QString grouped = GroupDigits(digits);
-    return rounded < 0 ? QStringLiteral("-") + grouped : grouped;
+    return std::fabs(rounded) < 9223372036854775808.0 ? kGrouped.toString(static_cast<qint64>(rounded))
+                                                      : kGrouped.toString(rounded, 'f', 0);
 }
 
 QString FormatDate(const QString& yyyymmdd) {

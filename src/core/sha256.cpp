@@ -43,16 +43,9 @@ std::array<quint8, 32> Sha256::Result() {
 }
 
 QString Sha256::Hex(int bytes) {
-    static constexpr char kHex[] = "0123456789abcdef";
     const std::array<quint8, 32> d = Result();
     bytes = std::clamp(bytes, 0, int(d.size()));
-    QString out(2 * bytes, Qt::Uninitialized);
-    QChar* p = out.data();
-    for (int i = 0; i < bytes; ++i) {
-        *p++ = QLatin1Char(kHex[d[size_t(i)] >> 4]);
-        *p++ = QLatin1Char(kHex[d[size_t(i)] & 0xf]);
-    }
-    return out;
+    return QString::fromLatin1(QByteArray::fromRawData(reinterpret_cast<const char*>(d.data()), bytes).toHex());
 }
 
 } // namespace belnorfb

@@ -117,7 +117,53 @@ TEST(CommandLine, UnknownCommandsAndOptionsAreBadArguments) {
         NeedsWindows(ParseCommandLine({QStringLiteral("check-account"), QStringLiteral("11"), QStringLiteral("1")})));
     EXPECT_TRUE(NeedsWindows(ParseCommandLine({QStringLiteral("--home"), QStringLiteral("/x")})));
     EXPECT_TRUE(NeedsWindows(ParseCommandLine({QStringLiteral("gruvel")})));
+    EXPECT_FALSE(NeedsWindows(ParseCommandLine({QStringLiteral("--version")})));
 }
+
+// The program's own options: what each line prints and where, and its exit code.
+struct ProgramLine {
+    const char* name;
+    QStringList args;
+    int code;
+    QString out;      // the whole of it
+    QString errStart; // its start
+};
+
+class ProgramLines : public ::testing::TestWithParam<ProgramLine> {};
+
+TEST_P(ProgramLines, PrintTheirAnswerWithTheirExitCode) {
+    const ProgramLine& c = GetParam();
+    const Outcome r = Command(c.args);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_TRUE(r.err.startsWith(c.errStart)) << r.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ProgramLines,
+    ::testing::Values(
+        ProgramLine{"version", {QStringLiteral("--version")}, 0, QStringLiteral("belnorfb 1.01\n"), {}},
+        ProgramLine{"version_after_a_home",
+                    {QStringLiteral("--home=/nowhere"), QStringLiteral("--version")},
+                    0,
+                    QStringLiteral("belnorfb 1.01\n"),
+                    {}},
+        ProgramLine{"home_without_its_folder",
+                    {QStringLiteral("--home")},
+                    2,
+                    {},
+                    QStringLiteral("error: --home needs a folder\nusage: belnorfb [--home DIR] [COMMAND [ARGS]]\n")},
+        ProgramLine{"an_option_before_no_command",
+                    {QStringLiteral("--bogus")},
+                    2,
+                    {},
+                    QStringLiteral("error: unknown option --bogus\nusage: belnorfb [--home DIR] [COMMAND [ARGS]]\n")},
+        ProgramLine{"the_end_of_options_mark_before_no_command",
+                    {QStringLiteral("--")},
+                    2,
+                    {},
+                    QStringLiteral("error: unknown option --\n")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 
@@ -177,6 +223,16 @@ TEST_F(SendCommandLine, WritesTheFileAndEndsWithItsPath) {
     QFile again(path);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), bytes);
+}
+
+TEST_F(SendCommandLine, OptionsWithAnEqualsSignReadAsWithTheirValueApart) {
+    const Outcome apart = Command(Args());
+    ASSERT_EQ(apart.code, 0) << apart.err.toStdString();
+    const Outcome joined =
+        Command({QStringLiteral("--home=") + target, QStringLiteral("send"), QStringLiteral("--date=") + date,
+                 QStringLiteral("--kind=") + kind, QStringLiteral("--gikwan=") + gikwan});
+    ASSERT_EQ(joined.code, 0) << joined.err.toStdString();
+    EXPECT_EQ(joined.out, apart.out);
 }
 
 TEST_F(SendCommandLine, BadArgumentsAndRefusalsHaveTheirExitCodes) {
@@ -266,7 +322,37 @@ INSTANTIATE_TEST_SUITE_P(
                 QStringList{QStringLiteral("send")} + kBatch +
                     QStringList{QStringLiteral("--date"), QStringLiteral("20261216")},
                 QStringLiteral("--date is given twice")},
-        BadLine{"results_without_a_file", {QStringLiteral("results")}, QStringLiteral("results needs a FILE")}),
+        BadLine{"results_without_a_file", {QStringLiteral("results")}, QStringLiteral("results needs a FILE")},
+        // --opt=value is --opt value.
+        BadLine{"an_option_given_twice_with_and_without_an_equals_sign",
+                QStringList{QStringLiteral("send"), QStringLiteral("--date=20261216")} + kBatch,
+                QStringLiteral("--date is given twice")},
+        BadLine{"a_value_after_an_equals_sign_is_checked_as_any",
+                {QStringLiteral("errors"), QStringLiteral("--date=20261332"), QStringLiteral("--kind=91"),
+                 QStringLiteral("--gikwan=3512001")},
+                QStringLiteral("--date must be a date written YYYYMMDD: 20261332")},
+        BadLine{"an_empty_value_after_an_equals_sign",
+                QStringList{QStringLiteral("print")} + kBatch + QStringList{QStringLiteral("--pdf=")},
+                QStringLiteral("--pdf OUT.pdf is needed")},
+        BadLine{"a_flag_given_a_value",
+                QStringList{QStringLiteral("send")} + kBatch + QStringList{QStringLiteral("--withdrawal=yes")},
+                QStringLiteral("unknown argument --withdrawal=yes")},
+        BadLine{"an_unknown_option_with_a_value",
+                QStringList{QStringLiteral("send")} + kBatch + QStringList{QStringLiteral("--bogus=1")},
+                QStringLiteral("unknown argument --bogus=1")},
+        // The value of an option is the next argument, whatever it is.
+        BadLine{"a_value_that_starts_with_two_dashes",
+                {QStringLiteral("group-print"), QStringLiteral("--kind"), QStringLiteral("92"),
+                 QStringLiteral("--gikwan"), QStringLiteral("3512002"), QStringLiteral("--pdf"),
+                 QStringLiteral("x.pdf"), QStringLiteral("--order"), QStringLiteral("--company")},
+                QStringLiteral("--order is group or company")},
+        // "--" ends no options here, and an argument with one dash is no option.
+        BadLine{"the_end_of_options_mark",
+                QStringList{QStringLiteral("send")} + kBatch + QStringList{QStringLiteral("--"), QStringLiteral("x")},
+                QStringLiteral("unknown argument --")},
+        BadLine{"a_run_id_with_one_dash",
+                {QStringLiteral("undo-run"), QStringLiteral("-1")},
+                QStringLiteral("not a run id: -1")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

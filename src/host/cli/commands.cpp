@@ -4,7 +4,10 @@
 #include "core/store.h"
 #include "host/cli/command.h"
 
+#include <QCommandLineParser>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cstring>
 
 namespace belnorfb {
 
@@ -139,6 +142,68 @@ const Command* FindCommand(const QString& name) {
 
 namespace {
 
+// What a QCommandLineParser built from a list of options found in a command line.
+struct Parsed {
+    QStringList found;                 // the options, in the order given, once for each time ("--date")
+    QMap<QString, QStringList> values; // what the options that take one were given, in order
+    QStringList others;                // the arguments that are neither an option nor its value, in order
+    QString lacking;                   // an option given last without its value
+};
+
+// Reads "--date X" and "--date=X" alike. The parser is handed the options as given and every
+// other argument masked, so it places them (an option's value, or an argument of its own)
+// without reading them: "-1", "--" and "--bogus" keep their meaning here, an argument (an
+// unknown one the command refuses after its own checks), not the parser's (an option, the end
+// of the options, an error).
+Parsed ParseOptions(const std::vector<Option>& options, const QStringList& arguments) {
+    QCommandLineParser parser;
+    QMap<QString, QString> ours; // the parser's name of an option, without dashes -> ours
+    for (const Option& o : options) {
+        const QString name = QString::fromLatin1(o.name).remove(QRegularExpression(QStringLiteral("^-+")));
+        ours.insert(name, QString::fromLatin1(o.name));
+        parser.addOption(o.takesValue ? QCommandLineOption(name, {}, QStringLiteral("value"))
+                                      : QCommandLineOption(name));
+    }
+    constexpr QChar kMask(0xE000); // a private-use character: no argument handed unmasked starts with it
+    QStringList masked;            // the texts behind the masks, by number
+    const auto mask = [&](const QString& text) {
+        masked << text;
+        return kMask + QString::number(masked.size() - 1);
+    };
+    const auto unmask = [&](const QString& text) {
+        return text.startsWith(kMask) ? masked.value(text.mid(1).toInt()) : text;
+    };
+    QStringList handed{QStringLiteral("belnorfb")}; // the parser skips the program's name
+    for (const QString& a : arguments) {
+        const auto option = std::find_if(options.begin(), options.end(), [&](const Option& o) {
+            return a == QLatin1String(o.name) || (o.takesValue && a.startsWith(QString::fromLatin1(o.name) + u'='));
+        });
+        if (option == options.end())
+            handed << mask(a);
+        else if (const qsizetype n = qsizetype(std::strlen(option->name)); a.size() > n)
+            handed << a.left(n + 1) + mask(a.mid(n + 1)); // "--date=" and the value
+        else
+            handed << a;
+    }
+    parser.parse(handed); // its errors are told apart below, by what it found
+
+    Parsed p;
+    for (const QString& name : parser.optionNames())
+        p.found << ours.value(name);
+    for (const Option& o : options) {
+        const QString name = QString::fromLatin1(o.name);
+        const QStringList values = parser.values(ours.key(name));
+        for (const QString& value : values)
+            p.values[name] << unmask(value);
+        // An option given last without its value is found, with no value.
+        if (o.takesValue && p.found.count(name) > values.size())
+            p.lacking = name;
+    }
+    for (const QString& a : parser.positionalArguments())
+        p.others << unmask(a);
+    return p;
+}
+
 // Reads the arguments against the command's options. An option without its value is an
 // error at once; an argument the command does not take is kept for the command to refuse
 // after its own checks.
@@ -146,29 +211,24 @@ QString ReadArgs(const Command& command, const QStringList& raw, Args* args) {
     args->raw = raw;
     if (command.rawArgs)
         return {};
-    for (int i = 0; i < raw.size(); ++i) {
-        const QString& a = raw[i];
-        const Option* option = nullptr;
-        for (const Option& o : command.options)
-            if (a == QLatin1String(o.name))
-                option = &o;
-        if (!option) {
-            if (a.startsWith(QStringLiteral("--")) && args->unknown.isEmpty())
-                args->unknown = a;
-            else if (!a.startsWith(QStringLiteral("--")))
-                args->files << a;
-            continue;
-        }
-        // Given twice, an option would say two things; neither is guessed at.
-        if (args->flags.contains(a) || args->values.contains(a))
-            return a + QStringLiteral(" is given twice");
-        if (!option->takesValue) {
-            args->flags << a;
-            continue;
-        }
-        if (i + 1 >= raw.size())
-            return a + QStringLiteral(" needs a value");
-        args->values.insert(a, raw[++i]);
+    const Parsed p = ParseOptions(command.options, raw);
+    // Given twice, an option would say two things; neither is guessed at.
+    for (qsizetype i = 0; i < p.found.size(); ++i)
+        if (p.found.indexOf(p.found[i]) < i)
+            return p.found[i] + QStringLiteral(" is given twice");
+    if (!p.lacking.isEmpty())
+        return p.lacking + QStringLiteral(" needs a value");
+    for (const QString& name : p.found) {
+        if (p.values.contains(name))
+            args->values.insert(name, p.values[name].first());
+        else
+            args->flags << name;
+    }
+    for (const QString& a : p.others) {
+        if (!a.startsWith(QStringLiteral("--")))
+            args->files << a;
+        else if (args->unknown.isEmpty())
+            args->unknown = a;
     }
     return {};
 }
@@ -210,27 +270,27 @@ QString Listing() {
 
 } // namespace cli
 
+// The program's own options, taken before, among or after the command's arguments.
 CommandLine ParseCommandLine(const QStringList& arguments) {
+    static const std::vector<cli::Option> kOptions{{"--home"}, {"--help", false}, {"-h", false}, {"--version", false}};
+    const cli::Parsed p = cli::ParseOptions(kOptions, arguments);
     CommandLine line;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString& a = arguments[i];
-        if (a == QStringLiteral("--home")) {
-            if (i + 1 >= arguments.size()) {
-                line.error = QStringLiteral("--home needs a folder");
-                return line;
-            }
-            line.home = arguments[++i];
-        } else if (a.startsWith(QStringLiteral("--home="))) {
-            line.home = a.mid(7);
-        } else if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
-            line.help = true;
-        } else if (line.command.isEmpty() && !a.startsWith(u'-')) {
-            line.command = a;
-        } else {
-            line.args << a;
-        }
+    if (p.lacking == u"--home") {
+        line.error = QStringLiteral("--home needs a folder");
+        return line;
     }
-    if (line.command.isEmpty() && !line.args.isEmpty() && !line.help)
+    if (const QStringList homes = p.values.value(QStringLiteral("--home")); !homes.isEmpty())
+        line.home = homes.last(); // the last one given, as a later word overrides an earlier
+    line.help = p.found.contains(QStringLiteral("--help")) || p.found.contains(QStringLiteral("-h"));
+    line.version = p.found.contains(QStringLiteral("--version"));
+    // The first argument that is no option names the command; the others are its arguments.
+    for (const QString& a : p.others) {
+        if (line.command.isEmpty() && !a.startsWith(u'-'))
+            line.command = a;
+        else
+            line.args << a;
+    }
+    if (line.command.isEmpty() && !line.args.isEmpty() && !line.help && !line.version)
         line.error = QStringLiteral("unknown option ") + line.args.first();
     return line;
 }
@@ -238,7 +298,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
 namespace {
 
 cli::Needs NeedsOf(const CommandLine& line) {
-    if (line.help || !line.error.isEmpty())
+    if (line.help || line.version || !line.error.isEmpty())
         return cli::Needs::Nothing;
     const cli::Command* command = cli::FindCommand(line.command);
     return command ? command->needs : cli::Needs::Nothing;
@@ -282,6 +342,10 @@ int RunCommand(const CommandLine& line, std::FILE* out, std::FILE* err) {
     }
     if (line.help) {
         cli::Print(out, UsageText());
+        return 0;
+    }
+    if (line.version) {
+        cli::Print(out, QStringLiteral("belnorfb " BELNORFB_VERSION));
         return 0;
     }
     if (!line.home.isEmpty())

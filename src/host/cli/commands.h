@@ -13,7 +13,8 @@ struct CommandLine {
     QString command; // empty: the launcher
     QStringList args;
     bool help = false;
-    QString error; // a malformed command line
+    bool version = false; // --version: the program's name and version
+    QString error;        // a malformed command line
 };
 
 CommandLine ParseCommandLine(const QStringList& arguments); // without the program name
