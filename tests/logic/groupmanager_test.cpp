@@ -35,7 +35,7 @@ TEST_F(GroupManagerTest, AFundKindBranchStoresTheChosenFundKindText) {
     EXPECT_EQ(c.MoneyKindLabel, QStringLiteral("자금구분"));
     ASSERT_EQ(c.MoneyKinds.items.size(), 30);
     EXPECT_EQ(c.MoneyKinds.items.last(), QStringLiteral("66"));
-    c.SaveButton();
+    c.OnSaveClicked();
     EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Plain, msg::kGikwanMustBe8}}));
     ui.Clear();
     c.MoneyKindChanged(29);
@@ -365,7 +365,7 @@ TEST_F(GroupManagerTest, TheAddButtonEmptiesBothListsAndTheEntryRow) {
     c.RecountGroupHistory();
     c.GroupChanged(1);
     c.Entry.name = QStringLiteral("임꺽정");
-    c.AddButton();
+    c.OnAddClicked();
     EXPECT_FALSE(c.Items.IsOpen());
     EXPECT_FALSE(c.History.IsOpen());
     EXPECT_EQ(c.SelectedGroupCode(), QStringLiteral("0001"));

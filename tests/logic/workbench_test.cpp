@@ -305,7 +305,7 @@ TEST_F(WorkbenchTest, DeletingOneOfTwoIdenticalRowsDeletesOnlyThatOne) {
     c.CurrentRow = 1;
     c.SelectedRows = {1};
     ui.Answer(true);
-    c.DeleteButton();
+    c.OnDeleteClicked();
     EXPECT_EQ(ui.Messages(),
               (QList<Shown>{{MessageKind::Question, msg::kDeleteRows}, {MessageKind::Plain, msg::RowsDeleted(1)}}));
     const Result r = Rows();
@@ -319,7 +319,7 @@ TEST_F(WorkbenchTest, DeletingTheLastRowOfABatchDeletesItsHistory) {
     Type(k11, kAccount11, QStringLiteral("O'Neil"), QStringLiteral("1000"));
     c.SelectedRows = {0};
     ui.Answer(true);
-    c.DeleteButton();
+    c.OnDeleteClicked();
     EXPECT_EQ(Rows().Count(), 0);
     EXPECT_EQ(HistoryRows().Count(), 0);
     for (const QString& t : c.Totals)
@@ -333,7 +333,7 @@ TEST_F(WorkbenchTest, ARowDeletedMeanwhileIsReportedAndNothingIsDeleted) {
     ui.Clear();
     c.SelectedRows = {0};
     ui.Answer(true);
-    c.DeleteButton();
+    c.OnDeleteClicked();
     ASSERT_EQ(ui.Messages().size(), 3);
     EXPECT_EQ(ui.Messages()[1].kind, MessageKind::Plain); // the look-up, for the clerk to report
     EXPECT_EQ(ui.Messages()[2], (Shown{MessageKind::Warning, msg::kNothingToDeleteCheck}));
@@ -358,7 +358,7 @@ TEST_P(DeleteGuards, TheDeleteButtonSaysWhatIsMissing) {
     c.SelectedRows = g.selectRow ? QList<int>{0} : QList<int>{};
     if (g.companyRow)
         c.SumsClicked(5); // below the companies: an empty cell
-    c.DeleteButton();
+    c.OnDeleteClicked();
     EXPECT_EQ(ui.Messages(), QList<Shown>{g.shown});
     EXPECT_EQ(Rows().Count(), g.typeARow ? 1 : 0);
 }
@@ -385,7 +385,7 @@ TEST_F(WorkbenchTest, ACompanysPartIsDeletedByItsCodeNotItsName) {
     c.SumsClicked(1); // company 002
     ui.Clear();
     ui.Answer(true);
-    c.DeleteButton();
+    c.OnDeleteClicked();
     EXPECT_EQ(ui.Messages(),
               (QList<Shown>{{MessageKind::Question, msg::DeleteCompanyQuestion(QStringLiteral("한빛상사"),
                                                                                 QStringLiteral("2026-12-14"))},
@@ -472,7 +472,7 @@ TEST_F(WorkbenchTest, APickedCompanyRowDoesNotOutliveItsBatch) {
         c.SumsClicked(0);
         moves[i]();
         ui.Clear();
-        c.DeleteButton();
+        c.OnDeleteClicked();
         for (const Shown& shown : ui.Messages())
             EXPECT_NE(shown.kind, MessageKind::Question) << "move " << i << ": " << shown.text.toStdString();
     }
@@ -513,7 +513,7 @@ TEST_F(WorkbenchTest, DeletingTheFirstCompanyLeavesAHistoryOfTheRest) {
     ASSERT_EQ(c.CompanySums.size(), 2);
     c.SumsClicked(0); // company 001
     ui.Answer(true);
-    c.DeleteButton();
+    c.OnDeleteClicked();
     ASSERT_EQ(Rows().Count(), 2);
     ASSERT_EQ(HistoryRows().Count(), 1);
     EXPECT_EQ(HistoryRows().Number(0, u"req_cnt"), 2);
@@ -726,7 +726,7 @@ TEST_F(WorkbenchTest, AddClearsTheFieldsAndReproposesTheDateButKeepsTheList) {
     c.DateChanged(QDate(2026, 12, 20));
     Type(k11, kAccount11, kName, QStringLiteral("1000"));
     c.RowClicked(0);
-    c.AddButton();
+    c.OnAddClicked();
     EXPECT_TRUE(c.Entry.account.isEmpty());
     EXPECT_TRUE(c.EditedRowKey.IsEmpty());
     EXPECT_EQ(c.TransferDate, QStringLiteral("20261214"));
@@ -741,7 +741,7 @@ TEST_F(WorkbenchTest, GuardedButtonsNeedASevenCharacterCodeOnThisBranch) {
     ui.Clear();
     EXPECT_FALSE(bench->inquiry.Open()); // the error inquiry runs the guard first
     controller->Entry = {k11, kAccount11, kName, {}, {}, QStringLiteral("1")};
-    controller->SaveButton();
+    controller->OnSaveClicked();
     EXPECT_EQ(ui.Messages(),
               (QList<Shown>{{MessageKind::Plain, msg::kGikwanMustBe7}, {MessageKind::Plain, msg::kGikwanMustBe7}}));
     EXPECT_EQ(Rows().Count(), 0);

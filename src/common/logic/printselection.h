@@ -24,12 +24,12 @@ public:
     virtual ReportTotals Generate(report::PageSink& sink) = 0;
 
     QDate PrintDate;
-    ChoiceList Companies;     // ComboBox1: "전체", then names
+    ChoiceList Companies;     // "전체", then names
     QStringList CompanyCodes; // behind Companies, from index 1
-    ChoiceList Groups;        // ComboBox3 (groups only): "전체", then names
+    ChoiceList Groups;        // groups only: "전체", then names
     QStringList GroupCodes;   // behind Groups, from index 1
-    ChoiceList Orders;        // ComboBox2
-    ChoiceList Results;       // ResultCombobox (requests only)
+    ChoiceList Orders;
+    ChoiceList Results;       // requests only
     PrintQuery Query;         // PrintQueryText and its values
 };
 

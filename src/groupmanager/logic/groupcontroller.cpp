@@ -412,7 +412,7 @@ bool GroupManagerController::ReadAmount(double* amount) {
     return true;
 }
 
-void GroupManagerController::SaveButton() {
+void GroupManagerController::OnSaveClicked() {
     if (!CheckGikwanCodeLength())
         return;
     SaveGroupItem();
@@ -580,7 +580,7 @@ void GroupManagerController::DeleteSelectedItems() {
 
 // ------------------------------------------------------------------ buttons
 
-void GroupManagerController::AddButton() {
+void GroupManagerController::OnAddClicked() {
     Companies.index = Companies.IsEmpty() ? -1 : 0;
     Groups.index = Groups.IsEmpty() ? -1 : 0;
     if (!Banks.IsEmpty())

@@ -21,13 +21,13 @@ class Ui;
 
 // The entry row, in tab order.
 struct GroupEntry {
-    QString name;     // Edit6
-    QString bankCode; // Edit2
-    QString account;  // Edit3
-    QString amount;   // Edit4
-    QString passbook; // Edit5
-    QString payer;    // Edit7
-    QString remark;   // Edit1
+    QString name;
+    QString bankCode;
+    QString account;
+    QString amount;
+    QString passbook;
+    QString payer;
+    QString remark;
 };
 
 // The controls the controller asks its window to put the focus on.
@@ -48,42 +48,42 @@ public:
     QString CorvanGubun;
     QStringList CompanyCodes, BankCodes, GroupCodes, TradeCodes, GikwanCodes;
     int DefaultBankIndex = 0;
-    QString SelectedGikwanCode; // the hidden Edit8
+    QString SelectedGikwanCode; // the kind's institution code, in a hidden field
     bool GroupRowSelected = false;
     QString SelectedCompanyCode() const;
     QString SelectedGroupCode() const;
     QString SelectedTradeCode() const;
 
-    ChoiceList Companies;  // ComboBox1
-    ChoiceList Banks;      // ComboBox2
-    ChoiceList Groups;     // ComboBox3
-    ChoiceList TradeKinds; // TradeCombobox
-    ChoiceList MoneyKinds; // ComboBox4
+    ChoiceList Companies;
+    ChoiceList Banks;
+    ChoiceList Groups;
+    ChoiceList TradeKinds;
+    ChoiceList MoneyKinds; // pay kinds, or fund kinds
     QString MoneyKindLabel;
 
     // ---- entry row and lists
     GroupEntry Entry;
-    RowsModel Items;          // DBGrid1
+    RowsModel Items;          // the group's items
     int CurrentItem = -1;     // the item row under the cursor
     QList<int> SelectedItems; // rows selected in the item grid
-    RowsModel History;        // DBGrid2
+    RowsModel History;        // the groups' history rows
     int CurrentHistory = -1;  // the history row under the cursor
 
     // ---- events of the window
     void ShowSequence();
-    void CompanyChanged(int index);   // ComboBox1Change
-    void TradeKindChanged(int index); // TradeComboboxChange
-    void GroupChanged(int index);     // ComboBox3Change
-    void BankListChanged(int index);  // ComboBox2Change
-    void MoneyKindChanged(int index); // ComboBox4Change
-    // Edit2 left. False when the focus goes back to Edit2.
+    void CompanyChanged(int index);
+    void TradeKindChanged(int index);
+    void GroupChanged(int index);
+    void BankListChanged(int index);
+    void MoneyKindChanged(int index);
+    // The bank code field left. False when the focus goes back to it.
     bool BankCodeLeft();
-    // Edit3 left: the bank and account check when the account is not empty.
+    // The account field left: the bank and account check when the account is not empty.
     void AccountLeft();
-    void ItemClicked(int row);    // DBGrid1 click, key release, double click
-    void HistoryClicked(int row); // DBGrid2 click, key release
-    void SaveButton();            // BitBtn2: the institution-code test, then SaveGroupItem
-    void AddButton();             // BitBtn4 "추가"
+    void ItemClicked(int row);    // the item list: click, key release, double click
+    void HistoryClicked(int row); // the history list: click, key release
+    void OnSaveClicked();            // "저장": the institution-code test, then SaveGroupItem
+    void OnAddClicked();             // "추가"
     bool ConfirmExit();
 
     // ---- routines

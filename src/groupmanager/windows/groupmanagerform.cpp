@@ -127,17 +127,17 @@ void GroupManagerForm::BuildControls() {
     auto* selection = new QHBoxLayout;
     selection->addWidget(CaptionPanel(QStringLiteral("선택"), this));
     selection->addWidget(CaptionPanel(QStringLiteral("입금작업선택"), this));
-    m_tradeCombo = Named(new QComboBox(this), QStringLiteral("TradeCombobox"));
-    m_tradeCombo->setMinimumWidth(220);
-    selection->addWidget(m_tradeCombo);
+    m_kinds = Named(new QComboBox(this), QStringLiteral("TradeCombobox"));
+    m_kinds->setMinimumWidth(220);
+    selection->addWidget(m_kinds);
     selection->addWidget(CaptionPanel(QStringLiteral("업체명"), this));
-    m_companyCombo = Named(new QComboBox(this), QStringLiteral("ComboBox1"));
-    m_companyCombo->setMinimumWidth(180);
-    selection->addWidget(m_companyCombo);
+    m_companies = Named(new QComboBox(this), QStringLiteral("ComboBox1"));
+    m_companies->setMinimumWidth(180);
+    selection->addWidget(m_companies);
     selection->addWidget(CaptionPanel(QStringLiteral("그룹코드"), this));
-    m_groupCombo = Named(new QComboBox(this), QStringLiteral("ComboBox3"));
-    m_groupCombo->setMinimumWidth(140);
-    selection->addWidget(m_groupCombo);
+    m_groups = Named(new QComboBox(this), QStringLiteral("ComboBox3"));
+    m_groups->setMinimumWidth(140);
+    selection->addWidget(m_groups);
     m_gikwanEdit = Named(new QLineEdit(this), QStringLiteral("Edit8"));
     m_gikwanEdit->setMaxLength(16);
     m_gikwanEdit->setReadOnly(true);
@@ -165,16 +165,16 @@ void GroupManagerForm::BuildControls() {
         return e;
     };
     m_nameEdit = field(QStringLiteral("이름"), QStringLiteral("Edit6"), 8, WidestText(16));
-    m_bankCombo = Named(new QComboBox(this), QStringLiteral("ComboBox2"));
-    m_bankCombo->setFocusPolicy(Qt::ClickFocus);
-    m_bankCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_banks = Named(new QComboBox(this), QStringLiteral("ComboBox2"));
+    m_banks->setFocusPolicy(Qt::ClickFocus);
+    m_banks->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_bankCodeEdit = Named(new QLineEdit(this), QStringLiteral("Edit2"));
     m_bankCodeEdit->setMaxLength(2);
     m_bankCodeEdit->setFixedWidth(room(WidestDigits(3)));
     auto* bank = new QWidget(this);
     auto* bankRow = new QHBoxLayout(bank);
     bankRow->setContentsMargins(0, 0, 0, 0);
-    bankRow->addWidget(m_bankCombo, 1);
+    bankRow->addWidget(m_banks, 1);
     bankRow->addWidget(m_bankCodeEdit);
     place(QStringLiteral("은행선택"), bank);
     m_accountEdit = field(QStringLiteral("계좌번호"), QStringLiteral("Edit3"), 16, WidestDigits(17));
@@ -185,10 +185,10 @@ void GroupManagerForm::BuildControls() {
     m_passbookEdit = field(QStringLiteral("통장인자내역"), QStringLiteral("Edit5"), 12, WidestText(12));
     m_payerEdit = field(QStringLiteral("납부자번호"), QStringLiteral("Edit7"), 13, WidestDigits(14));
     m_moneyLabel = Named(CaptionPanel(QStringLiteral("급여구분"), this), QStringLiteral("Panel16"));
-    m_moneyCombo = Named(new QComboBox(this), QStringLiteral("ComboBox4"));
-    m_moneyCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_moneyKinds = Named(new QComboBox(this), QStringLiteral("ComboBox4"));
+    m_moneyKinds->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     entry->addWidget(m_moneyLabel, line, column++);
-    entry->addWidget(m_moneyCombo, line, column++);
+    entry->addWidget(m_moneyKinds, line, column++);
     m_remarkEdit = field(QStringLiteral("비고"), QStringLiteral("Edit1"), 30, WidestDigits(31));
     entry->setColumnStretch(column, 1);
     root->addLayout(entry);
@@ -197,8 +197,8 @@ void GroupManagerForm::BuildControls() {
     setTabOrder(m_accountEdit, m_amountEdit);
     setTabOrder(m_amountEdit, m_passbookEdit);
     setTabOrder(m_passbookEdit, m_payerEdit);
-    setTabOrder(m_payerEdit, m_moneyCombo);
-    setTabOrder(m_moneyCombo, m_remarkEdit);
+    setTabOrder(m_payerEdit, m_moneyKinds);
+    setTabOrder(m_moneyKinds, m_remarkEdit);
 
     auto* splitter = Named(new QSplitter(Qt::Vertical, this), QStringLiteral("Splitter1"));
     // A heading with its navigator above each grid.
@@ -252,9 +252,9 @@ void GroupManagerForm::BindControls() {
     auto button = [this](const char16_t* name) {
         return static_cast<QAbstractButton*>(Control(QString::fromUtf16(name)));
     };
-    connect(button(u"BitBtn2"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->SaveButton(); }); });
+    connect(button(u"BitBtn2"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->OnSaveClicked(); }); });
     connect(button(u"BitBtn3"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->DeleteGroupData(); }); });
-    connect(button(u"BitBtn4"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->AddButton(); }); });
+    connect(button(u"BitBtn4"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->OnAddClicked(); }); });
     connect(button(u"BitBtn5"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->ConfirmExit(); }); });
     connect(button(u"BitBtn6"), &QAbstractButton::clicked, this, &GroupManagerForm::OnOpenFileClicked);
     connect(button(u"BitBtn10"), &QAbstractButton::clicked, this, &GroupManagerForm::OnPrintClicked);
@@ -265,11 +265,11 @@ void GroupManagerForm::BindControls() {
                 Handle([&] { (m_controller->*handler)(index); });
         });
     };
-    onIndex(m_tradeCombo, &GroupManagerController::TradeKindChanged);
-    onIndex(m_companyCombo, &GroupManagerController::CompanyChanged);
-    onIndex(m_groupCombo, &GroupManagerController::GroupChanged);
-    onIndex(m_bankCombo, &GroupManagerController::BankListChanged);
-    onIndex(m_moneyCombo, &GroupManagerController::MoneyKindChanged);
+    onIndex(m_kinds, &GroupManagerController::TradeKindChanged);
+    onIndex(m_companies, &GroupManagerController::CompanyChanged);
+    onIndex(m_groups, &GroupManagerController::GroupChanged);
+    onIndex(m_banks, &GroupManagerController::BankListChanged);
+    onIndex(m_moneyKinds, &GroupManagerController::MoneyKindChanged);
 
     auto onText = [this](QLineEdit* edit, QString GroupEntry::*field) {
         connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& text) {
@@ -350,11 +350,11 @@ void GroupManagerForm::ShowSequence() {
 void GroupManagerForm::ShowState() {
     const GroupManagerController& c = *m_controller;
     m_showing = true;
-    FillCombo(m_tradeCombo, c.TradeKinds.items, c.TradeKinds.index);
-    FillCombo(m_companyCombo, c.Companies.items, c.Companies.index);
-    FillCombo(m_groupCombo, c.Groups.items, c.Groups.index);
-    FillCombo(m_bankCombo, c.Banks.items, c.Banks.index);
-    FillCombo(m_moneyCombo, c.MoneyKinds.items, c.MoneyKinds.index);
+    FillCombo(m_kinds, c.TradeKinds.items, c.TradeKinds.index);
+    FillCombo(m_companies, c.Companies.items, c.Companies.index);
+    FillCombo(m_groups, c.Groups.items, c.Groups.index);
+    FillCombo(m_banks, c.Banks.items, c.Banks.index);
+    FillCombo(m_moneyKinds, c.MoneyKinds.items, c.MoneyKinds.index);
     m_moneyLabel->setText(c.MoneyKindLabel);
     m_gikwanEdit->setText(c.SelectedGikwanCode);
     const std::pair<QLineEdit*, const QString*> edits[] = {

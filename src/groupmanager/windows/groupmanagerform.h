@@ -46,12 +46,13 @@ private:
 
     std::unique_ptr<GroupManager> m_manager;
     GroupManagerController* m_controller; // m_manager->controller
-    QComboBox* m_tradeCombo = nullptr;
-    QComboBox* m_companyCombo = nullptr;
-    QComboBox* m_groupCombo = nullptr;
-    QComboBox* m_bankCombo = nullptr;
-    QComboBox* m_moneyCombo = nullptr;
+    QComboBox* m_kinds = nullptr;
+    QComboBox* m_companies = nullptr;
+    QComboBox* m_groups = nullptr;
+    QComboBox* m_banks = nullptr;
+    QComboBox* m_moneyKinds = nullptr;
     QLabel* m_moneyLabel = nullptr;
+    // Object names in the comments: the tests find the controls by them.
     QLineEdit* m_gikwanEdit = nullptr;                   // Edit8
     QLineEdit* m_nameEdit = nullptr;                     // Edit6
     QLineEdit* m_bankCodeEdit = nullptr;                 // Edit2

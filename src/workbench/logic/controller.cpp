@@ -382,7 +382,7 @@ void WorkbenchController::MoneyKindChanged(int index) {
         MoneyKinds.index = index;
 }
 
-void WorkbenchController::AddButton() {
+void WorkbenchController::OnAddClicked() {
     ResetScreen();
 }
 

@@ -28,12 +28,12 @@ class Ui;
 
 // The entry area, in typing order.
 struct EntryFields {
-    QString bankCode; // Edit7
-    QString account;  // Edit3
-    QString name;     // Edit6
-    QString passbook; // Edit5
-    QString payer;    // Edit1
-    QString amount;   // Edit4
+    QString bankCode;
+    QString account;
+    QString name;
+    QString passbook;
+    QString payer;
+    QString amount;
 };
 
 // The request row last loaded into the entry fields: account, amount as plain number
@@ -78,7 +78,7 @@ public:
     QString TransferDate;       // "yyyymmdd"
     QDate PickerDate;           // what the date picker shows
     QString SelectedTradeCode;  // trade code of the chosen transfer kind
-    QString SelectedGikwanCode; // its institution code, trimmed; the hidden Edit2 shows it
+    QString SelectedGikwanCode; // its institution code, trimmed; a hidden field shows it
     QString ParentAccount;
     QStringList CompanyCodes, BankCodes, TradeCodes, GikwanCodes;
     int DefaultBankIndex = 0;
@@ -91,29 +91,28 @@ public:
     bool UsesLauncherChoice = false;
     // CompanyCodes at the index of the company list; empty when the list is empty.
     QString SelectedCompanyCode() const;
-    // The institution code the list statements compare (the hidden Edit2).
+    // The institution code the list statements compare.
     const QString& institutionCode() const { return SelectedGikwanCode; }
 
     // ---- the drop-down lists
-    ChoiceList Companies;       // ComboBox1
-    ChoiceList Banks;           // ComboBox2
-    ChoiceList TradeKinds;      // TradeCombobox
-    ChoiceList MoneyKinds;      // ComboBox4: pay kinds, or fund kinds on the withdrawal side
-    ChoiceList SortOrders;      // ComboBox3
-    ChoiceList ResultKinds;     // ResultCombobox
-    QString MoneyKindLabel;     // label of ComboBox4 and title of the Calc_Mgubun column
-    int PassbookTextLimit = 12; // Edit5
+    ChoiceList Companies;
+    ChoiceList Banks;
+    ChoiceList TradeKinds;
+    ChoiceList MoneyKinds;      // pay kinds, or fund kinds on the withdrawal side
+    ChoiceList SortOrders;
+    ChoiceList ResultKinds;
+    QString MoneyKindLabel;     // label of the money kind list and title of the Calc_Mgubun column
+    int PassbookTextLimit = 12; // of the passbook text field
 
     // ---- entry area, request list, totals, sums
     EntryFields Entry;
-    RowsModel Requests;      // DBGrid1
+    RowsModel Requests;      // the request list
     RowsModel History;       // the batch's history rows (not shown)
     int CurrentRow = -1;     // the request row under the list cursor
     QList<int> SelectedRows; // the rows selected in the request grid
-    // Panel28 합계건수, Panel24 합계금액, Panel32 정상건수, Panel23 정상금액, Panel36 미처리건수,
-    // Panel34 미처리금액.
+    // 합계건수, 합계금액, 정상건수, 정상금액, 미처리건수, 미처리금액.
     std::array<QString, 6> Totals;
-    QList<CompanySum> CompanySums; // StringGrid1 rows below its title row
+    QList<CompanySum> CompanySums; // the per-company sums, below the grid's title row
     int SumsRowCount = 0;          // rows used by the last filling, title row included
     int SumsCurrentRow = -1;       // index into CompanySums
 
@@ -124,7 +123,7 @@ public:
     void DateChanged(const QDate& date);
     void CalendarClosed();
     void BankListChanged(int index);
-    // Edit7 left. Returns false when the focus goes back to Edit7.
+    // The bank code field left. Returns false when the focus goes back to it.
     bool BankCodeLeft();
     // Enter in the account field. Returns true when the focus moves on.
     bool AccountEntered();
@@ -132,14 +131,14 @@ public:
     void SumsClicked(int row);
     void RowClicked(int row);
     void Navigate(int row);  // the list navigator: cursor to `row`, then load it
-    void SaveButton();       // "저장": the guard, then SaveEntry
+    void OnSaveClicked();       // "저장": the guard, then SaveEntry
     void SaveWithoutGuard(); // Enter in the amount field, F2
-    void DeleteButton();
+    void OnDeleteClicked();
     void DeleteKey(DeleteKeyFocus focus);
-    void AddButton(); // "추가"
+    void OnAddClicked(); // "추가"
     bool ConfirmExit();
-    void SortChanged(int index);         // ComboBox3Change
-    void ResultFilterChanged(int index); // ResultComboboxChange
+    void SortChanged(int index);
+    void ResultFilterChanged(int index);
     void MoneyKindChanged(int index);
 
     // ---- routines

@@ -14,7 +14,7 @@ namespace belnorfb {
 
 // ------------------------------------------------------------------ entry
 
-void WorkbenchController::SaveButton() {
+void WorkbenchController::OnSaveClicked() {
     if (!CheckGikwanCodeLength())
         return;
     SaveWithoutGuard();
@@ -323,7 +323,7 @@ void WorkbenchController::DeleteCompanyPart() {
     AskAndDeleteCompany();
 }
 
-void WorkbenchController::DeleteButton() {
+void WorkbenchController::OnDeleteClicked() {
     const bool listHasRows = Requests.IsOpen() && Requests.Count() > 0;
     if (CompanyRowSelected) {
         DeleteCompanyPart();

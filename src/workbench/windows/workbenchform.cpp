@@ -228,18 +228,18 @@ void WorkbenchForm::BuildControls() {
     auto* select = new QGroupBox(QStringLiteral("자료선택"), this);
     auto* sl = new QHBoxLayout(select);
     sl->addWidget(CaptionPanel(QStringLiteral("입금작업선택"), select, 90));
-    m_tradeCombo = Named(new QComboBox(select), QStringLiteral("TradeCombobox"));
-    m_tradeCombo->setMinimumWidth(240);
-    sl->addWidget(m_tradeCombo);
+    m_kinds = Named(new QComboBox(select), QStringLiteral("TradeCombobox"));
+    m_kinds->setMinimumWidth(240);
+    sl->addWidget(m_kinds);
     sl->addWidget(CaptionPanel(QStringLiteral("이체일자"), select, 90));
     m_datePicker = Named(new QDateEdit(select), QStringLiteral("DateTimePicker1"));
     m_datePicker->setCalendarPopup(true);
     m_datePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     sl->addWidget(m_datePicker);
     sl->addWidget(CaptionPanel(QStringLiteral("업체명"), select, 90));
-    m_companyCombo = Named(new QComboBox(select), QStringLiteral("ComboBox1"));
-    m_companyCombo->setMinimumWidth(200);
-    sl->addWidget(m_companyCombo);
+    m_companies = Named(new QComboBox(select), QStringLiteral("ComboBox1"));
+    m_companies->setMinimumWidth(200);
+    sl->addWidget(m_companies);
     sl->addWidget(Named(new QPushButton(QStringLiteral("전체조회"), select), QStringLiteral("Button1")));
     m_gikwanEdit = Named(Edit(select), QStringLiteral("Edit2"));
     m_gikwanEdit->setReadOnly(true);
@@ -251,13 +251,13 @@ void WorkbenchForm::BuildControls() {
     // Entry area, in typing order.
     auto* entry = new QGroupBox(QStringLiteral("DATA"), this);
     auto* el = new QGridLayout(entry);
-    m_bankCombo = Named(new QComboBox(entry), QStringLiteral("ComboBox2"));
-    m_bankCombo->setFocusPolicy(Qt::ClickFocus); // Tab passes it by
+    m_banks = Named(new QComboBox(entry), QStringLiteral("ComboBox2"));
+    m_banks->setFocusPolicy(Qt::ClickFocus); // Tab passes it by
     m_bankCodeEdit = Named(Edit(entry, 2), QStringLiteral("Edit7"));
     m_bankCodeEdit->setFixedWidth(40);
     m_accountEdit = Named(Edit(entry, 16), QStringLiteral("Edit3"));
     m_nameEdit = Named(Edit(entry, 16), QStringLiteral("Edit6"));
-    m_moneyCombo = Named(new QComboBox(entry), QStringLiteral("ComboBox4"));
+    m_moneyKinds = Named(new QComboBox(entry), QStringLiteral("ComboBox4"));
     m_passbookEdit = Named(Edit(entry, 12), QStringLiteral("Edit5"));
     m_payerEdit = Named(Edit(entry, 13), QStringLiteral("Edit1"));
     m_amountEdit = Named(Edit(entry), QStringLiteral("Edit4"));
@@ -265,7 +265,7 @@ void WorkbenchForm::BuildControls() {
     m_moneyLabel = CaptionPanel(QStringLiteral("급여구분"), entry);
 
     auto* bankPair = new QHBoxLayout;
-    bankPair->addWidget(m_bankCombo, 1);
+    bankPair->addWidget(m_banks, 1);
     bankPair->addWidget(m_bankCodeEdit);
     el->addWidget(CaptionPanel(QStringLiteral("은행선택"), entry), 0, 0);
     el->addLayout(bankPair, 0, 1);
@@ -274,7 +274,7 @@ void WorkbenchForm::BuildControls() {
     el->addWidget(CaptionPanel(QStringLiteral("이름"), entry), 0, 4);
     el->addWidget(m_nameEdit, 0, 5);
     el->addWidget(m_moneyLabel, 0, 6);
-    el->addWidget(m_moneyCombo, 0, 7);
+    el->addWidget(m_moneyKinds, 0, 7);
     el->addWidget(CaptionPanel(QStringLiteral("통장인자내역"), entry), 1, 0);
     el->addWidget(m_passbookEdit, 1, 1);
     el->addWidget(CaptionPanel(QStringLiteral("납부자번호"), entry), 1, 2);
@@ -284,8 +284,8 @@ void WorkbenchForm::BuildControls() {
     root->addWidget(entry);
     setTabOrder(m_bankCodeEdit, m_accountEdit);
     setTabOrder(m_accountEdit, m_nameEdit);
-    setTabOrder(m_nameEdit, m_moneyCombo);
-    setTabOrder(m_moneyCombo, m_passbookEdit);
+    setTabOrder(m_nameEdit, m_moneyKinds);
+    setTabOrder(m_moneyKinds, m_passbookEdit);
     setTabOrder(m_passbookEdit, m_payerEdit);
     setTabOrder(m_payerEdit, m_amountEdit);
 
@@ -296,11 +296,11 @@ void WorkbenchForm::BuildControls() {
     bar->addWidget(heading);
     bar->addStretch();
     bar->addWidget(new QLabel(QStringLiteral("Sort Order"), this));
-    m_sortCombo = Named(new QComboBox(this), QStringLiteral("ComboBox3"));
-    bar->addWidget(m_sortCombo);
+    m_sortOrders = Named(new QComboBox(this), QStringLiteral("ComboBox3"));
+    bar->addWidget(m_sortOrders);
     bar->addWidget(new QLabel(QStringLiteral("처리결과"), this));
-    m_resultCombo = Named(new QComboBox(this), QStringLiteral("ResultCombobox"));
-    bar->addWidget(m_resultCombo);
+    m_resultKinds = Named(new QComboBox(this), QStringLiteral("ResultCombobox"));
+    bar->addWidget(m_resultKinds);
     m_navigator = Named(new RecordNavigator(this), QStringLiteral("DBNavigator1"));
     bar->addWidget(m_navigator);
     root->addLayout(bar);
@@ -374,9 +374,9 @@ void WorkbenchForm::BindControls() {
     auto button = [this](const char16_t* name) {
         return static_cast<QAbstractButton*>(Control(QString::fromUtf16(name)));
     };
-    connect(button(u"BitBtn2"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->SaveButton(); }); });
-    connect(button(u"BitBtn3"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->DeleteButton(); }); });
-    connect(button(u"BitBtn4"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->AddButton(); }); });
+    connect(button(u"BitBtn2"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->OnSaveClicked(); }); });
+    connect(button(u"BitBtn3"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->OnDeleteClicked(); }); });
+    connect(button(u"BitBtn4"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->OnAddClicked(); }); });
     connect(button(u"BitBtn5"), &QAbstractButton::clicked, this, [this, c] { Handle([c] { c->ConfirmExit(); }); });
     connect(button(u"BitBtn7"), &QAbstractButton::clicked, this, &WorkbenchForm::OnTransmitClicked);
     connect(button(u"BitBtn6"), &QAbstractButton::clicked, this, &WorkbenchForm::OnOpenFileClicked);
@@ -393,12 +393,12 @@ void WorkbenchForm::BindControls() {
                 Handle([&] { (m_controller->*handler)(index); });
         });
     };
-    onIndex(m_tradeCombo, &WorkbenchController::TradeKindChanged);
-    onIndex(m_companyCombo, &WorkbenchController::CompanyChanged);
-    onIndex(m_bankCombo, &WorkbenchController::BankListChanged);
-    onIndex(m_sortCombo, &WorkbenchController::SortChanged);
-    onIndex(m_resultCombo, &WorkbenchController::ResultFilterChanged);
-    onIndex(m_moneyCombo, &WorkbenchController::MoneyKindChanged);
+    onIndex(m_kinds, &WorkbenchController::TradeKindChanged);
+    onIndex(m_companies, &WorkbenchController::CompanyChanged);
+    onIndex(m_banks, &WorkbenchController::BankListChanged);
+    onIndex(m_sortOrders, &WorkbenchController::SortChanged);
+    onIndex(m_resultKinds, &WorkbenchController::ResultFilterChanged);
+    onIndex(m_moneyKinds, &WorkbenchController::MoneyKindChanged);
     connect(m_datePicker, &QDateEdit::dateChanged, this, [this](const QDate& date) {
         if (!m_showing)
             Handle([&] { m_controller->DateChanged(date); });
@@ -472,12 +472,12 @@ void WorkbenchForm::ShowSequence() {
 void WorkbenchForm::ShowState() {
     const WorkbenchController& c = *m_controller;
     m_showing = true;
-    FillCombo(m_tradeCombo, c.TradeKinds.items, c.TradeKinds.index);
-    FillCombo(m_companyCombo, c.Companies.items, c.Companies.index);
-    FillCombo(m_bankCombo, c.Banks.items, c.Banks.index);
-    FillCombo(m_moneyCombo, c.MoneyKinds.items, c.MoneyKinds.index);
-    FillCombo(m_sortCombo, c.SortOrders.items, c.SortOrders.index);
-    FillCombo(m_resultCombo, c.ResultKinds.items, c.ResultKinds.index);
+    FillCombo(m_kinds, c.TradeKinds.items, c.TradeKinds.index);
+    FillCombo(m_companies, c.Companies.items, c.Companies.index);
+    FillCombo(m_banks, c.Banks.items, c.Banks.index);
+    FillCombo(m_moneyKinds, c.MoneyKinds.items, c.MoneyKinds.index);
+    FillCombo(m_sortOrders, c.SortOrders.items, c.SortOrders.index);
+    FillCombo(m_resultKinds, c.ResultKinds.items, c.ResultKinds.index);
     m_moneyLabel->setText(c.MoneyKindLabel);
     m_gikwanEdit->setText(c.institutionCode());
     m_passbookEdit->setMaxLength(c.PassbookTextLimit);

@@ -61,13 +61,14 @@ private:
 
     std::unique_ptr<Workbench> m_bench;
     WorkbenchController* m_controller; // m_bench->controller
-    QComboBox* m_tradeCombo = nullptr;
-    QComboBox* m_companyCombo = nullptr;
-    QComboBox* m_bankCombo = nullptr;
-    QComboBox* m_moneyCombo = nullptr;
-    QComboBox* m_sortCombo = nullptr;
-    QComboBox* m_resultCombo = nullptr;
+    QComboBox* m_kinds = nullptr;
+    QComboBox* m_companies = nullptr;
+    QComboBox* m_banks = nullptr;
+    QComboBox* m_moneyKinds = nullptr;
+    QComboBox* m_sortOrders = nullptr;
+    QComboBox* m_resultKinds = nullptr;
     QLabel* m_moneyLabel = nullptr;
+    // Object names in the comments: the tests find the controls by them.
     QLineEdit* m_gikwanEdit = nullptr;   // Edit2
     QLineEdit* m_bankCodeEdit = nullptr; // Edit7
     QLineEdit* m_accountEdit = nullptr;  // Edit3
