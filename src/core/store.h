@@ -230,6 +230,8 @@ public:
     QSqlDatabase database() const;
 
 private:
+    // A connection to the file, opened; `failure` leads the message when it cannot be.
+    static std::unique_ptr<Store> ConnectSqlite(const QString& path, const QString& failure);
     friend class Cursor;
     Store(QString connection, Engine engine);
     // Fails unless the store holds this program's tables (every one, or, to create the rest,

@@ -135,13 +135,7 @@ std::unique_ptr<Store> Store::OpenPostgres(const StoreTarget& target) {
     return store;
 }
 
-std::unique_ptr<Store> Store::OpenSqlite(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw StoreError("the store " + QDir::toNativeSeparators(path).toStdString() +
-                         " does not exist (run \"belnorfb init\" to create it)");
-    if (!info.isFile())
-        throw StoreError("the store " + QDir::toNativeSeparators(path).toStdString() + " is not a file");
+std::unique_ptr<Store> Store::ConnectSqlite(const QString& path, const QString& failure) {
     std::unique_ptr<Store> store(new Store(AddConnection(QStringLiteral("QSQLITE")), Engine::SQLite));
     store->m_path = path;
     store->m_display = QDir::toNativeSeparators(path);
@@ -149,7 +143,18 @@ std::unique_ptr<Store> Store::OpenSqlite(const QString& path) {
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!db.open())
-        store->Fail(QStringLiteral("cannot open the store ") + store->m_display, {}, db.lastError());
+        store->Fail(failure + store->m_display, {}, db.lastError());
+    return store;
+}
+
+std::unique_ptr<Store> Store::OpenSqlite(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw StoreError("the store " + QDir::toNativeSeparators(path).toStdString() +
+                         " does not exist (run \"belnorfb init\" to create it)");
+    if (!info.isFile())
+        throw StoreError("the store " + QDir::toNativeSeparators(path).toStdString() + " is not a file");
+    std::unique_ptr<Store> store = ConnectSqlite(path, QStringLiteral("cannot open the store "));
     store->RequireOurs(false);
     store->Tune();
     return store;
@@ -168,14 +173,7 @@ std::unique_ptr<Store> Store::CreateSqlite(const QString& path) {
     } catch (const std::runtime_error& e) {
         throw StoreError(e.what(), true);
     }
-    std::unique_ptr<Store> store(new Store(AddConnection(QStringLiteral("QSQLITE")), Engine::SQLite));
-    store->m_path = path;
-    store->m_display = QDir::toNativeSeparators(path);
-    QSqlDatabase db = store->database();
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    if (!db.open())
-        store->Fail(QStringLiteral("cannot create the store ") + store->m_display, {}, db.lastError());
+    std::unique_ptr<Store> store = ConnectSqlite(path, QStringLiteral("cannot create the store "));
     // Nothing changes in a file before it is known to be this program's store, or empty.
     store->RequireOurs(true);
     // Texts are kept as UTF-16, the form Qt reads them in, so a field read needs no decoding.
