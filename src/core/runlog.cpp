@@ -401,4 +401,26 @@ QString RunLog::Shown(const QString& time) {
     return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : time;
 }
 
+void RunLog::WriteRejects(Store& store, qint64 runId, const QByteArray& lines) {
+    // Base64 keeps the bytes exactly, those a rejected line may hold that are no code page
+    // 949 at all among them; three bytes become four characters of one byte each.
+    constexpr qsizetype kChunkBytes = kRunPackBytes / 4 * 3;
+    BulkAppend chunks(store, QStringLiteral("runrejects"),
+                      {QStringLiteral("Run_id"), QStringLiteral("Chunk_no"), QStringLiteral("Body")}, 16, false);
+    int number = 0;
+    for (qsizetype from = 0; from < lines.size(); from += kChunkBytes)
+        chunks.Add({double(runId), double(++number),
+                    QString::fromLatin1(lines.mid(from, kChunkBytes).toBase64())});
+    chunks.Flush();
+}
+
+QByteArray RunLog::Rejects(Store& store, qint64 runId) {
+    const Result r =
+        store.Select(QStringLiteral("select body from runrejects where run_id = ? order by chunk_no"), {double(runId)});
+    QByteArray lines;
+    for (int i = 0; i < r.Count(); ++i)
+        lines += QByteArray::fromBase64(r.Text(i, 0).toLatin1());
+    return lines;
+}
+
 } // namespace belnorfb

@@ -118,6 +118,12 @@ public:
                                  const QString& name, double amount, const QString& napbu, const QString& money,
                                  const QString& payment);
 
+    // The lines an import run rejected, in the bytes of its error file (code page 949), kept
+    // with its line inside the open transaction.
+    static void WriteRejects(Store& store, qint64 runId, const QByteArray& lines);
+    // Those lines; empty when the run kept none (none rejected, or a run from before they were kept).
+    static QByteArray Rejects(Store& store, qint64 runId);
+
     // SHA-256 of the file's bytes (lower-case hex) and its size; empty when it cannot be read.
     static QString FileDigest(const QString& path, qint64* size);
     static QString Now();

@@ -164,6 +164,11 @@ QList<TableDef> BuildSchema() {
     s.append({QStringLiteral("runpacks"),
               {N(u"Run_id"), N(u"First_no"), N(u"Rec_cnt"), T(u"Body", kRunPackBytes)},
               {I(u"runpacks_run", {u"Run_id", u"First_no"})}});
+    // The lines an import run rejected, as its error file held them: a later run may write
+    // that file anew. `Body` holds a stretch of the lines' bytes in base64, `Chunk_no` in order.
+    s.append({QStringLiteral("runrejects"),
+              {N(u"Run_id"), N(u"Chunk_no"), T(u"Body", kRunPackBytes)},
+              {I(u"runrejects_run", {u"Run_id", u"Chunk_no"})}});
     return s;
 }
 

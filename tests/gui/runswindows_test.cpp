@@ -55,22 +55,31 @@ class RunsWindow : public BranchTest {};
 
 TEST_F(RunsWindow, ListsTheRowsAndUndoesTheSelectedOne) {
     const QList<QStringList> rows{{QStringLiteral("1"), QStringLiteral("import"), QStringLiteral("2026-12-11T09:30:00"),
-                                   QStringLiteral("a.txt"), QStringLiteral("28"), QStringLiteral("0"),
-                                   QStringLiteral("clerk")},
+                                   QStringLiteral("a.txt"), QStringLiteral("28"), QStringLiteral("2"),
+                                   QStringLiteral("clerk"), QStringLiteral("interrupted")},
                                   {QStringLiteral("2"), QStringLiteral("send"), QStringLiteral("2026-12-11T10:00:00"),
                                    QStringLiteral("send/202612/14/1234567.Dat"), QStringLiteral("28"),
-                                   QStringLiteral("0"), QStringLiteral("clerk")}};
-    QList<int> asked;
-    RunsDialog w(rows, [&](int row, QList<QStringList>* after) {
-        asked << row;
-        *after = rows.mid(0, 1);
-        return row >= 0;
-    });
+                                   QStringLiteral("0"), QStringLiteral("clerk"), QStringLiteral("done")}};
+    QList<int> asked, rejectsAsked;
+    RunsDialog w(
+        rows,
+        [&](int row, QList<QStringList>* after) {
+            asked << row;
+            *after = rows.mid(0, 1);
+            return row >= 0;
+        },
+        [&](int row) { rejectsAsked << row; });
     ASSERT_EQ(w.grid()->rowCount(), 2);
     EXPECT_EQ(w.grid()->item(1, 3)->text(), QStringLiteral("send/202612/14/1234567.Dat"));
-    w.undoButton()->click(); // nothing selected
+    EXPECT_EQ(w.grid()->horizontalHeaderItem(7)->text(), QStringLiteral("결과"));
+    EXPECT_EQ(w.grid()->item(0, 7)->text(), QStringLiteral("interrupted"));
+    w.rejectsButton()->click(); // nothing selected
+    w.undoButton()->click();
+    w.grid()->selectRow(0);
+    w.rejectsButton()->click();
     w.grid()->selectRow(1);
     w.undoButton()->click();
+    EXPECT_EQ(rejectsAsked, (QList<int>{-1, 0}));
     EXPECT_EQ(asked, (QList<int>{-1, 1}));
     EXPECT_EQ(w.grid()->rowCount(), 1); // the rows anew after an undo
 }

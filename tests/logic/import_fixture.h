@@ -47,7 +47,12 @@ class ErrorTextWindows final : public WorkbenchWindows {
 public:
     void ShowTransmissionSummary(const QString&, const QList<CompanySum>&) override {}
     void ShowErrorText(const QString& path) override { shown << path; }
+    void ShowErrorLines(const QString& path, const QByteArray& bytes) override {
+        shown << path;
+        lines << bytes;
+    }
     QStringList shown;
+    QList<QByteArray> lines; // what ShowErrorLines was given, in order
 };
 
 // The workbench with company 001's layout stored, shown on the deposit side and set to import

@@ -2,12 +2,17 @@
 // unless --again, the batch's runs listed, and one import run undone.
 #include "logic/demo_branch_fixture.h"
 
+#include "core/codec.h"
+#include "support/file_bytes.h"
+
+#include <QFile>
 #include <gtest/gtest.h>
 #include <ostream>
 
 using namespace belnorfb;
 using belnorfb::testing::DemoBranchTest;
 using belnorfb::testing::Outcome;
+using belnorfb::testing::ReadBytes;
 
 namespace {
 
@@ -22,7 +27,8 @@ TEST_F(RunCommands, TheSameFileTwiceIsRefusedNamingTheEarlierRunUnlessAgain) {
     const int once = Stored();
     ASSERT_GT(once, 0);
     const QStringList line = Runs().out.trimmed().split(u'\t');
-    ASSERT_EQ(line.size(), 7);
+    ASSERT_EQ(line.size(), 8);
+    EXPECT_EQ(line[7], QStringLiteral("done"));
 
     const Outcome second = Import();
     EXPECT_EQ(second.code, 1);
@@ -53,12 +59,39 @@ TEST_F(RunCommands, RunsListsTheBatchsRunsOldestFirstAndUndoRunUndoesOne) {
     EXPECT_EQ(Stored(), twice / 2);
     const QStringList after = Runs().out.trimmed().split(u'\n');
     ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after[0].split(u'\t')[7], QStringLiteral("undone"));
+    EXPECT_EQ(after[1].split(u'\t')[7], QStringLiteral("done"));
     EXPECT_EQ(after[2].split(u'\t')[1], QStringLiteral("undo"));
 
     const Outcome repeated = Run({QStringLiteral("undo-run"), first[0]});
     EXPECT_EQ(repeated.code, 1);
     EXPECT_FALSE(repeated.err.isEmpty());
     EXPECT_EQ(Stored(), twice / 2);
+}
+
+// `runs --errors ID` prints the lines a run rejected as its error file held them, though a
+// later run of the same company and date wrote that file anew.
+TEST_F(RunCommands, ErrorsPrintsTheLinesARunRejected) {
+    ASSERT_EQ(Import().code, 0);
+    const QString errorFile = target + QStringLiteral("/data/대성정밀공업(주)-이체오류자료-20301216.txt");
+    QString first = cp949::Decode(ReadBytes(errorFile));
+    ASSERT_FALSE(first.isEmpty());
+    const QString id = Runs().out.split(u'\t').value(0);
+    ASSERT_EQ(Import({QStringLiteral("--again")}).code, 0);
+    // The second run wrote the file anew.
+    ASSERT_TRUE(QFile::remove(errorFile));
+
+    const Outcome shown = Run({QStringLiteral("runs"), QStringLiteral("--errors"), id});
+    EXPECT_EQ(shown.code, 0) << shown.err.toStdString();
+    first.remove(u'\r');
+    EXPECT_EQ(shown.out, first);
+    EXPECT_EQ(Run({QStringLiteral("runs"), QStringLiteral("--errors=") + id}).out, first);
+
+    const Outcome unknown = Run({QStringLiteral("runs"), QStringLiteral("--errors"), QStringLiteral("999999")});
+    EXPECT_EQ(unknown.code, 1);
+    const Outcome mixed = Run(QStringList{QStringLiteral("runs"), QStringLiteral("--errors"), id} + Batch());
+    EXPECT_EQ(mixed.code, 2);
+    EXPECT_EQ(Run({QStringLiteral("runs"), QStringLiteral("--errors"), QStringLiteral("x")}).code, 2);
 }
 
 struct BadUndo {

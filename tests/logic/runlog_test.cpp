@@ -174,6 +174,106 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A run the store gives up leaves neither its rows nor its line.
+// ------------------------------------------------------------------ rejected lines, outcomes
+
+// The error file of a company and date is written anew by each run; the journal keeps what
+// each run rejected, byte for byte, for 작업내역 to show.
+TEST_F(RunJournal, EachRunKeepsTheLinesItRejectedWhateverRewritesTheErrorFile) {
+    ASSERT_TRUE(Convert(Payroll()));
+    const QByteArray firstFile = ReadBytes(bench->import.ErrorFilePath);
+    ASSERT_FALSE(firstFile.isEmpty());
+    // A second file for the same company and date, its own line refused, bytes no code page
+    // 949 at all among them.
+    const QByteArray odd = cp949::Encode(QStringLiteral("박영수\t40000\t11\t123\t")) + QByteArray("\xff\xfe\r\n");
+    ASSERT_TRUE(Convert(WriteBytes(home.paths().DataFolder() + QStringLiteral("/second.txt"),
+                                   cp949::Encode(QStringLiteral("최민호\t60000\t11\t30101234561\r\n")) + odd)));
+    const QByteArray secondFile = ReadBytes(bench->import.ErrorFilePath);
+    ASSERT_NE(secondFile, firstFile);
+
+    const QList<RunLine> runs = Runs();
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(RunLog::Rejects(home.store(), runs[0].id), firstFile);
+    EXPECT_EQ(RunLog::Rejects(home.store(), runs[1].id), secondFile);
+
+    // 작업내역's 오류내역 shows the first run's lines, not what the file holds now.
+    windows.lines.clear();
+    bench->runs.Load();
+    bench->runs.ShowRejects(0);
+    ASSERT_EQ(windows.lines.size(), 1);
+    EXPECT_EQ(windows.lines[0], firstFile);
+}
+
+// A file of many rejected lines is kept whole, across many rows of the journal.
+TEST_F(RunJournal, ManyRejectedLinesAreKeptWhole) {
+    QString text;
+    for (int i = 0; i < 1500; ++i)
+        text += QStringLiteral("오류이름%1\t%2\t11\t12345\r\n").arg(i).arg(1000 + i);
+    Convert(Write(text));
+    const QList<RunLine> runs = Runs();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs[0].rejected, 1500);
+    const QByteArray kept = RunLog::Rejects(home.store(), runs[0].id);
+    EXPECT_GT(kept.size(), 16000);
+    EXPECT_EQ(kept, ReadBytes(bench->import.ErrorFilePath));
+}
+
+struct RejectsWord {
+    const char* name;
+    bool rejectsOne;      // the run rejects a line, or none
+    bool keptLinesLost;   // the run's kept lines are gone, as for a run from before they were kept
+    QString said;
+};
+
+void PrintTo(const RejectsWord& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RejectsWords : public RunJournal, public ::testing::WithParamInterface<RejectsWord> {};
+
+// 오류내역 on a run without kept lines says why, and opens no window.
+TEST_P(RejectsWords, SayWhyThereIsNothingToShow) {
+    ASSERT_TRUE(Convert(GetParam().rejectsOne ? Payroll() : Write(GoodLines(2, 1000))));
+    if (GetParam().keptLinesLost)
+        home.store().Exec(QStringLiteral("delete from runrejects"));
+    bench->runs.Load();
+    ASSERT_EQ(bench->runs.Runs.size(), 1);
+    windows.lines.clear();
+    ui.Clear();
+    bench->runs.ShowRejects(0);
+    EXPECT_TRUE(windows.lines.isEmpty());
+    EXPECT_EQ(ui.Texts().value(0), GetParam().said.arg(bench->runs.Runs[0].id));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RejectsWords,
+    ::testing::Values(RejectsWord{"NothingRejected", false, false, QStringLiteral("작업번호 %1에는 오류 자료가 없습니다.")},
+                      RejectsWord{"FromBeforeTheyWereKept", true, true,
+                                  QStringLiteral("작업번호 %1의 오류 자료 1건은 기록되어 있지 않습니다.")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// How each run ended, as the runs list shows it: an undone import says so.
+TEST(RunRowsOutcome, EachRunShowsHowItEnded) {
+    const auto run = [](qint64 id, const QString& kind, const QString& outcome, qint64 undoOf = 0) {
+        RunLine r;
+        r.id = id;
+        r.kind = kind;
+        r.outcome = outcome;
+        r.undoOf = undoOf;
+        return r;
+    };
+    const QList<QStringList> rows =
+        RunRows({run(1, runkind::kImport, runoutcome::kDone), run(2, runkind::kImport, runoutcome::kInterrupted),
+                 run(3, runkind::kImport, runoutcome::kStopped), run(4, runkind::kImport, runoutcome::kDone),
+                 run(5, runkind::kUndo, runoutcome::kDone, 4), run(6, runkind::kSend, runoutcome::kDone)});
+    QStringList outcomes;
+    for (const QStringList& row : rows) {
+        ASSERT_EQ(row.size(), 8);
+        outcomes << row[7];
+    }
+    EXPECT_EQ(outcomes, (QStringList{QStringLiteral("done"), QStringLiteral("interrupted"), QStringLiteral("stopped"),
+                                     QStringLiteral("undone"), QStringLiteral("done"), QStringLiteral("done")}));
+}
+
 TEST_F(RunJournal, ARunRefusedWholeLeavesNoLine) {
     EXPECT_FALSE(Convert(Write(QString())));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from runlog")), 0);

@@ -110,6 +110,43 @@ TEST_F(SharedStore, TwoClerksConvertingOneFileAtOnceConvertItOnce) {
     EXPECT_EQ(earlier[converted[0] ? 1 : 0], qint64(lines.Number(0, u"id")));
 }
 
+// Two clerks convert two files of one company into one date at the same moment: they write
+// one error file between them, and the journal keeps every line each run rejected.
+TEST_F(SharedStore, TwoImportsOfOneCompanyAndDateAtOnceLoseNoRejectedLine) {
+    constexpr int kGood = 30, kBad = 20;
+    QString paths[2];
+    for (int who = 0; who < 2; ++who) {
+        QString text = GoodLines(kGood, 1000 + 100 * who);
+        for (int i = 0; i < kBad; ++i)
+            text += QStringLiteral("오류%1-%2\t%3\t11\t123\r\n").arg(who).arg(i).arg(500 + i);
+        paths[who] = Write(text, QStringLiteral("clerk%1.txt").arg(who));
+    }
+    const std::array<QString, 2> problems =
+        TwoClerksAtOnce(home.target(), [&](int who, OtherDesk& desk, std::barrier<>& together) {
+            Workbench w(Profile::Deposit(), desk.ui, desk.clock, desk.store.get(), home.paths());
+            w.controller.ShowSequence();
+            w.import.SelectedLayout = QStringLiteral("01");
+            w.import.PayKind = QStringLiteral("01");
+            together.arrive_and_wait();
+            if (!w.import.ConvertTextFile(paths[who], w.import.NextRcnt()))
+                throw std::runtime_error("not converted: " + desk.ui.Texts().join(u'\n').toStdString());
+        });
+    ASSERT_TRUE(problems[0].isEmpty()) << problems[0].toStdString();
+    ASSERT_TRUE(problems[1].isEmpty()) << problems[1].toStdString();
+    const Result lines = home.store().Select(QStringLiteral("select id, rejected_cnt from runlog where kind = 'import'"));
+    ASSERT_EQ(lines.Count(), 2);
+    for (int who = 0; who < 2; ++who) {
+        const QString kept = cp949::Decode(RunLog::Rejects(home.store(), qint64(lines.Number(who, u"id"))));
+        EXPECT_EQ(kept.count(u'\n'), kBad);
+        EXPECT_EQ(lines.Number(who, u"rejected_cnt"), kBad);
+    }
+    const QString both = cp949::Decode(RunLog::Rejects(home.store(), qint64(lines.Number(0, u"id"))) +
+                                       RunLog::Rejects(home.store(), qint64(lines.Number(1, u"id"))));
+    for (int who = 0; who < 2; ++who)
+        for (int i = 0; i < kBad; ++i)
+            EXPECT_TRUE(both.contains(QStringLiteral("오류%1-%2\t").arg(who).arg(i))) << who << " " << i;
+}
+
 // Two clerks whose saves into a batch without a history row end at the same moment: the
 // history row is made once between them, round after round.
 TEST_F(SharedStore, TwoClerksRecordingANewBatchAtOnceMakeOneHistoryRow) {

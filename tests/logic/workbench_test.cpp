@@ -420,13 +420,21 @@ TEST_F(WorkbenchTest, ATypedRowCountsWhatAnotherClerkAddedMeanwhile) {
     ASSERT_EQ(HistoryRows().Count(), 1);
     EXPECT_EQ(HistoryRows().Number(0, u"req_cnt"), 4);
     EXPECT_EQ(HistoryRows().Number(0, u"req_amt"), 4000);
-    c.ShowTotals(QStringLiteral("all"));
+    // The sums on screen after the save, as the store holds them.
+    const auto sums = [&c] {
+        QStringList shown;
+        for (const CompanySum& sum : c.CompanySums)
+            shown << sum.companyCode + u'/' + sum.count + u'/' + sum.amount;
+        return shown;
+    };
+    EXPECT_EQ(sums(), (QStringList{QStringLiteral("001/2/3000"), QStringLiteral("002/2/1000")}));
     EXPECT_EQ(c.Totals[0], QStringLiteral("4"));
-    c.ShowCompanySums();
-    bool other = false;
-    for (const CompanySum& sum : c.CompanySums)
-        other = other || sum.companyCode == u"002";
-    EXPECT_TRUE(other);
+
+    // The batch's count and sum the same as the window holds, its companies not: another
+    // clerk moved 500 from 002 to 001. The next save shows the sums as they now are.
+    home.store().Exec(QStringLiteral("update belnorin set company_code = '001' where rcnt = '0003'"));
+    Type(k11, kAccount11b, kName, QStringLiteral("3000"));
+    EXPECT_EQ(sums(), (QStringList{QStringLiteral("001/4/6500"), QStringLiteral("002/1/500")}));
 }
 
 // The row under the cursor lends its group code to a typed row of its own company only.

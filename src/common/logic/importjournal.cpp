@@ -43,8 +43,8 @@ bool ImportJournal::StillAdmitted() {
     return !earlier || earlier->id <= m_accepted;
 }
 
-void ImportJournal::Write(const ImportCounts& counts, bool interrupted, const QString& firstRcnt,
-                          const QString& lastRcnt) {
+void ImportJournal::Write(const ImportCounts& counts, bool interrupted, const QByteArray& rejectedLines,
+                          const QString& firstRcnt, const QString& lastRcnt) {
     RunLine e;
     e.kind = m_kind;
     e.scope = m_scope;
@@ -58,6 +58,7 @@ void ImportJournal::Write(const ImportCounts& counts, bool interrupted, const QS
     e.lastRcnt = lastRcnt;
     e.outcome = interrupted ? runoutcome::kInterrupted : counts.stopped ? runoutcome::kStopped : runoutcome::kDone;
     m_writtenId = RunLog::Write(m_store, e);
+    RunLog::WriteRejects(m_store, m_writtenId, rejectedLines);
 }
 
 } // namespace belnorfb

@@ -34,9 +34,9 @@ public:
     // In the run's transaction, under the batch's (the group's) lock: false when a run of the
     // same file landed since `Confirm`; the caller confirms again and runs anew.
     bool StillAdmitted();
-    // The run's line, in its transaction.
-    void Write(const ImportCounts& counts, bool interrupted, const QString& firstRcnt = {},
-               const QString& lastRcnt = {});
+    // The run's line and the lines it rejected, in its transaction.
+    void Write(const ImportCounts& counts, bool interrupted, const QByteArray& rejectedLines,
+               const QString& firstRcnt = {}, const QString& lastRcnt = {});
 
     // The earlier run that `Confirm` refused, or the clerk declined to convert again.
     const std::optional<RunLine>& Refused() const { return m_refused; }

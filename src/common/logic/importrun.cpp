@@ -141,14 +141,18 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportPlan
             steps.settle();
         counts->rejected = lines.Rejected();
         counts->stopped = stopped;
-        // The journal line lands with the rows it describes, an interrupted run's too.
-        if (steps.journal)
-            steps.journal(*counts, failed);
         // A run whose rejected lines cannot all be written is no run: nothing of it stays.
         if (!errors.flush() || errors.error() != QFileDevice::NoError)
             throw std::runtime_error("cannot write the error file " +
                                      QDir::toNativeSeparators(plan.errorFile).toStdString() + ": " +
                                      errors.errorString().toStdString());
+        // The journal line lands with the rows it describes, an interrupted run's too, and
+        // keeps the rejected lines: another run may write the error file anew.
+        if (steps.journal) {
+            errors.seek(0);
+            const QByteArray rejectedLines = errors.readAll();
+            steps.journal(*counts, failed, rejectedLines);
+        }
         tx.Commit();
     }
     counts->stopped = stopped;

@@ -80,8 +80,9 @@ struct ImportSteps {
     // then stores nothing and shows nothing (the step says why to whom it concerns).
     std::function<bool()> admit;
     // In the transaction, after the lines and `finish`, before it commits: the journal line of
-    // the run. Also when a failure interrupted the run and what it stored stays (`interrupted`).
-    std::function<void(const ImportCounts&, bool interrupted)> journal;
+    // the run, with the lines it rejected as its error file holds them. Also when a failure
+    // interrupted the run and what it stored stays (`interrupted`).
+    std::function<void(const ImportCounts&, bool interrupted, const QByteArray& rejectedLines)> journal;
 };
 
 // "파일열기": the open dialog over `folder`, the layout editor over the picked file when there

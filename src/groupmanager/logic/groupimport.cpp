@@ -131,7 +131,9 @@ bool GroupFileImport::ConvertGroupFile(const QString& path) {
         store.Lock(QStringLiteral("group|") + QStringList{table, company, group, trade, gikwan}.join(u'|'));
     };
     steps.admit = [&] { return journal.StillAdmitted(); };
-    steps.journal = [&](const ImportCounts& counts, bool interrupted) { journal.Write(counts, interrupted); };
+    steps.journal = [&](const ImportCounts& counts, bool interrupted, const QByteArray& rejectedLines) {
+        journal.Write(counts, interrupted, rejectedLines);
+    };
 
     EarlierRun.reset();
     LastRunId = 0;

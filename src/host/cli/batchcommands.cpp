@@ -3,6 +3,7 @@
 // the same entry point the window's button calls.
 #include "common/logic/printselection.h"
 #include "core/clock.h"
+#include "core/codec.h"
 #include "core/decode.h"
 #include "core/runlog.h"
 #include "core/store.h"
@@ -139,7 +140,59 @@ int ImportCommand(const Args& args, const Io& io) {
     });
 }
 
+namespace {
+
+// Which run --errors and undo-run name; an error text when it names none.
+QString ReadRunId(const QString& text, qint64* id) {
+    static const QRegularExpression kId(QStringLiteral("^[0-9]{1,15}$"));
+    if (!kId.match(text).hasMatch() || text.toLongLong() <= 0)
+        return QStringLiteral("not a run id: ") + text;
+    *id = text.toLongLong();
+    return {};
+}
+
+// `runs --errors ID`: the run's rejected lines, as its error file held them.
+int RunRejects(const QString& text, const Io& io) {
+    qint64 id = 0;
+    if (const QString error = ReadRunId(text, &id); !error.isEmpty())
+        return BadArguments(io, *FindCommand(QStringLiteral("runs")), error);
+    try {
+        std::unique_ptr<Store> store = Store::Open();
+        const std::optional<RunLine> run = RunLog::Find(*store, id);
+        if (!run) {
+            Print(io.err, QStringLiteral("error: 작업번호 ") + text + QStringLiteral("의 작업이 없습니다."));
+            return 1;
+        }
+        const QByteArray lines = RunLog::Rejects(*store, id);
+        if (lines.isEmpty()) {
+            Print(io.err, run->rejected > 0 ? msg::RejectsNotKept(id, run->rejected) : msg::NoRejects(id));
+            return run->rejected > 0 ? 1 : 0;
+        }
+        QString shown = cp949::Decode(lines);
+        if (shown.endsWith(u'\n'))
+            shown.chop(1);
+        shown.remove(u'\r');
+        Print(io.out, shown);
+        return 0;
+    } catch (const std::exception& e) {
+        Print(io.err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
+}
+
+} // namespace
+
 int RunsCommand(const Args& args, const Io& io) {
+    if (args.Has("--errors")) {
+        QString error = Unexpected(args, 0);
+        for (const char* option : {"--date", "--kind", "--gikwan", "--company"})
+            if (error.isEmpty() && args.Has(option))
+                error = QStringLiteral("--errors names one run: ") + QLatin1String(option) +
+                        QStringLiteral(" is not taken with it");
+        if (!error.isEmpty())
+            return BadArguments(io, *FindCommand(QStringLiteral("runs")), error);
+        return RunRejects(args.Value("--errors"), io);
+    }
     BatchArgs a;
     QString error = ReadBatch(args, &a);
     if (error.isEmpty() && !a.company.isEmpty())
@@ -149,11 +202,11 @@ int RunsCommand(const Args& args, const Io& io) {
     if (!error.isEmpty())
         return BadArguments(io, *FindCommand(QStringLiteral("runs")), error);
     return OnBatch(a, io, false, [&](Workbench& bench, Ui&) {
-        const WorkbenchController& c = bench.controller;
-        const Params batch = c.Batch();
-        for (const RunLine& run : RunLog::BatchRuns(bench.controller.store(), a.withdrawal, batch[0].toString(),
-                                                    batch[1].toString(), batch[2].toString()))
-            Print(io.out, RunColumns(run).join(u'\t'));
+        const Params batch = bench.controller.Batch();
+        for (const QStringList& row : RunRows(RunLog::BatchRuns(bench.controller.store(), a.withdrawal,
+                                                                batch[0].toString(), batch[1].toString(),
+                                                                batch[2].toString())))
+            Print(io.out, row.join(u'\t'));
         return 0;
     });
 }
@@ -162,18 +215,18 @@ int UndoRunCommand(const Args& args, const Io& io) {
     const Command& command = *FindCommand(QStringLiteral("undo-run"));
     QString error = Unexpected(args, 1);
     const QString text = args.files.value(0);
-    static const QRegularExpression kId(QStringLiteral("^[0-9]{1,15}$"));
+    qint64 id = 0;
     if (error.isEmpty() && text.isEmpty())
         error = QStringLiteral("undo-run needs the ID of an import run (belnorfb runs lists them)");
-    else if (error.isEmpty() && (!kId.match(text).hasMatch() || text.toLongLong() <= 0))
-        error = QStringLiteral("not a run id: ") + text;
+    else if (error.isEmpty())
+        error = ReadRunId(text, &id);
     if (!error.isEmpty())
         return BadArguments(io, command, error);
     const bool withdrawal = args.Flag("--withdrawal");
     try {
         std::unique_ptr<Store> store = Store::Open();
         const UndoResult r =
-            UndoImportRun(*store, withdrawal ? Profile::Withdrawal() : Profile::Deposit(), text.toLongLong());
+            UndoImportRun(*store, withdrawal ? Profile::Withdrawal() : Profile::Deposit(), id);
         if (r.code == UndoResult::Code::Undone) {
             Print(io.out, r.message);
             return 0;

@@ -58,10 +58,12 @@ const std::vector<Command>& Commands() {
          "converted into the batch before is refused unless --again\n",
          BatchOptions({{"--layout"}, {"--pay-kind"}, {"--passbook"}, {"--again", false}}), false, Needs::Nothing,
          ImportCommand},
-        {"runs", "[--withdrawal] --date YYYYMMDD --kind CODE --gikwan CODE",
+        {"runs", "[--withdrawal] --date YYYYMMDD --kind CODE --gikwan CODE | --errors ID",
          "the batch's runs, oldest first, tab-separated: id, kind, start\n"
-         "time, file, stored (records written), rejected, user\n",
-         BatchOptions({}), false, Needs::Nothing, RunsCommand},
+         "time, file, stored (records written), rejected, user, outcome\n"
+         "(done, interrupted, stopped, undone); with --errors, the lines\n"
+         "import run ID rejected, as its error file held them\n",
+         BatchOptions({{"--errors"}}), false, Needs::Nothing, RunsCommand},
         {"undo-run",
          "[--withdrawal] ID",
          "undo one import run: its requests removed, the history row\n"

@@ -25,13 +25,14 @@ void Figures::Add(const Figures& o) {
     errSum += o.errSum;
 }
 
-const BatchFigures::ByCompany& BatchFigures::Of(Store& store, const QString& table, const Params& key) {
+QString BatchFigures::KeyText(const Params& key) {
     QStringList parts;
     for (const QVariant& v : key)
         parts << v.toString();
-    const QString joined = parts.join(u'|');
-    if (m_held && joined == m_key)
-        return m_byCompany;
+    return parts.join(u'|');
+}
+
+BatchFigures::ByCompany BatchFigures::Read(Store& store, const QString& table, const Params& key) {
     const QString normal = NormalResultSql();
     const QString failed = FailedResultSql();
     const Result r = store.Select(QStringLiteral("select company_code, count(*) nCnt, sum(amount) nSum,"
@@ -43,14 +44,30 @@ const BatchFigures::ByCompany& BatchFigures::Of(Store& store, const QString& tab
                                                  "(gikwan_code = ?) group by company_code order by company_code")
                                       .arg(table, normal, failed),
                                   key);
-    m_byCompany.clear();
+    ByCompany figures;
     for (int i = 0; i < r.Count(); ++i)
-        m_byCompany[r.Text(i, u"company_code")] = {r.Number(i, u"nCnt"),   r.Number(i, u"nSum"),
-                                                   r.Number(i, u"okCnt"),  r.Number(i, u"okSum"),
-                                                   r.Number(i, u"errCnt"), r.Number(i, u"errSum")};
-    m_key = joined;
-    m_held = true;
+        figures[r.Text(i, u"company_code")] = {r.Number(i, u"nCnt"),   r.Number(i, u"nSum"),
+                                               r.Number(i, u"okCnt"),  r.Number(i, u"okSum"),
+                                               r.Number(i, u"errCnt"), r.Number(i, u"errSum")};
+    return figures;
+}
+
+const BatchFigures::ByCompany& BatchFigures::Of(Store& store, const QString& table, const Params& key) {
+    if (m_held && KeyText(key) == m_key)
+        return m_byCompany;
+    Take(key, Read(store, table, key));
     return m_byCompany;
+}
+
+bool BatchFigures::Take(const Params& key, ByCompany figures) {
+    const QString text = KeyText(key);
+    // Companies with no request left are no part of the batch's figures.
+    std::erase_if(m_byCompany, [](const auto& entry) { return entry.second.count == 0; });
+    const bool changed = !m_held || text != m_key || figures != m_byCompany;
+    m_byCompany = std::move(figures);
+    m_key = text;
+    m_held = true;
+    return changed;
 }
 
 Figures BatchFigures::TotalOf(Store& store, const QString& table, const Params& key) {

@@ -16,6 +16,7 @@ struct Figures {
     // One request of that amount and result counted in (sign +1) or out (-1).
     void Add(double amount, const QString& resultCode, int sign);
     void Add(const Figures& other);
+    bool operator==(const Figures&) const = default;
 };
 
 class BatchFigures {
@@ -27,12 +28,18 @@ public:
     const ByCompany& Of(Store& store, const QString& table, const Params& key);
     // The sum of every company's.
     Figures TotalOf(Store& store, const QString& table, const Params& key);
+    // The figures as the store holds them now, read in one pass.
+    static ByCompany Read(Store& store, const QString& table, const Params& key);
+    // Holds `figures` as those of the batch `key`; true when they differ from the ones held
+    // (or none were held for it), so that what the screen shows must be shown anew.
+    bool Take(const Params& key, ByCompany figures);
     void Invalidate() { m_held = false; }
     bool Held() const { return m_held; }
     // A request counted into or out of its company's figures, while they are held.
     void Count(const QString& companyCode, double amount, const QString& resultCode, int sign);
 
 private:
+    static QString KeyText(const Params& key);
     ByCompany m_byCompany;
     QString m_key;
     bool m_held = false;

@@ -107,17 +107,12 @@ void WorkbenchController::RefreshHistory() {
     Transaction tx(store());
     BatchNumbering lock(store(), Table(), batch);
     const bool exists = HistoryExists();
-    // Counted in the store under the lock, not from the figures this window holds: another
-    // clerk may have added to the batch since they were read.
-    const Result total = store().Select(
-        QStringLiteral("select count(*) as n, sum(amount) as s from %1 where (trade_dt = ?) and (trade_code = ?) "
-                       "and (gikwan_code = ?)")
-            .arg(Table()),
-        batch);
-    const double count = total.Number(0, u"n");
-    const double sum = total.Number(0, u"s");
-    if (count != TotalFigures().count || sum != TotalFigures().sum)
-        InvalidateFigures(); // the totals and sums on screen are read anew
+    // Read from the store under the lock, not from the figures this window holds: another
+    // clerk may have added to the batch, or taken from it, since they were read.
+    const bool stale = m_figures.Take(batch, BatchFigures::Read(store(), Table(), batch));
+    const Figures total = TotalFigures();
+    const double count = total.count;
+    const double sum = total.sum;
     if (exists) {
         if (count > 0) {
             ShowTotals(kAll());
@@ -138,6 +133,8 @@ void WorkbenchController::RefreshHistory() {
     }
     tx.Commit();
     ShowHistory();
+    if (stale)
+        ShowCompanySums(); // the sums on screen were counted before another clerk's change
     Changed();
 }
 

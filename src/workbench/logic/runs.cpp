@@ -9,11 +9,26 @@
 #include "workbench/logic/profile.h"
 #include "workbench/logic/windows.h"
 
+#include <QSet>
+
 namespace belnorfb {
 
 QString msg::UndoDone(qint64 id, int removed) {
     return QStringLiteral("작업번호 ") + QString::number(id) + QStringLiteral("으로 변환된 자료 ") +
            QString::number(removed) + QStringLiteral("건을 삭제하였습니다.");
+}
+
+QString msg::NoRejects(qint64 id) {
+    return QStringLiteral("작업번호 ") + QString::number(id) + QStringLiteral("에는 오류 자료가 없습니다.");
+}
+
+QString msg::RejectsNotKept(qint64 id, int rejected) {
+    return QStringLiteral("작업번호 ") + QString::number(id) + QStringLiteral("의 오류 자료 ") +
+           QString::number(rejected) + QStringLiteral("건은 기록되어 있지 않습니다.");
+}
+
+QString msg::RejectsCaption(qint64 id, const QString& fileName) {
+    return QStringLiteral("작업번호 ") + QString::number(id) + QStringLiteral(" (") + fileName + u')';
 }
 
 namespace {
@@ -118,15 +133,25 @@ UndoResult UndoImportRun(Store& store, const Profile& profile, qint64 id) {
     return result;
 }
 
-QStringList RunColumns(const RunLine& run) {
-    const bool send = run.kind == runkind::kSend;
-    return {QString::number(run.id),
-            run.kind,
-            run.started,
-            send ? run.sendPath : run.fileName,
-            QString::number(send ? run.records : run.stored),
-            QString::number(run.rejected),
-            run.user};
+QList<QStringList> RunRows(const QList<RunLine>& runs) {
+    QSet<qint64> undone;
+    for (const RunLine& run : runs)
+        if (run.kind == runkind::kUndo && run.undoOf > 0)
+            undone.insert(run.undoOf);
+    QList<QStringList> rows;
+    rows.reserve(runs.size());
+    for (const RunLine& run : runs) {
+        const bool send = run.kind == runkind::kSend;
+        rows << QStringList{QString::number(run.id),
+                            run.kind,
+                            run.started,
+                            send ? run.sendPath : run.fileName,
+                            QString::number(send ? run.records : run.stored),
+                            QString::number(run.rejected),
+                            run.user,
+                            undone.contains(run.id) ? runoutcome::kUndone : run.outcome};
+    }
+    return rows;
 }
 
 void RunsList::Load() {
@@ -142,10 +167,27 @@ void RunsList::Open() {
 }
 
 QList<QStringList> RunsList::Rows() const {
-    QList<QStringList> rows;
-    for (const RunLine& run : Runs)
-        rows << RunColumns(run);
-    return rows;
+    return RunRows(Runs);
+}
+
+void RunsList::ShowRejects(int row) {
+    Ui& ui = m_c.ui();
+    if (row < 0 || row >= Runs.size()) {
+        ui.Warning(msg::kSelectRunForRejects);
+        return;
+    }
+    const RunLine& run = Runs[row];
+    if (run.rejected == 0 || run.kind == runkind::kSend || run.kind == runkind::kUndo) {
+        ui.Information(msg::NoRejects(run.id));
+        return;
+    }
+    const QByteArray lines = RunLog::Rejects(m_c.store(), run.id);
+    if (lines.isEmpty()) {
+        ui.Information(msg::RejectsNotKept(run.id, run.rejected));
+        return;
+    }
+    if (m_windows)
+        m_windows->ShowErrorLines(msg::RejectsCaption(run.id, run.fileName), lines);
 }
 
 bool RunsList::UndoRow(int row) {

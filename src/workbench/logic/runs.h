@@ -33,9 +33,13 @@ struct UndoResult {
 // Undoes the import run `id` of the side's request table. Refusals change nothing.
 UndoResult UndoImportRun(Store& store, const Profile& profile, qint64 id);
 
-// One run as the runs list shows it: id, kind, start time, file, stored (or records written),
-// rejected, user.
-QStringList RunColumns(const RunLine& run);
+namespace runoutcome {
+inline const QString kUndone = QStringLiteral("undone"); // an import run an undo took back
+} // namespace runoutcome
+
+// The runs as the runs list shows them, one row a run: id, kind, start time, file, stored
+// (or records written), rejected, user, and how it ended (done, interrupted, stopped, undone).
+QList<QStringList> RunRows(const QList<RunLine>& runs);
 
 class WorkbenchController;
 class WorkbenchWindows;
@@ -50,11 +54,14 @@ public:
     void Open();
     // Reads the batch's runs, oldest first.
     void Load();
-    // The runs as the window's rows: RunColumns of each.
+    // The runs as the window's rows (RunRows).
     QList<QStringList> Rows() const;
     // Asks, then undoes the run of that row; refusals are warned. True when it was undone; the
     // list and the workbench are read anew.
     bool UndoRow(int row);
+    // "오류내역": the lines the run of that row rejected, as the journal keeps them, in the
+    // error-text window; a word when there are none.
+    void ShowRejects(int row);
 
     QList<RunLine> Runs;
 
@@ -65,6 +72,13 @@ private:
 
 namespace msg {
 inline const QString kSelectRunToUndo = QStringLiteral("취소할 작업을 먼저 선택해 주십시요.");
+inline const QString kSelectRunForRejects = QStringLiteral("오류내역을 볼 작업을 먼저 선택해 주십시요.");
+// "작업번호 " + id + "에는 오류 자료가 없습니다."
+QString NoRejects(qint64 id);
+// "작업번호 " + id + "의 오류 자료 " + n + "건은 기록되어 있지 않습니다." (a run from before they were kept)
+QString RejectsNotKept(qint64 id, int rejected);
+// The error-text window's caption for a run's rejected lines: "작업번호 " + id + " (" + file + ")"
+QString RejectsCaption(qint64 id, const QString& fileName);
 QString UndoDone(qint64 id, int removed);
 } // namespace msg
 

@@ -195,7 +195,7 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
                           Repeat);
     journal.Open(path);
     steps.admit = [&] { return journal.StillAdmitted(); };
-    steps.journal = [&](const ImportCounts& counts, bool interrupted) {
+    steps.journal = [&](const ImportCounts& counts, bool interrupted, const QByteArray& rejectedLines) {
         const QString first = firstTaken > 0 ? BatchNumbering::Format(firstTaken) : QString();
         const QString last = firstTaken > 0 ? BatchNumbering::Format(rcnt) : QString();
         // The import mark: the rows of a run that ends well go in without it (nothing outside the
@@ -206,7 +206,7 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
                                       "and (gikwan_code = ?) and (rcnt between ? and ?)")
                            .arg(table),
                        batch + Params{first, last});
-        journal.Write(counts, interrupted, first, last);
+        journal.Write(counts, interrupted, rejectedLines, first, last);
     };
 
     EarlierRun.reset();

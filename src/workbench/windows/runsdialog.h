@@ -15,19 +15,26 @@ namespace belnorfb {
 class RunsDialog : public QDialog {
     Q_OBJECT
 public:
-    // `undo` undoes the run of a row (-1: none selected) and gives the rows anew when it did.
+    // `undo` undoes the run of a row (-1: none selected) and gives the rows anew when it did;
+    // `showRejects` shows the lines the run of a row rejected.
     RunsDialog(const QList<QStringList>& rows, std::function<bool(int row, QList<QStringList>* rows)> undo,
-             QWidget* parent = nullptr);
+               std::function<void(int row)> showRejects = {}, QWidget* parent = nullptr);
     QTableWidget* grid() const { return m_grid; }
     QPushButton* undoButton() const { return m_undo; }
     void OnUndoClicked();
+    void OnRejectsClicked();
+    QPushButton* rejectsButton() const { return m_rejects; }
 
 private:
     void Fill(const QList<QStringList>& rows);
 
     QTableWidget* m_grid;
+    int SelectedRow() const;
+
     QPushButton* m_undo;
+    QPushButton* m_rejects;
     std::function<bool(int, QList<QStringList>*)> m_undoRun;
+    std::function<void(int)> m_showRejects;
 };
 
 } // namespace belnorfb

@@ -162,7 +162,7 @@ void WorkbenchForm::ShowRuns() {
             *rows = runs.Rows();
             return undone;
         },
-        this);
+        [this, &runs](int row) { Handle([&] { runs.ShowRejects(row); }); }, this);
     ui().RunModal(&window);
 }
 
