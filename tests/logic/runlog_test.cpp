@@ -251,6 +251,27 @@ INSTANTIATE_TEST_SUITE_P(
                                   QStringLiteral("작업번호 %1의 오류 자료 1건은 기록되어 있지 않습니다.")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The particle after a run's number is chosen by how the number is read aloud.
+TEST(RunMessages, ParticlesFollowTheRunsNumber) {
+    const struct {
+        qint64 id;
+        const char16_t* done;
+        const char16_t* question;
+    } rows[] = {
+        {1, u"작업번호 1로 변환된 자료 5건을 삭제하였습니다.", u"작업번호 1 (2026-12-11 09:30, a(주).txt)로 변환된 5건을 삭제하시겠습니까?"},
+        {2, u"작업번호 2로 변환된 자료 5건을 삭제하였습니다.", u"작업번호 2 (2026-12-11 09:30, a(주).txt)로 변환된 5건을 삭제하시겠습니까?"},
+        {3, u"작업번호 3으로 변환된 자료 5건을 삭제하였습니다.", u"작업번호 3 (2026-12-11 09:30, a(주).txt)으로 변환된 5건을 삭제하시겠습니까?"},
+        {7, u"작업번호 7로 변환된 자료 5건을 삭제하였습니다.", u"작업번호 7 (2026-12-11 09:30, a(주).txt)로 변환된 5건을 삭제하시겠습니까?"},
+        {10, u"작업번호 10으로 변환된 자료 5건을 삭제하였습니다.", u"작업번호 10 (2026-12-11 09:30, a(주).txt)으로 변환된 5건을 삭제하시겠습니까?"},
+        {11, u"작업번호 11로 변환된 자료 5건을 삭제하였습니다.", u"작업번호 11 (2026-12-11 09:30, a(주).txt)로 변환된 5건을 삭제하시겠습니까?"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(msg::UndoDone(r.id, 5), QString::fromUtf16(r.done));
+        EXPECT_EQ(msg::UndoQuestion(r.id, QStringLiteral("2026-12-11 09:30"), QStringLiteral("a(주).txt"), 5),
+                  QString::fromUtf16(r.question));
+    }
+}
+
 // How each run ended, as the runs list shows it: an undone import says so.
 TEST(RunRowsOutcome, EachRunShowsHowItEnded) {
     const auto run = [](qint64 id, const QString& kind, const QString& outcome, qint64 undoOf = 0) {

@@ -1,5 +1,7 @@
 #include "workbench/logic/messages.h"
 
+#include "core/particle.h"
+
 #include <QDir>
 
 namespace belnorfb {
@@ -76,9 +78,11 @@ QString msg::EarlierFile(const QString& shownTime, int records, const SendChange
 }
 
 QString msg::UndoQuestion(qint64 id, const QString& shownTime, const QString& fileName, int stored) {
-    return QStringLiteral("작업번호 ") + QString::number(id) + QStringLiteral(" (") + shownTime + QStringLiteral(", ") +
-           fileName + QStringLiteral(")으로 변환된 ") + QString::number(stored) +
-           QStringLiteral("건을 삭제하시겠습니까?");
+    // The particle after the bracket follows the run's number, read aloud.
+    const QString number = QString::number(id);
+    const QString particle = WithParticle(number, Particle::Direction).mid(number.size());
+    return QStringLiteral("작업번호 ") + number + QStringLiteral(" (") + shownTime + QStringLiteral(", ") + fileName +
+           u')' + particle + QStringLiteral(" 변환된 ") + QString::number(stored) + QStringLiteral("건을 삭제하시겠습니까?");
 }
 
 } // namespace belnorfb
