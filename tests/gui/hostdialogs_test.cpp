@@ -5,7 +5,9 @@
 #include "host/windows/branchdialog.h"
 #include "host/windows/codetablesdialog.h"
 #include "host/windows/launcher.h"
+#include "support/file_bytes.h"
 #include "support/scripted_ui.h"
+#include "support/sent_batch.h"
 #include "support/temp_home.h"
 
 #include <QComboBox>
@@ -16,9 +18,11 @@
 #include <gtest/gtest.h>
 
 using namespace belnorfb;
+using belnorfb::testing::JournalSend;
 using belnorfb::testing::ScriptedUi;
 using belnorfb::testing::Shown;
 using belnorfb::testing::TempHome;
+using belnorfb::testing::WriteBytes;
 
 namespace {
 
@@ -159,6 +163,7 @@ TEST(ResultsButton, AppliesTheChosenFileAndReports) {
                                               {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
                                               {QStringLiteral("Rcnt"), QStringLiteral("0001")},
                                               {QStringLiteral("Result_code"), QStringLiteral("98")}});
+    JournalSend(store, false, QStringLiteral("20261211"), QStringLiteral("91"), QStringLiteral("1234567"));
     const QString file = home.Path() + QStringLiteral("/result.csv");
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -186,6 +191,82 @@ TEST(ResultsButton, AppliesTheChosenFileAndReports) {
     ui.ChooseFile(QString());
     EXPECT_FALSE(ApplyResultFile(ui)); // cancelled: nothing more said
     EXPECT_EQ(ui.Messages().size(), 2);
+}
+
+// Lines that would change an answer recorded already are listed apart in the preview and
+// applied only on a yes of their own; the other lines go in on the first yes.
+TEST(ResultsButton, AsksApartBeforeReplacingRecordedAnswers) {
+    TempHome home;
+    Store& store = home.CreateStore();
+    // Two answered requests and one unanswered of a batch sent before the journal.
+    for (const auto& [rcnt, answer] :
+         {std::pair{u"0001", u"000"}, std::pair{u"0002", u"102"}, std::pair{u"0003", u"998"}})
+        store.Append(QStringLiteral("belnorin"), {{QStringLiteral("Trade_dt"), QStringLiteral("20261211")},
+                                                  {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                                                  {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                                  {QStringLiteral("Rcnt"), QString::fromUtf16(rcnt)},
+                                                  {QStringLiteral("Result_gubun"), QString::fromUtf16(answer).left(1)},
+                                                  {QStringLiteral("Result_code"), QString::fromUtf16(answer).mid(1)}});
+    store.Append(QStringLiteral("hinhistory"), {{QStringLiteral("Trade_dt"), QStringLiteral("20261211")},
+                                                {QStringLiteral("Trade_gubun"), QStringLiteral("91")},
+                                                {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                                {QStringLiteral("Send_dt"), QStringLiteral("20261210")},
+                                                {QStringLiteral("Status"), QStringLiteral("3")}});
+    const QString file =
+        WriteBytes(home.Path() + QStringLiteral("/result.csv"), QByteArray("20261211,91,1234567,0001,1,03\r\n"
+                                                                           "20261211,91,1234567,0002,1,02\r\n"
+                                                                           "20261211,91,1234567,0003,0,00\r\n"));
+    const auto answers = [&] {
+        const Result r = store.Select(QStringLiteral("select result_gubun || result_code from belnorin order by rcnt"));
+        QStringList out;
+        for (int i = 0; i < r.Count(); ++i)
+            out << r.Text(i, 0);
+        return out;
+    };
+    const QString replacing =
+        QStringLiteral("1행: 이체일자 20261211, 이체구분 91, 기관코드 1234567, 순번 0001: 기록된 결과 0,00 → 1,03");
+
+    // Yes to the file, no to replacing: the unanswered request takes its answer, the recorded ones stay.
+    ScriptedUi ui;
+    ui.ChooseFile(file);
+    ui.Answer(true);
+    ui.Answer(false);
+    EXPECT_FALSE(ApplyResultFile(ui));
+    ASSERT_EQ(ui.Messages().size(), 3) << ui.Texts().join(u'\n').toStdString();
+    const QString preview = ui.Messages()[0].text;
+    EXPECT_EQ(ui.Messages()[0].kind, MessageKind::Question);
+    EXPECT_TRUE(preview.contains(QStringLiteral("반영할 의뢰: 2건"))) << preview.toStdString();
+    EXPECT_TRUE(preview.contains(QStringLiteral("기록된 결과를 바꾸는 행: 1건 (따로 묻습니다)\n") + replacing))
+        << preview.toStdString();
+    EXPECT_EQ(ui.Messages()[1],
+              (Shown{MessageKind::Question, QStringLiteral("이미 기록된 결과를 바꾸는 행: 1건\n") + replacing +
+                                                QStringLiteral("\n\n기록된 결과를 이 파일의 결과로 "
+                                                               "바꾸시겠습니까?")}));
+    EXPECT_EQ(ui.Messages()[2].kind, MessageKind::Warning);
+    EXPECT_TRUE(ui.Messages()[2].text.startsWith(
+        QStringLiteral("결과 3건 중 2건 반영, 기록된 결과를 바꾸는 행 1건 반영 안 함")))
+        << ui.Messages()[2].text.toStdString();
+    EXPECT_EQ(answers(), (QStringList{QStringLiteral("000"), QStringLiteral("102"), QStringLiteral("000")}));
+
+    // Yes to both: the recorded answer is replaced.
+    ui.Clear();
+    ui.ChooseFile(file);
+    ui.Answer(true);
+    ui.Answer(true);
+    EXPECT_TRUE(ApplyResultFile(ui));
+    ASSERT_EQ(ui.Messages().size(), 3) << ui.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(ui.Messages()[2].kind, MessageKind::Information);
+    EXPECT_TRUE(ui.Messages()[2].text.contains(QStringLiteral("기록된 결과를 바꾼 행:\n") + replacing))
+        << ui.Messages()[2].text.toStdString();
+    EXPECT_EQ(answers(), (QStringList{QStringLiteral("103"), QStringLiteral("102"), QStringLiteral("000")}));
+
+    // No to the file: neither is asked about further, nothing changes.
+    ui.Clear();
+    ui.ChooseFile(WriteBytes(file, QByteArray("20261211,91,1234567,0001,0,00\r\n")));
+    ui.Answer(false);
+    EXPECT_FALSE(ApplyResultFile(ui));
+    EXPECT_EQ(ui.Messages().size(), 1);
+    EXPECT_EQ(answers().first(), QStringLiteral("103"));
 }
 
 } // namespace

@@ -8,12 +8,14 @@
 #include "host/logic/codetables.h"
 #include "host/logic/results.h"
 #include "support/scripted_ui.h"
+#include "support/sent_batch.h"
 #include "support/temp_home.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
 using namespace belnorfb;
+using belnorfb::testing::JournalSend;
 using belnorfb::testing::ScriptedUi;
 using belnorfb::testing::TempHome;
 
@@ -108,7 +110,11 @@ TEST_F(HostStore, ResultsReachTheRightRequestTableAndMarkTheirBatches) {
     Request(QStringLiteral("belnorin"), QStringLiteral("91"), QStringLiteral("1234567"), QStringLiteral("0001"));
     Request(QStringLiteral("belnorin"), QStringLiteral("91"), QStringLiteral("1234567"), QStringLiteral("0002"));
     Request(QStringLiteral("belnorout"), QStringLiteral("92"), QStringLiteral("7654321"), QStringLiteral("0001"));
+    // The deposit batch's file is in the journal; the withdrawal one went out before the
+    // journal, its history row says when.
     History(QStringLiteral("hinhistory"), QStringLiteral("91"), QStringLiteral("1234567"));
+    JournalSend(home.store(), false, QStringLiteral("20261211"), QStringLiteral("91"), QStringLiteral("1234567"),
+                QStringLiteral("2026-12-11T17:05:00"));
     History(QStringLiteral("houthistory"), QStringLiteral("92"), QStringLiteral("7654321"), QStringLiteral("20261210"));
 
     const QString file = QStringLiteral("# 센터 결과\r\n"
@@ -120,12 +126,14 @@ TEST_F(HostStore, ResultsReachTheRightRequestTableAndMarkTheirBatches) {
                                         "20261211,91,1234567,0001,0\r\n");
     // A preview tells what applying would do and leaves every row as it was.
     const QString historyBefore = One(home.store(), QStringLiteral("select status || send_dt from hinhistory"));
-    const ResultReport preview = ApplyResults(home.store(), cp949::Encode(file), QDate(2026, 12, 14), true);
+    const ResultReport preview =
+        ApplyResults(home.store(), cp949::Encode(file), QDate(2026, 12, 14), {.preview = true});
     EXPECT_EQ(Row(QStringLiteral("belnorin"), QStringLiteral("91"), QStringLiteral("0001")), QStringLiteral("9/98/0"));
     EXPECT_EQ(One(home.store(), QStringLiteral("select status || send_dt from hinhistory")), historyBefore);
     const QString question = ResultPreviewQuestion(preview, 8);
-    for (const QString& part : {QStringLiteral("결과 행: 5건"), QStringLiteral("반영할 의뢰: 3건 (이체내역 2건 수신완료)"),
-                                QStringLiteral("반영되지 않는 행: 2건"), QStringLiteral("6행: 해당 의뢰 없음")})
+    for (const QString& part :
+         {QStringLiteral("결과 행: 5건"), QStringLiteral("반영할 의뢰: 3건 (이체내역 2건 수신완료)"),
+          QStringLiteral("반영되지 않는 행: 2건"), QStringLiteral("6행: 전송파일에 없는 순번")})
         EXPECT_TRUE(question.contains(part)) << question.toStdString();
 
     const ResultReport r = Apply(file);
@@ -135,7 +143,7 @@ TEST_F(HostStore, ResultsReachTheRightRequestTableAndMarkTheirBatches) {
     EXPECT_EQ(r.applied, 3);
     EXPECT_EQ(r.batches, 2);
     ASSERT_EQ(r.problems.size(), 2);
-    EXPECT_TRUE(r.problems[0].startsWith(QStringLiteral("6행: 해당 의뢰 없음"))) << r.problems[0].toStdString();
+    EXPECT_TRUE(r.problems[0].startsWith(QStringLiteral("6행: 전송파일에 없는 순번"))) << r.problems[0].toStdString();
     EXPECT_TRUE(r.problems[1].startsWith(QStringLiteral("7행: "))) << r.problems[1].toStdString();
 
     // A short sequence number and a one-digit code are read in their stored widths.
@@ -144,8 +152,9 @@ TEST_F(HostStore, ResultsReachTheRightRequestTableAndMarkTheirBatches) {
     EXPECT_EQ(Row(QStringLiteral("belnorout"), QStringLiteral("92"), QStringLiteral("0001")), QStringLiteral("1/01/2"));
 
     Store& s = home.store();
+    // The send date the history row lacked is the day of the file in the journal.
     EXPECT_EQ(One(s, QStringLiteral("select status || send_dt || recv_dt from hinhistory")),
-              QStringLiteral("32026121420261214"));
+              QStringLiteral("32026121120261214"));
     // A send date already there is kept.
     EXPECT_EQ(One(s, QStringLiteral("select status || send_dt || recv_dt from houthistory")),
               QStringLiteral("32026121020261214"));
@@ -155,6 +164,9 @@ TEST_F(HostStore, AKindKeptForBothDirectionsIsLookedForInBothRequestTables) {
     Request(QStringLiteral("belnorout"), QStringLiteral("95"), QStringLiteral("5555555"), QStringLiteral("0001"));
     // A kind no longer in the code table: deposits first, then withdrawals.
     Request(QStringLiteral("belnorout"), QStringLiteral("99"), QStringLiteral("9999999"), QStringLiteral("0001"));
+    for (const auto& [kind, gikwan] : {std::pair{u"95", u"5555555"}, std::pair{u"99", u"9999999"}})
+        JournalSend(home.store(), true, QStringLiteral("20261211"), QString::fromUtf16(kind),
+                    QString::fromUtf16(gikwan));
     const ResultReport r = Apply(QStringLiteral("20261211,95,5555555,0001,0,00\n20261211,99,9999999,0001,1,04\n"));
     EXPECT_EQ(r.applied, 2) << r.problems.join(u'\n').toStdString();
     EXPECT_EQ(Row(QStringLiteral("belnorout"), QStringLiteral("95"), QStringLiteral("0001")), QStringLiteral("0/00/2"));
@@ -217,6 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostStore, ResultsCommandReportsUnmatchedLinesAndExitsOne) {
     Request(QStringLiteral("belnorin"), QStringLiteral("91"), QStringLiteral("1234567"), QStringLiteral("0001"));
+    JournalSend(home.store(), false, QStringLiteral("20261211"), QStringLiteral("91"), QStringLiteral("1234567"));
     const QString file = home.Path() + QStringLiteral("/결과.csv");
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -233,7 +246,7 @@ TEST_F(HostStore, ResultsCommandReportsUnmatchedLinesAndExitsOne) {
     std::fclose(err);
     const QString text = QString::fromUtf8(buffer, qsizetype(n));
     EXPECT_EQ(code, 1);
-    EXPECT_TRUE(text.contains(QStringLiteral("2행: 해당 의뢰 없음"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2행: 전송파일에 없는 순번"))) << text.toStdString();
     EXPECT_EQ(Row(QStringLiteral("belnorin"), QStringLiteral("91"), QStringLiteral("0001")), QStringLiteral("0/00/2"));
     EXPECT_EQ(RunCommand(ParseCommandLine({QStringLiteral("results")}), stdout, stdout), 2);
 }

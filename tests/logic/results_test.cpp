@@ -2,24 +2,30 @@
 #include "core/codec.h"
 #include "core/store.h"
 #include "host/logic/results.h"
+#include "logic/demo_branch_fixture.h"
 #include "support/command_run.h"
+#include "support/file_bytes.h"
 #include "support/temp_home.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 #include <map>
+#include <tuple>
 
 using namespace belnorfb;
 using belnorfb::testing::Command;
+using belnorfb::testing::DemoBranchTest;
 using belnorfb::testing::Outcome;
 using belnorfb::testing::TempHome;
+using belnorfb::testing::WriteBytes;
 
 namespace {
 
 const QString kDay = QStringLiteral("20261211");
 
-// Deposit kind 91 of institution 1234567 with a batch of `requests` typed requests (not
-// sent, result 9/98) and its history row.
+// Deposit kind 91 of institution 1234567 with a batch of `requests` requests (result 9/98)
+// and its history row: the batch's file went out before the journal, on the history row's send
+// date, and its answers are matched by Rcnt.
 class ResultStore : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,6 +37,7 @@ protected:
         s.Append(QStringLiteral("hinhistory"), {{QStringLiteral("Trade_gubun"), QStringLiteral("91")},
                                                 {QStringLiteral("Trade_dt"), kDay},
                                                 {QStringLiteral("Status"), QStringLiteral("1")},
+                                                {QStringLiteral("Send_dt"), QStringLiteral("20261210")},
                                                 {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")}});
     }
     void Requests(int count) {
@@ -202,6 +209,141 @@ TEST_F(ResultStore, ConflictingLinesMakeTheCommandExitOne) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Batches never sent, answers recorded already
+
+// A batch whose history row has no send date, or which has no history row, and whose file is
+// not in the journal went out in no file: its lines are listed and nothing changes.
+TEST_F(ResultStore, ABatchWithoutAFileTakesNoAnswer) {
+    Requests(2);
+    for (const char* how : {"update hinhistory set send_dt = ''", "delete from hinhistory"}) {
+        home.store().Exec(QString::fromLatin1(how));
+        const ResultReport r = Apply(Line(1, "0,00") + Line(2, "1,02"));
+        EXPECT_EQ(r.applied, 0) << how;
+        EXPECT_EQ(r.batches, 0);
+        EXPECT_TRUE(r.missingHistory.isEmpty());
+        EXPECT_EQ(r.problems,
+                  (QStringList{QStringLiteral("1행: 전송파일이 없는 이체, 반영하지 않음 (이체일자 20261211, "
+                                              "이체구분 91, 기관코드 1234567, 순번 0001)"),
+                               QStringLiteral("2행: 전송파일이 없는 이체, 반영하지 않음 (이체일자 20261211, "
+                                              "이체구분 91, 기관코드 1234567, 순번 0002)")}));
+        EXPECT_EQ(Rows(), (std::map<int, QString>{{1, kUntouched}, {2, kUntouched}}));
+        const Result h = home.store().Select(QStringLiteral("select status, send_dt, recv_dt from hinhistory"));
+        for (int i = 0; i < h.Count(); ++i)
+            EXPECT_EQ(h.Text(i, 0) + u'|' + h.Text(i, 1) + u'|' + h.Text(i, 2), QStringLiteral("1||"));
+    }
+}
+
+// Answers once recorded: the same answer again is taken as it was; another one is applied
+// only when the run is asked to replace, and listed apart, in the preview, the question and
+// the report, with the request, the recorded answer and the new one.
+TEST_F(ResultStore, AnAnswerRecordedAlreadyIsReplacedOnlyWhenAsked) {
+    Requests(3);
+    ASSERT_TRUE(Apply(Line(1, "0,00") + Line(2, "1,02")).AllApplied());
+    const QString later = Line(1, "1,03") + Line(2, "1,2") + Line(3, "0,00");
+    const QString replacing = QStringLiteral("1행: 이체일자 20261211, 이체구분 91, 기관코드 1234567, 순번 0001: "
+                                             "기록된 결과 0,00 → 1,03");
+
+    const ResultReport preview = ApplyResults(home.store(), cp949::Encode(later), kToday, {.preview = true});
+    EXPECT_EQ(std::make_tuple(preview.applied, preview.replacing, preview.problemCount), std::make_tuple(2, 1, 0));
+    EXPECT_EQ(preview.replacements, QStringList{replacing});
+    const QString question = ResultPreviewQuestion(preview, 8);
+    EXPECT_TRUE(question.endsWith(QStringLiteral("기록된 결과를 바꾸는 행: 1건 (따로 묻습니다)\n") + replacing +
+                                  QStringLiteral("\n\n기록된 결과를 바꾸는 행을 빼고 이 결과를 반영하시겠습니까?")))
+        << question.toStdString();
+    EXPECT_EQ(ResultReplaceQuestion(preview, 8),
+              QStringLiteral("이미 기록된 결과를 바꾸는 행: 1건\n") + replacing +
+                  QStringLiteral("\n\n기록된 결과를 이 파일의 결과로 바꾸시겠습니까?"));
+    EXPECT_EQ(Rows(),
+              (std::map<int, QString>{{1, QStringLiteral("0/00/2")}, {2, QStringLiteral("1/02/2")}, {3, kUntouched}}));
+
+    const ResultReport kept = Apply(later);
+    EXPECT_FALSE(kept.AllApplied());
+    EXPECT_EQ(ResultReportText(kept),
+              (QStringList{
+                  QStringLiteral("결과 3건 중 2건 반영, 기록된 결과를 바꾸는 행 1건 반영 안 함, 이체내역 1건 수신완료"),
+                  QStringLiteral("기록된 결과를 바꾸는 행 (반영 안 함):"), replacing}));
+    EXPECT_EQ(Rows(),
+              (std::map<int, QString>{
+                  {1, QStringLiteral("0/00/2")}, {2, QStringLiteral("1/02/2")}, {3, QStringLiteral("0/00/2")}}));
+
+    const ResultReport replaced = ApplyResults(home.store(), cp949::Encode(later), kToday, {.replace = true});
+    EXPECT_TRUE(replaced.AllApplied());
+    EXPECT_EQ(ResultReportText(replaced),
+              (QStringList{QStringLiteral("결과 3건 중 3건 반영, 기록된 결과 1건 바꿈, 이체내역 1건 수신완료"),
+                           QStringLiteral("기록된 결과를 바꾼 행:"), replacing}));
+    EXPECT_EQ(Row(1), QStringLiteral("1/03/2"));
+}
+
+// The command lists the lines that would change a recorded answer and exits 1; --replace
+// applies them.
+TEST_F(ResultStore, TheCommandReplacesRecordedAnswersOnlyWithReplace) {
+    Requests(2);
+    ASSERT_TRUE(Apply(Line(1, "0,00")).AllApplied());
+    const QString file = WriteFile(cp949::Encode(Line(1, "1,03") + Line(2, "0,00")));
+    const Outcome kept = Command({QStringLiteral("--home"), home.Path(), QStringLiteral("results"), file});
+    EXPECT_EQ(kept.code, 1) << kept.err.toStdString();
+    EXPECT_TRUE(kept.out.contains(QStringLiteral("1행: 이체일자 20261211, 이체구분 91, 기관코드 1234567, 순번 0001: "
+                                                 "기록된 결과 0,00 → 1,03")))
+        << kept.out.toStdString();
+    EXPECT_TRUE(kept.err.contains(QStringLiteral("--replace"))) << kept.err.toStdString();
+    EXPECT_EQ(Rows(), (std::map<int, QString>{{1, QStringLiteral("0/00/2")}, {2, QStringLiteral("0/00/2")}}));
+
+    const Outcome replaced =
+        Command({QStringLiteral("--home"), home.Path(), QStringLiteral("results"), file, QStringLiteral("--replace")});
+    EXPECT_EQ(replaced.code, 0) << replaced.out.toStdString() << replaced.err.toStdString();
+    EXPECT_EQ(Row(1), QStringLiteral("1/03/2"));
+}
+
+// The demo branch by its commands: its open deposit batch went out in no file, its answered
+// ones before the journal, on their history rows' send dates.
+class DemoAnswers : public DemoBranchTest {
+protected:
+    QString One(const QString& sql, const Params& params = {}) { return OpenStore()->Select(sql, params).Text(0, 0); }
+};
+
+TEST_F(DemoAnswers, TheOpenBatchIsAnsweredOnceSentAndAnAnsweredOneKeepsItsAnswers) {
+    const QString open = One(QStringLiteral("select trade_dt from hinhistory where trade_gubun = '91' and status = '1' "
+                                            "order by trade_dt desc"));
+    const QString answered = One(QStringLiteral("select trade_dt from hinhistory where trade_gubun = '91' and "
+                                                "status = '3' order by trade_dt desc"));
+    const QString requestSql = QStringLiteral("select result_gubun || ',' || result_code || '/' || send_recv from "
+                                              "belnorin where trade_dt = ? and rcnt = '0001'");
+    const QString recorded = One(requestSql, {answered});
+    ASSERT_EQ(recorded, QStringLiteral("0,00/2"));
+    const QString file = WriteBytes(home.Path() + QStringLiteral("/결과.csv"),
+                                    cp949::Encode(open + QStringLiteral(",91,3512001,0001,1,02\r\n") + answered +
+                                                  QStringLiteral(",91,3512001,0001,1,02\r\n")));
+    const Outcome early = Run({QStringLiteral("results"), file});
+    EXPECT_EQ(early.code, 1);
+    EXPECT_TRUE(early.out.contains(QStringLiteral("1행: 전송파일이 없는 이체, 반영하지 않음 (이체일자 ") + open +
+                                   QStringLiteral(", 이체구분 91, 기관코드 3512001, 순번 0001)")))
+        << early.out.toStdString();
+    EXPECT_TRUE(
+        early.out.contains(QStringLiteral("2행: 이체일자 ") + answered +
+                           QStringLiteral(", 이체구분 91, 기관코드 3512001, 순번 0001: 기록된 결과 0,00 → 1,02")))
+        << early.out.toStdString();
+    EXPECT_EQ(One(requestSql, {open}), QStringLiteral("9,98/0"));
+    EXPECT_EQ(One(QStringLiteral("select status || '|' || send_dt from hinhistory where trade_dt = ? and "
+                                 "trade_gubun = '91'"),
+                  {open}),
+              QStringLiteral("1|"));
+    EXPECT_EQ(One(requestSql, {answered}), recorded);
+
+    // Once the open batch's file is written its answer lands, and --replace changes the recorded one.
+    ASSERT_EQ(Run({QStringLiteral("send"), QStringLiteral("--date"), open, QStringLiteral("--kind"),
+                   QStringLiteral("91"), QStringLiteral("--gikwan"), QStringLiteral("3512001")})
+                  .code,
+              0);
+    const Outcome later = Run({QStringLiteral("results"), QStringLiteral("--replace"), file});
+    EXPECT_EQ(later.code, 0) << later.out.toStdString();
+    EXPECT_EQ(One(QStringLiteral("select count(*) from belnorin where trade_dt = ? and result_code = '02'"), {open}),
+              QStringLiteral("1"));
+    EXPECT_EQ(One(requestSql, {answered}), QStringLiteral("1,02/2"));
+    EXPECT_EQ(One(QStringLiteral("select status from hinhistory where trade_dt = ? and trade_gubun = '91'"), {open}),
+              QStringLiteral("3"));
+}
+
+// ---------------------------------------------------------------------------------------
 // Large files
 
 // More answers than one statement takes, in runs of different answers, with gaps: each
@@ -243,7 +385,7 @@ TEST_F(ResultStore, TheFirstProblemsAreListedInLineOrderAndTheRestCounted) {
     EXPECT_TRUE(r.problems[1].startsWith(QStringLiteral("2행: 해당 의뢰 없음")));
     EXPECT_TRUE(r.problems[2].startsWith(QStringLiteral("3행: 결과 충돌")));
     EXPECT_TRUE(r.problems[3].startsWith(QStringLiteral("4행: 결과 충돌")));
-    EXPECT_TRUE(r.problems[4].startsWith(QStringLiteral("6행: 해당 의뢰 없음")));
+    EXPECT_TRUE(r.problems[4].startsWith(QStringLiteral("6행: 전송파일이 없는 이체"))); // a batch never sent
     EXPECT_TRUE(r.problems.last().startsWith(QStringLiteral("51행: ")));
 
     const QStringList text = ResultReportText(r, 10);

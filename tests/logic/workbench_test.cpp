@@ -1,4 +1,5 @@
 #include "core/decode.h"
+#include "core/numbering.h"
 #include "core/transmission.h"
 #include "logic/workbench_fixture.h"
 
@@ -177,21 +178,27 @@ TEST_F(WorkbenchTest, FirstRowOfANewBatchIsNumberedNotSentAndRecorded) {
     EXPECT_EQ(c.Totals[1], QStringLiteral("1,001"));
 }
 
-TEST_F(WorkbenchTest, LaterRowsContinueTheBatchNumberAndTakeTheLastResult) {
+// A row typed after the bank answered the batch has not been sent: it takes no answer of the
+// batch's other rows.
+TEST_F(WorkbenchTest, LaterRowsContinueTheBatchNumberAndStartUnsent) {
     WorkbenchController& c = Open();
     Type(k11, kAccount11, kName, QStringLiteral("1000"));
-    // The bank answered the batch meanwhile.
-    home.store().Exec(QStringLiteral("update belnorin set result_gubun = '0', result_code = '00'"));
-    c.CompanyChanged(1); // the other company continues the same batch's numbering
-    Type(QStringLiteral("12"), kAccount12, QStringLiteral("임꺽정"), QStringLiteral("2000"));
-    const Result r = Rows();
-    ASSERT_EQ(r.Count(), 2);
-    EXPECT_EQ(r.Text(1, u"rcnt"), QStringLiteral("0002"));
-    EXPECT_EQ(r.Text(1, u"company_code"), QStringLiteral("002"));
-    EXPECT_EQ(r.Text(1, u"result_code"), QStringLiteral("00"));
-    EXPECT_EQ(r.Text(1, u"result_gubun"), QStringLiteral("0"));
-    EXPECT_EQ(r.Text(1, u"temp_account"), QStringLiteral("123456-78-901237"));
-    EXPECT_EQ(c.Requests.Shown(0, QStringLiteral("CalcRcode")), QStringLiteral("정상처리"));
+    for (const char* answer : {"0', result_code = '00", "1', result_code = '03"}) {
+        // The bank answered the batch meanwhile.
+        home.store().Exec(QStringLiteral("update belnorin set send_recv = '2', result_gubun = '") +
+                          QString::fromLatin1(answer) + u'\'');
+        c.CompanyChanged(1); // the other company continues the same batch's numbering
+        Type(QStringLiteral("12"), kAccount12, QStringLiteral("임꺽정"), QStringLiteral("2000"));
+        const Result r = Rows();
+        const int last = r.Count() - 1;
+        EXPECT_EQ(r.Text(last, u"rcnt"), BatchNumbering::Format(r.Count()));
+        EXPECT_EQ(r.Text(last, u"company_code"), QStringLiteral("002"));
+        EXPECT_EQ(r.Text(last, u"result_gubun") + r.Text(last, u"result_code") + r.Text(last, u"send_recv"),
+                  QStringLiteral("9980"));
+        EXPECT_EQ(r.Text(last, u"temp_account"), QStringLiteral("123456-78-901237"));
+        EXPECT_EQ(c.Requests.Shown(c.Requests.Count() - 1, QStringLiteral("CalcRcode")), QStringLiteral("미송신"));
+        c.CompanyChanged(0);
+    }
 }
 
 TEST_F(WorkbenchTest, AmountLimitHoldsOnlyForOtherBanks) {

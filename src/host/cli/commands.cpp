@@ -99,13 +99,16 @@ const std::vector<Command>& Commands() {
          Needs::Gui,
          GroupPrintCommand},
         {"results",
-         "FILE",
+         "[--replace] FILE",
          "bring the centre's result file (CSV, code page 949: date, kind,\n"
          "institution code, sequence number, result class, result code)\n"
          "into the requests and their batches' history rows; prints the\n"
-         "lines that match no request (exit 1 when there are any)\n",
-         {},
-         true,
+         "lines not applied (no request, a batch never sent, a request\n"
+         "corrected since it was sent) and those that would change an\n"
+         "answer recorded already, applied only with --replace (exit 1\n"
+         "when a line was not applied)\n",
+         {{"--replace", false}},
+         false,
          Needs::Nothing,
          ResultsCommand},
         {"batches",

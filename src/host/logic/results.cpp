@@ -1,6 +1,7 @@
 #include "host/logic/results.h"
 
 #include "core/codec.h"
+#include "core/decode.h"
 #include "core/particle.h"
 #include "core/runlog.h"
 #include "core/store.h"
@@ -16,7 +17,6 @@
 #include <climits>
 #include <map>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <tuple>
 #include <vector>
@@ -100,9 +100,10 @@ QString RequestText(const BatchText& b, int rcnt) {
         .arg(b.date, b.kind, b.gikwan, RcntText(rcnt));
 }
 
-// The problems of a run: all counted, the first few (by line) kept as text. Texts are made
-// only for lines that are kept, so a file of a million bad lines costs no million texts.
-class FirstProblems {
+// Lines of one sort (problems, replaced answers): all counted, the first few (by line) kept as
+// text. Texts are made only for lines that are kept, so a file of a million bad lines costs no
+// million texts.
+class FirstLines {
 public:
     template <typename MakeText> void Add(int line, MakeText text) {
         ++m_count;
@@ -112,10 +113,10 @@ public:
         if (int(m_kept.size()) > kKeptResultProblems)
             m_kept.erase(std::prev(m_kept.end()));
     }
-    void Into(ResultReport* report) const {
-        report->problemCount = m_count;
+    void Into(int* count, QStringList* texts) const {
+        *count = m_count;
         for (const auto& [line, text] : m_kept)
-            report->problems << text;
+            *texts << text;
     }
 
 private:
@@ -198,22 +199,117 @@ QSet<quint64> WithdrawalKinds(Store& store) {
     return out;
 }
 
-// The answers of one batch written into one request table, a set of requests per statement:
-// the requests that took them are taken out of `pending`. Returns how many took one.
-int AnswerRequests(Store& store, const QString& table, const BatchText& batch, std::vector<Answer>* pending) {
+// True when the batch's history row on that side has a send date: a file of the batch went
+// out before the journal kept files.
+bool HistorySent(Store& store, bool withdrawal, const BatchText& batch) {
+    return !store
+                .Select(QStringLiteral("select 1 from %1 where trade_dt = ? and trade_gubun = ? and gikwan_code = ? "
+                                       "and coalesce(send_dt, '') <> '' limit 1")
+                            .arg(withdrawal ? QStringLiteral("houthistory") : QStringLiteral("hinhistory")),
+                        {batch.date, batch.kind, batch.gikwan})
+                .IsEmpty();
+}
+
+// An answer as the file writes it: class and code, "1,02".
+QString AnswerText(quint16 result) {
+    return QStringLiteral("%1,%2").arg(result / 100).arg(result % 100, 2, 10, QChar(u'0'));
+}
+
+// What one request table is checked and written with for a batch.
+struct Checks {
+    // Rcnt -> digest of what the batch's last file carried for it; null for a file written
+    // before the journal, which kept none.
+    const QHash<quint16, QString>* sent = nullptr;
+    bool replace = false; // answers already recorded are replaced by other ones
+    FirstLines* problems = nullptr;
+    FirstLines* replacements = nullptr;
+};
+
+// The answers of one batch written into one request table, a set of requests per statement.
+// An answer does not land on a request corrected since its file went out, nor, unless asked
+// to, on one that holds another answer already. Every request found is taken out of
+// `pending`. Returns how many took their answer.
+int AnswerRequests(Store& store, const QString& table, const BatchText& batch, const Checks& checks,
+                   std::vector<Answer>* pending) {
     // A few fixed list lengths, padded with a repeated value, so a handful of prepared
     // statements serve any number of requests.
     static constexpr int kLengths[] = {1, 16, 256};
-    std::sort(pending->begin(), pending->end(),
+    const auto marks = [](int length) { return QStringList(length, QStringLiteral("?")).join(u','); };
+    const auto lengthFor = [](int count) {
+        return *std::find_if(std::begin(kLengths), std::end(kLengths), [&](int n) { return n >= count; });
+    };
+    // The requests are read first, and on the server held until the run ends: a correction
+    // cannot come between the check and the answer.
+    const QString hold = store.engine() == Engine::PostgreSQL ? QStringLiteral(" for update") : QString();
+    std::sort(pending->begin(), pending->end(), [](const Answer& a, const Answer& b) { return a.rcnt < b.rcnt; });
+    std::bitset<10000> found;
+    std::vector<Answer> write;
+    write.reserve(pending->size());
+    for (size_t i = 0; i < pending->size(); i += size_t(kLengths[2])) {
+        const int count = int(std::min(pending->size() - i, size_t(kLengths[2])));
+        const int length = lengthFor(count);
+        Params values{batch.date, batch.kind, batch.gikwan};
+        for (int k = 0; k < length; ++k)
+            values << RcntText((*pending)[i + size_t(std::min(k, count - 1))].rcnt);
+        const Result rows =
+            store.Select(QStringLiteral("select rcnt, result_gubun, result_code, company_code, bank_code, account_no, "
+                                        "name, amount, napbu_no, money_gubun, payment_no from %1 where trade_dt = ? "
+                                        "and trade_code = ? and gikwan_code = ? and rcnt in (%2)%3")
+                             .arg(table, marks(length), hold),
+                         values);
+        QHash<quint16, int> rowOf;
+        for (int r = 0; r < rows.Count(); ++r)
+            if (const uint rcnt = rows.Text(r, 0).toUInt(); rcnt < found.size())
+                rowOf.insert(quint16(rcnt), r);
+        for (int k = 0; k < count; ++k) {
+            const Answer& a = (*pending)[i + size_t(k)];
+            const auto row = rowOf.constFind(a.rcnt);
+            if (row == rowOf.cend())
+                continue;
+            found.set(a.rcnt);
+            const int r = *row;
+            if (checks.sent) {
+                // The digest the run took of the request as it went out, against the request now
+                // (a record kept without one tells nothing).
+                const QString carried = checks.sent->value(a.rcnt);
+                if (!carried.isEmpty() &&
+                    carried != RunLog::RequestDigest(rows.Text(r, u"company_code"), rows.Text(r, u"bank_code"),
+                                                     rows.Text(r, u"account_no"), rows.Text(r, u"name"),
+                                                     rows.Number(r, u"amount"), rows.Text(r, u"napbu_no"),
+                                                     rows.Text(r, u"money_gubun"), rows.Text(r, u"payment_no"))) {
+                    checks.problems->Add(a.line, [&] {
+                        return QStringLiteral("전송 후 정정된 자료, 반영하지 않음 (") + RequestText(batch, a.rcnt) +
+                               u')';
+                    });
+                    continue;
+                }
+            }
+            // A class and code the centre gave before; 97 and 98 are this system's send states.
+            const QString code = rows.Text(r, u"result_code").trimmed();
+            if (!IsTransmittableResult(code)) {
+                const QString recorded = rows.Text(r, u"result_gubun").trimmed() + u',' + code.rightJustified(2, u'0');
+                if (recorded != AnswerText(a.result)) {
+                    checks.replacements->Add(a.line, [&] {
+                        return RequestText(batch, a.rcnt) + QStringLiteral(": 기록된 결과 ") + recorded +
+                               QStringLiteral(" → ") + AnswerText(a.result);
+                    });
+                    if (!checks.replace)
+                        continue;
+                }
+            }
+            write.push_back(a);
+        }
+    }
+    std::sort(write.begin(), write.end(),
               [](const Answer& a, const Answer& b) { return std::tie(a.result, a.rcnt) < std::tie(b.result, b.rcnt); });
-    std::bitset<10000> taken;
-    for (size_t i = 0; i < pending->size();) {
-        const quint16 result = (*pending)[i].result;
+    int applied = 0;
+    for (size_t i = 0; i < write.size();) {
+        const quint16 result = write[i].result;
         size_t end = i;
-        while (end < pending->size() && (*pending)[end].result == result && end - i < size_t(kLengths[2]))
+        while (end < write.size() && write[end].result == result && end - i < size_t(kLengths[2]))
             ++end;
         const int count = int(end - i);
-        const int length = *std::find_if(std::begin(kLengths), std::end(kLengths), [&](int n) { return n >= count; });
+        const int length = lengthFor(count);
         Params values{QString(QChar(u'0' + result / 100)),
                       QStringLiteral("%1").arg(result % 100, 2, 10, QChar(u'0')),
                       QStringLiteral("2"),
@@ -221,22 +317,15 @@ int AnswerRequests(Store& store, const QString& table, const BatchText& batch, s
                       batch.kind,
                       batch.gikwan};
         for (int k = 0; k < length; ++k)
-            values << RcntText((*pending)[i + size_t(std::min(k, count - 1))].rcnt);
-        QStringList marks;
-        for (int k = 0; k < length; ++k)
-            marks << QStringLiteral("?");
-        const Result hit = store.Select(QStringLiteral("update %1 set result_gubun = ?, result_code = ?, send_recv = ? "
-                                                       "where trade_dt = ? and trade_code = ? and gikwan_code = ? and "
-                                                       "rcnt in (%2) returning rcnt")
-                                            .arg(table, marks.join(u',')),
-                                        values);
-        for (int r = 0; r < hit.Count(); ++r)
-            if (const uint rcnt = hit.Text(r, 0).toUInt(); rcnt < taken.size())
-                taken.set(rcnt);
+            values << RcntText(write[i + size_t(std::min(k, count - 1))].rcnt);
+        applied += store.Exec(QStringLiteral("update %1 set result_gubun = ?, result_code = ?, send_recv = ? "
+                                             "where trade_dt = ? and trade_code = ? and gikwan_code = ? and "
+                                             "rcnt in (%2)")
+                                  .arg(table, marks(length)),
+                              values);
         i = end;
     }
-    const auto rest = std::partition(pending->begin(), pending->end(), [&](const Answer& a) { return !taken[a.rcnt]; });
-    const int applied = int(pending->end() - rest);
+    const auto rest = std::partition(pending->begin(), pending->end(), [&](const Answer& a) { return !found[a.rcnt]; });
     pending->erase(rest, pending->end());
     return applied;
 }
@@ -290,9 +379,9 @@ bool ParseResultLine(const QString& text, int lineNo, ResultLine* line, QString*
     return false;
 }
 
-ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, bool preview) {
+ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, const ResultRun& run) {
     ResultReport report;
-    FirstProblems problems;
+    FirstLines problems, replacements;
 
     // The whole file is read before the store is touched: only its answers are kept, and
     // lines that disagree about a request are found once they are side by side.
@@ -339,7 +428,7 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, boo
     });
     Transaction transaction(store);
     const QSet<quint64> withdrawalKinds = WithdrawalKinds(store);
-    std::set<std::pair<bool, quint64>> answered; // (withdrawal, batch)
+    std::map<std::pair<bool, quint64>, QString> answered; // (withdrawal, batch) -> its file's day
     std::vector<Answer> pending;
     for (size_t i = 0; i < answers.size();) {
         const quint64 batch = answers[i].batch;
@@ -378,8 +467,9 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, boo
         const bool withdrawalFirst = withdrawalKinds.contains(KindKey(batch));
         // The centre echoes the number of the record in the batch's transmission file, and the
         // file runs by company, not by Rcnt: where the journal holds the batch's last file, a
-        // line's number is read as a record of that file and answers the request it carried.
-        // A batch whose file is not on record (written before the journal) is answered by Rcnt.
+        // line's number is read as a record of that file and answers the request it carried,
+        // unless that request was corrected since. A batch whose file is not on record (written
+        // before the journal) is answered by Rcnt where its history row has a send date.
         std::optional<RunLine> sent;
         bool sentWithdrawal = withdrawalFirst;
         for (bool withdrawal : {withdrawalFirst, !withdrawalFirst})
@@ -387,10 +477,12 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, boo
                 sentWithdrawal = withdrawal;
                 break;
             }
+        QHash<quint16, QString> carriedDigests; // Rcnt -> digest of what its record sent
         if (sent && !pending.empty()) {
-            QHash<int, quint16> carried;
-            for (const RunRecord& record : RunLog::Records(store, sent->id))
-                carried.insert(record.recordNo, quint16(record.rcnt.toUInt()));
+            QHash<int, const RunRecord*> carried;
+            const QList<RunRecord> records = RunLog::Records(store, sent->id);
+            for (const RunRecord& record : records)
+                carried.insert(record.recordNo, &record);
             std::vector<Answer> known;
             known.reserve(pending.size());
             for (Answer a : pending) {
@@ -401,21 +493,41 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, boo
                     });
                     continue;
                 }
-                a.rcnt = *it;
+                a.rcnt = quint16((*it)->rcnt.toUInt());
+                carriedDigests.insert(a.rcnt, (*it)->digest);
                 known.push_back(a);
             }
             pending.swap(known);
         }
-        for (bool withdrawal : {withdrawalFirst, !withdrawalFirst}) {
+        QList<bool> sides; // the request tables a file of the batch went out from
+        if (sent)
+            sides << sentWithdrawal;
+        else
+            for (bool withdrawal : {withdrawalFirst, !withdrawalFirst})
+                if (HistorySent(store, withdrawal, batchText))
+                    sides << withdrawal;
+        if (sides.isEmpty()) {
+            for (const Answer& a : pending)
+                problems.Add(a.line, [&] {
+                    return QStringLiteral("전송파일이 없는 이체, 반영하지 않음 (") + RequestText(batchText, a.rcnt) +
+                           u')';
+                });
+            pending.clear();
+        }
+        const Checks checks{sent ? &carriedDigests : nullptr, run.replace, &problems, &replacements};
+        for (bool withdrawal : sides) {
             if (pending.empty())
                 break;
-            if (sent && withdrawal != sentWithdrawal)
-                continue;
-            const int applied = AnswerRequests(
-                store, withdrawal ? QStringLiteral("belnorout") : QStringLiteral("belnorin"), batchText, &pending);
+            const int applied =
+                AnswerRequests(store, withdrawal ? QStringLiteral("belnorout") : QStringLiteral("belnorin"), batchText,
+                               checks, &pending);
             if (applied > 0) {
                 report.applied += applied;
-                answered.insert({withdrawal, batch});
+                // The day the file went out, where the journal knows it.
+                answered.try_emplace(
+                    std::pair{withdrawal, batch},
+                    sent ? QDate::fromString(sent->ended.left(10), Qt::ISODate).toString(QStringLiteral("yyyyMMdd"))
+                         : QString());
             }
         }
         for (const Answer& a : pending)
@@ -425,17 +537,19 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, boo
     }
 
     const QString todayText = today.toString(QStringLiteral("yyyyMMdd"));
-    for (const auto& [withdrawal, batch] : answered) {
+    for (const auto& [key, sentDay] : answered) {
+        const auto& [withdrawal, batch] = key;
         const BatchText b = Unpack(batch);
         const QString history = withdrawal ? QStringLiteral("houthistory") : QStringLiteral("hinhistory");
         const QString where = QStringLiteral("trade_dt = ? and trade_gubun = ? and gikwan_code = ?");
-        const Params key{b.date, b.kind, b.gikwan};
-        // A send date the run never set: the results could not have come before it.
-        store.Update(history, {{QStringLiteral("Send_dt"), todayText}}, where + QStringLiteral(" and send_dt = ''"),
-                     key);
+        const Params batchKey{b.date, b.kind, b.gikwan};
+        // A send date the history row lacks: the day of the file in the journal.
+        if (!sentDay.isEmpty())
+            store.Update(history, {{QStringLiteral("Send_dt"), sentDay}},
+                         where + QStringLiteral(" and coalesce(send_dt, '') = ''"), batchKey);
         const int n = store.Update(
             history, {{QStringLiteral("Status"), QStringLiteral("3")}, {QStringLiteral("Recv_dt"), todayText}}, where,
-            key);
+            batchKey);
         if (n > 0)
             ++report.batches;
         else
@@ -443,18 +557,33 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, boo
                                          .arg(b.date, b.kind, b.gikwan,
                                               withdrawal ? QStringLiteral("출금") : QStringLiteral("입금"));
     }
-    if (!preview)
+    if (!run.preview)
         transaction.Commit(); // a preview's transaction rolls back as it goes
-    problems.Into(&report);
+    problems.Into(&report.problemCount, &report.problems);
+    replacements.Into(&report.replacing, &report.replacements);
+    report.replaced = run.replace && report.replacing > 0;
     return report;
 }
 
-ResultReport ApplyResults(Store& store, const QByteArray& fileBytes, const QDate& today, bool preview) {
+ResultReport ApplyResults(Store& store, const QByteArray& fileBytes, const QDate& today, const ResultRun& run) {
     QBuffer buffer;
     buffer.setData(fileBytes);
     buffer.open(QIODevice::ReadOnly);
-    return ApplyResults(store, buffer, today, preview);
+    return ApplyResults(store, buffer, today, run);
 }
+
+namespace {
+
+// The first `shown` of the kept lines, then a count of those left out.
+QStringList FirstShown(const QStringList& kept, int count, int shown) {
+    shown = std::min(shown, int(kept.size()));
+    QStringList out = kept.mid(0, shown);
+    if (count > shown)
+        out << QStringLiteral("... 외 %1행").arg(count - shown);
+    return out;
+}
+
+} // namespace
 
 QString ResultPreviewQuestion(const ResultReport& preview, int shownProblems) {
     QStringList out;
@@ -466,14 +595,25 @@ QString ResultPreviewQuestion(const ResultReport& preview, int shownProblems) {
         out << QStringLiteral("결과 충돌: %1건 (반영 안 함)").arg(preview.conflicts);
     if (preview.problemCount > 0) {
         out << QStringLiteral("반영되지 않는 행: %1건").arg(preview.problemCount);
-        const int shown = std::min(shownProblems, int(preview.problems.size()));
-        out << preview.problems.mid(0, shown);
-        if (preview.problemCount > shown)
-            out << QStringLiteral("... 외 %1행").arg(preview.problemCount - shown);
+        out << FirstShown(preview.problems, preview.problemCount, shownProblems);
     }
     if (!preview.missingHistory.isEmpty())
         out << QStringLiteral("이체내역(History) 없는 자료: %1건").arg(preview.missingHistory.size());
-    out << QString() << QStringLiteral("이 결과를 반영하시겠습니까?");
+    if (preview.replacing > 0) {
+        out << QStringLiteral("기록된 결과를 바꾸는 행: %1건 (따로 묻습니다)").arg(preview.replacing);
+        out << FirstShown(preview.replacements, preview.replacing, shownProblems);
+    }
+    out << QString()
+        << (preview.replacing > 0 ? QStringLiteral("기록된 결과를 바꾸는 행을 빼고 이 결과를 반영하시겠습니까?")
+                                  : QStringLiteral("이 결과를 반영하시겠습니까?"));
+    return out.join(u'\n');
+}
+
+QString ResultReplaceQuestion(const ResultReport& preview, int shownLines) {
+    QStringList out;
+    out << QStringLiteral("이미 기록된 결과를 바꾸는 행: %1건").arg(preview.replacing);
+    out << FirstShown(preview.replacements, preview.replacing, shownLines);
+    out << QString() << QStringLiteral("기록된 결과를 이 파일의 결과로 바꾸시겠습니까?");
     return out.join(u'\n');
 }
 
@@ -484,11 +624,16 @@ QStringList ResultReportText(const ResultReport& report, int shownProblems) {
         totals += QStringLiteral(", 같은 행 %1건은 한 번만 반영").arg(report.duplicates);
     if (report.conflicts > 0)
         totals += QStringLiteral(", 결과 충돌 %1건 반영 안 함").arg(report.conflicts);
+    if (report.replacing > 0)
+        totals += report.replaced ? QStringLiteral(", 기록된 결과 %1건 바꿈").arg(report.replacing)
+                                  : QStringLiteral(", 기록된 결과를 바꾸는 행 %1건 반영 안 함").arg(report.replacing);
     out << totals + QStringLiteral(", 이체내역 %1건 수신완료").arg(report.batches);
-    const int shown = std::min(shownProblems, int(report.problems.size()));
-    out << report.problems.mid(0, shown);
-    if (report.problemCount > shown)
-        out << QStringLiteral("... 외 %1행").arg(report.problemCount - shown);
+    out << FirstShown(report.problems, report.problemCount, shownProblems);
+    if (report.replacing > 0) {
+        out << (report.replaced ? QStringLiteral("기록된 결과를 바꾼 행:")
+                                : QStringLiteral("기록된 결과를 바꾸는 행 (반영 안 함):"));
+        out << FirstShown(report.replacements, report.replacing, shownProblems);
+    }
     const int batches = std::min(shownProblems, int(report.missingHistory.size()));
     for (int i = 0; i < batches; ++i)
         out << QStringLiteral("이체내역(History) 없음: ") + report.missingHistory[i];

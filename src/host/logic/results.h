@@ -43,19 +43,34 @@ struct ResultReport {
     QStringList problems;
     // Batches whose requests were answered but that have no history row.
     QStringList missingHistory;
-    bool AllApplied() const { return problemCount == 0; }
+    // Lines that would change an answer a request holds already (from an earlier result file),
+    // applied only when the run was asked to replace; the first of them as "N행: the request:
+    // 기록된 결과 1,02 → 0,00" (at most kKeptResultProblems).
+    int replacing = 0;
+    bool replaced = false;
+    QStringList replacements;
+    bool AllApplied() const { return problemCount == 0 && (replacing == 0 || replaced); }
+};
+
+struct ResultRun {
+    // The same work done and rolled back: the report says what applying would change, and the
+    // store is left as it was.
+    bool preview = false;
+    // Lines that would change an answer already recorded are applied too (else only listed).
+    bool replace = false;
 };
 
 // Writes the results into the store in one transaction: each request's answer (Result_gubun,
 // Result_code, Send_recv "2" = received) and each answered batch's history row (Status "3",
-// Recv_dt `today`, Send_dt `today` when it was never set). Lines that match no request, or that
-// disagree with another line about their request, are reported and the others still applied.
-// The file is read a line at a time. Throws StoreError (and writes nothing) when the store
-// refuses a statement, std::runtime_error when the file cannot be read.
-// With `preview` the same work is done and rolled back: the report says what applying would
-// change, and the store is left as it was.
-ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, bool preview = false);
-ResultReport ApplyResults(Store& store, const QByteArray& fileBytes, const QDate& today, bool preview = false);
+// Recv_dt `today`, Send_dt the day of its file in the journal when it was never set).
+// Only a batch whose file went out takes answers: its last transmission file in the journal,
+// or, for a file written before the journal, a send date in its history row. Lines that match
+// no request, that disagree with another line about their request, that answer a batch never
+// sent or a request corrected since its file went out are reported and the others still
+// applied. The file is read a line at a time. Throws StoreError (and writes nothing) when the
+// store refuses a statement, std::runtime_error when the file cannot be read.
+ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, const ResultRun& run = {});
+ResultReport ApplyResults(Store& store, const QByteArray& fileBytes, const QDate& today, const ResultRun& run = {});
 
 // The report as lines of text for a window or the console: the totals, at most `shownProblems`
 // problem lines and at most as many batches without a history row, each list followed by a
@@ -63,7 +78,10 @@ ResultReport ApplyResults(Store& store, const QByteArray& fileBytes, const QDate
 QStringList ResultReportText(const ResultReport& report, int shownProblems = kKeptResultProblems);
 
 // A preview as the question put to the clerk before the file is applied: lines, requests
-// matched, batches answered, conflicts and the first lines that would not be applied.
+// matched, batches answered, conflicts and the first lines that would not be applied, and apart
+// from them the first lines that would change a recorded answer, which are asked about apart.
 QString ResultPreviewQuestion(const ResultReport& preview, int shownProblems);
+// The separate question for the lines of a preview that would change a recorded answer.
+QString ResultReplaceQuestion(const ResultReport& preview, int shownLines);
 
 } // namespace belnorfb

@@ -57,16 +57,18 @@ bool ApplyResultFile(Ui& ui) {
         return false;
     }
     std::unique_ptr<Store> store = Store::Open();
-    // What the file would change is shown first; nothing is written until the clerk agrees.
-    const ResultReport preview = ApplyResults(*store, file, CurrentClock().Today(), true);
+    // What the file would change is shown first; nothing is written until the clerk agrees, and
+    // an answer recorded already is replaced only on a yes of its own.
+    const ResultReport preview = ApplyResults(*store, file, CurrentClock().Today(), {.preview = true});
     if (!ui.QuestionDefaultNo(QStringLiteral("처리결과 파일: ") + QDir::toNativeSeparators(path) + u'\n' +
                               ResultPreviewQuestion(preview, 8)))
         return false;
+    const bool replace = preview.replacing > 0 && ui.QuestionDefaultNo(ResultReplaceQuestion(preview, 8));
     if (!file.seek(0)) {
         ui.Warning(QStringLiteral("파일을 읽을 수 없습니다. ") + QDir::toNativeSeparators(path));
         return false;
     }
-    const ResultReport report = ApplyResults(*store, file, CurrentClock().Today());
+    const ResultReport report = ApplyResults(*store, file, CurrentClock().Today(), {.replace = replace});
     // A box shows a screenful.
     const QStringList lines = ResultReportText(report, 12);
     if (report.AllApplied() && report.missingHistory.isEmpty()) {

@@ -106,12 +106,9 @@ bool WorkbenchController::SaveEntry(const QString& groupCode) {
         Transaction tx(store());
         // Another clerk saving into the batch now waits until this row is in.
         BatchNumbering numbering(store(), Table(), Batch());
-        const Result last = store().Select(QStringLiteral("select rcnt, result_gubun, result_code from %1 where "
-                                                          "trade_dt = ? and trade_code = ? and gikwan_code = ? "
-                                                          "order by rcnt desc limit 1")
-                                               .arg(Table()),
-                                           Batch());
-        QString resultGubun = QStringLiteral("9"), resultCode = QStringLiteral("98");
+        // A new request has not been sent, whatever its batch's other requests were answered:
+        // it goes out with the next file.
+        const QString resultGubun = QStringLiteral("9"), resultCode = QStringLiteral("98");
         // The next number after the batch's highest, or after the highest a transmission file
         // of the batch carried.
         const int next = numbering.Highest() + 1;
@@ -120,10 +117,6 @@ bool WorkbenchController::SaveEntry(const QString& groupCode) {
             return false;
         }
         const QString rcnt = BatchNumbering::Format(next);
-        if (!last.IsEmpty()) {
-            resultGubun = last.Text(0, u"result_gubun");
-            resultCode = last.Text(0, u"result_code");
-        }
         store().Append(Table(), {{QStringLiteral("Company_code"), SelectedCompanyCode()},
                                  {QStringLiteral("Grp_code"), groupCode},
                                  {QStringLiteral("Trade_dt"), TransferDate},
