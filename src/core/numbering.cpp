@@ -4,7 +4,7 @@
 
 namespace belnorfb {
 
-BatchNumbering::BatchNumbering(Store& store, const QString& table, const Params& batch) {
+void BatchNumbering::LockBatch(Store& store, const QString& table, const Params& batch) {
     if (!FindTable(table) || batch.size() != 3)
         throw StoreError("numbering needs a request table and the three batch values");
     if (!store.InTransaction())
@@ -13,6 +13,10 @@ BatchNumbering::BatchNumbering(Store& store, const QString& table, const Params&
     for (const QVariant& v : batch)
         key << v.toString();
     store.Lock(QStringLiteral("rcnt|") + key.join(u'|'));
+}
+
+BatchNumbering::BatchNumbering(Store& store, const QString& table, const Params& batch) {
+    LockBatch(store, table, batch);
     const Result r = store.Select(QStringLiteral("select max(rcnt) as last_rcnt from %1 where trade_dt = ? and "
                                                  "trade_code = ? and gikwan_code = ?")
                                       .arg(table),

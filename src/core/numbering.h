@@ -1,8 +1,8 @@
 #pragma once
 // Sequence numbers (Rcnt) within a batch: the highest number of the batch plus one, four
 // digits. Several clerks may add to one batch at the same moment (a shared store); whoever
-// numbers first locks the batch's numbering until the transaction ends, so two rows never
-// get the same number.
+// numbers first locks the batch until the transaction ends, so two rows never get the same
+// number.
 
 #include "core/store.h"
 
@@ -12,10 +12,15 @@ class BatchNumbering {
 public:
     static constexpr int kLast = 9999;
 
-    // Locks the numbering of the batch (trade_dt, trade_code, gikwan_code) of the request
-    // table for the rest of the open transaction, then reads the batch's highest number.
-    // `batch` holds the three values in that order. A StoreError without a transaction.
+    // Locks the batch (trade_dt, trade_code, gikwan_code) of the request table for the rest of
+    // the open transaction, then reads the batch's highest number. `batch` holds the three
+    // values in that order. A StoreError without a transaction.
     BatchNumbering(Store& store, const QString& table, const Params& batch);
+
+    // Only the batch's lock, for the rest of the open transaction: held by whoever numbers rows
+    // into the batch, writes its transmission file or undoes a run of it, so that none of them
+    // sees the batch change under it.
+    static void LockBatch(Store& store, const QString& table, const Params& batch);
 
     // The highest number of the batch (0 when empty), counting those taken here.
     int Highest() const { return m_highest; }

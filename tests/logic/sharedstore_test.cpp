@@ -1,9 +1,15 @@
-// A store shared by several clerks: two clerks adding to one batch at the same moment, and a
-// server that goes away in the middle of an import run.
+// A store shared by several clerks: two clerks adding to one batch at the same moment, an undo
+// of an import run against a send of its batch, and a server that goes away in the middle of an
+// import run.
+#include "core/numbering.h"
+#include "core/runlog.h"
 #include "logic/import_fixture.h"
+#include "workbench/logic/runs.h"
 
+#include <QSet>
 #include <array>
 #include <barrier>
+#include <chrono>
 #include <thread>
 
 using namespace belnorfb;
@@ -15,6 +21,36 @@ class SharedStore : public TextImportTest {
 protected:
     // A client file of `lines` good requests, amounts from `firstAmount` up.
     QString ClientFile(int lines, int firstAmount) { return Write(GoodLines(lines, firstAmount)); }
+
+    // The numbers the batch's last transmission file carried, each checked to be still in the
+    // store, and the file on disk checked to hold that many data records.
+    QSet<QString> CarriedByTheLastFile() {
+        const Params b = controller->Batch();
+        const std::optional<RunLine> send =
+            RunLog::LastSend(home.store(), false, b[0].toString(), b[1].toString(), b[2].toString());
+        if (!send) {
+            ADD_FAILURE() << "no transmission file on record";
+            return {};
+        }
+        QSet<QString> held;
+        const Result rows = home.store().Select(
+            QStringLiteral("select rcnt from belnorin where trade_dt = ? and trade_code = ? and gikwan_code = ?"), b);
+        for (int i = 0; i < rows.Count(); ++i)
+            held.insert(rows.Text(i, u"rcnt"));
+        QSet<QString> carried;
+        QStringList lost;
+        for (const RunRecord& r : RunLog::Records(home.store(), send->id)) {
+            carried.insert(r.rcnt);
+            if (!held.contains(r.rcnt))
+                lost << r.rcnt;
+        }
+        EXPECT_TRUE(lost.isEmpty()) << "the file carries rows the store no longer holds: "
+                                    << lost.join(u' ').toStdString();
+        EXPECT_EQ(send->records, carried.size());
+        const QByteArray file = ReadBytes(send->sendPath);
+        EXPECT_EQ(file.count("\r\n") - 2, carried.size()) << "data records besides the header and the trailer";
+        return carried;
+    }
 };
 
 // A clerk at another desk: a connection of their own to the store, their own dialogs, and the
@@ -45,6 +81,39 @@ template <class Work> std::array<QString, 2> TwoClerksAtOnce(const StoreTarget& 
     a.join();
     b.join();
     return problems;
+}
+
+// A send of the batch on screen at one desk and an undo of the import run `run` at another,
+// started at the same moment; with `holdSend`, the send waits inside its run (its journal line
+// written) until the undo has been asked for and a while longer.
+struct SendAndUndo {
+    bool sent = false;
+    UndoResult undo;
+};
+SendAndUndo SendWhileUndoing(const TempHome& home, qint64 run, bool holdSend) {
+    SendAndUndo out;
+    const std::array<QString, 2> problems =
+        TwoClerksAtOnce(home.target(), [&](int who, OtherDesk& desk, std::barrier<>& together) {
+            if (who == 1) {
+                together.arrive_and_wait();
+                out.undo = UndoImportRun(*desk.store, Profile::Deposit(), run);
+                return;
+            }
+            Workbench w(Profile::Deposit(), desk.ui, desk.clock, desk.store.get(), home.paths());
+            w.controller.ShowSequence();
+            desk.ui.Answer(true);
+            if (holdSend)
+                desk.ui.onProgressOpen = [&](const QString&) {
+                    together.arrive_and_wait();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                };
+            else
+                together.arrive_and_wait();
+            out.sent = w.transmission.Run();
+        });
+    EXPECT_TRUE(problems[0].isEmpty()) << "the send: " << problems[0].toStdString();
+    EXPECT_TRUE(problems[1].isEmpty()) << "the undo: " << problems[1].toStdString();
+    return out;
 }
 
 // One clerk imports a file while another types requests into the same batch, each on a
@@ -173,6 +242,51 @@ TEST_F(SharedStore, TwoClerksRecordingANewBatchAtOnceMakeOneHistoryRow) {
     ASSERT_TRUE(problems[1].isEmpty()) << problems[1].toStdString();
     for (int round = 0; round < kRounds; ++round)
         EXPECT_EQ(rowsAfterRound[round], 1) << "round " << round;
+}
+
+// A send of the batch is under way at one desk, its journal line written, when another desk
+// undoes an import run of the batch: the undo waits for the send to be on record, then is
+// refused, and the file carries only rows the store holds.
+TEST_F(SharedStore, AnUndoDuringASendOfItsBatchWaitsForTheSendAndIsRefused) {
+    constexpr int kLines = 40;
+    ASSERT_TRUE(bench->import.ConvertTextFile(ClientFile(kLines, 1000), bench->import.NextRcnt()));
+    const qint64 run = bench->import.LastRunId;
+    const auto [sent, undo] = SendWhileUndoing(home, run, true);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(undo.code, UndoResult::Code::SentSince) << undo.message.toStdString();
+    EXPECT_FALSE(RunLog::UndoOf(home.store(), run));
+    EXPECT_EQ(Rows().Count(), kLines);
+    EXPECT_EQ(CarriedByTheLastFile().size(), kLines);
+}
+
+// An undo and a send of one batch start at the same moment, round after round: whichever takes
+// the batch first, the other comes after it whole. The undo is refused for the file written
+// after its run, or it went first and the file carries none of the rows it removed.
+TEST_F(SharedStore, AnUndoAndASendOfOneBatchAtOnceNeverLeaveAFileOfRowsTheStoreLost) {
+    constexpr int kRounds = 6, kLines = 30;
+    Type(QStringLiteral("11"), kAccount11b, QStringLiteral("기존"), QStringLiteral("10")); // the batch never empties
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(bench->import.ConvertTextFile(ClientFile(kLines, 1000 + 100 * round), bench->import.NextRcnt()));
+        const qint64 run = bench->import.LastRunId;
+        const RunLine stored = *RunLog::Find(home.store(), run);
+        const auto [sent, undo] = SendWhileUndoing(home, run, false);
+        ASSERT_TRUE(sent);
+        const QSet<QString> carried = CarriedByTheLastFile();
+        if (undo.code == UndoResult::Code::Undone) {
+            QStringList undoneSent;
+            for (int n = stored.firstRcnt.toInt(); n <= stored.lastRcnt.toInt(); ++n)
+                if (carried.contains(BatchNumbering::Format(n)))
+                    undoneSent << BatchNumbering::Format(n);
+            EXPECT_TRUE(undoneSent.isEmpty()) << "undone rows went out: " << undoneSent.join(u' ').toStdString();
+            const Params b = controller->Batch();
+            EXPECT_LT(undo.undoId,
+                      RunLog::LastSend(home.store(), false, b[0].toString(), b[1].toString(), b[2].toString())->id);
+        } else {
+            EXPECT_EQ(undo.code, UndoResult::Code::SentSince) << undo.message.toStdString();
+            EXPECT_FALSE(RunLog::UndoOf(home.store(), run));
+        }
+    }
 }
 
 TEST_F(SharedStore, AServerGoingAwayMidImportStopsTheRunWholeAndTheWindowGoesOn) {

@@ -57,6 +57,11 @@ int ScriptedUi::RunModal(QObject* window) {
     return handler(window);
 }
 
+void ScriptedUi::ProgressOpen(const QString& caption, qint64, bool) {
+    if (onProgressOpen)
+        onProgressOpen(caption);
+}
+
 ScriptedUi::~ScriptedUi() {
     EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " scripted answer(s) never asked for";
     EXPECT_TRUE(m_files.empty()) << m_files.size() << " scripted file choice(s) never used";

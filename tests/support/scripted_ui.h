@@ -27,6 +27,10 @@ public:
     // Scripts what the next modal window does (it is given the window; returns its result).
     void OnModal(std::function<int(QObject*)> handler) { m_modals.push_back(std::move(handler)); }
 
+    // Called as a run opens its progress window, with the window's caption: a test can hold the
+    // run there, in the middle of its work.
+    std::function<void(const QString& caption)> onProgressOpen;
+
     const QList<Shown>& Messages() const { return m_shown; }
     QStringList Texts() const;
     void Clear() { m_shown.clear(); }
@@ -38,6 +42,7 @@ public:
     void Error(const QString& text) override;
     QString OpenFile(const QString& caption, const QString& folder, const QString& filter) override;
     int RunModal(QObject* window) override;
+    void ProgressOpen(const QString& caption, qint64 max, bool groupManagerCopy) override;
 
     ~ScriptedUi() override;
 

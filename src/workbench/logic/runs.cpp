@@ -61,9 +61,10 @@ UndoResult UndoImportRun(Store& store, const Profile& profile, qint64 id) {
     const QString table = profile.requestTable;
     const Params batch{run->scope.tradeDt, run->scope.tradeCode, run->scope.gikwanCode};
     Transaction tx(store);
-    // Under the batch's numbering lock: nothing is numbered into the batch, and no other
-    // undo runs on it, while this one looks and removes.
-    BatchNumbering lock(store, table, batch);
+    // Under the batch's lock: nothing is numbered into the batch, no transmission file of it is
+    // being written and no other undo runs on it while this one looks and removes. A send that
+    // holds the lock now is waited for, and then refuses the undo below.
+    BatchNumbering::LockBatch(store, table, batch);
     run = RunLog::Find(store, id);
     if (const std::optional<RunLine> undo = RunLog::UndoOf(store, id))
         return Refused(UndoResult::Code::AlreadyUndone,

@@ -1,6 +1,7 @@
 #include "workbench/logic/transmissionrun.h"
 
 #include "core/decode.h"
+#include "core/numbering.h"
 #include "core/outputfile.h"
 #include "core/paths.h"
 #include "core/records.h"
@@ -319,6 +320,10 @@ bool Transmission::MakeTransmissionFile() {
     };
     double recordAmount = 0;
     Transaction tx(m_c.store());
+    // The batch's lock, held until the run is on record: an undo of an import run waits for it,
+    // then finds this file and is refused, or took the lock first and this run reads the batch
+    // without the rows it removed.
+    BatchNumbering::LockBatch(m_c.store(), m_c.RequestTable(), m_c.Batch());
     {
         // The file on record, with the request of each of its records, in the run's transaction:
         // the journal holds a file exactly when the store took the run. The line is written
