@@ -1,5 +1,7 @@
 #include "core/numbering.h"
 
+#include "core/runlog.h"
+
 #include <algorithm>
 
 namespace belnorfb {
@@ -23,13 +25,18 @@ BatchNumbering::BatchNumbering(Store& store, const QString& table, const Params&
                                   batch);
     m_highest = r.IsEmpty() ? 0 : r.Text(0, 0).trimmed().toInt();
     // A number a transmission file carried is never given again, though its request was
-    // deleted since: the centre's answer to it would land on the new request.
+    // deleted since: the centre's answer to it would land on the new request. Nor is a number
+    // an import run stored, while the run stands: its undo removes the run's range of numbers,
+    // which must hold none but its own rows.
     const bool withdrawal = table.compare(QStringLiteral("belnorout"), Qt::CaseInsensitive) == 0;
-    const Result sent = store.Select(QStringLiteral("select max(last_rcnt) as last_rcnt from runlog where kind = 'send' "
-                                                    "and trade_dt = ? and trade_code = ? and gikwan_code = ? and side = ?"),
-                                     batch + Params{withdrawal ? QStringLiteral("1") : QStringLiteral("0")});
-    if (!sent.IsEmpty())
-        m_highest = std::max(m_highest, sent.Text(0, 0).trimmed().toInt());
+    const Result journal = store.Select(
+        QStringLiteral("select max(r.last_rcnt) as last_rcnt from runlog r where r.kind in (?, ?) and r.trade_dt = ? "
+                       "and r.trade_code = ? and r.gikwan_code = ? and r.side = ? and not exists (select 1 from "
+                       "runlog u where u.kind = ? and u.undo_of = r.id)"),
+        Params{runkind::kSend, runkind::kImport} + batch +
+            Params{withdrawal ? QStringLiteral("1") : QStringLiteral("0"), runkind::kUndo});
+    if (!journal.IsEmpty())
+        m_highest = std::max(m_highest, journal.Text(0, 0).trimmed().toInt());
 }
 
 QString BatchNumbering::Take() {

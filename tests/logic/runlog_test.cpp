@@ -503,6 +503,108 @@ TEST_F(RunJournal, AnImportOfTheOtherSideIsUnknownHere) {
     EXPECT_EQ(Rows().Count(), 2);
 }
 
+// After an import run the clerk deletes one of its rows, then rows come into the batch another
+// way: undoing the run removes what is left of it and nothing else. On the withdrawal side, where
+// the branch keeps a group to apply.
+class UndoAmidOtherRows;
+
+struct UndoAmid {
+    const char* name;
+    QString deleted; // the run's row the clerk deletes: it stored 0002 to 0005
+    std::function<void(UndoAmidOtherRows&)> then;
+};
+
+void PrintTo(const UndoAmid& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UndoAmidOtherRows : public RunJournal, public ::testing::WithParamInterface<UndoAmid> {
+public:
+    using RunJournal::Add;
+    using RunJournal::AddGroupItems;
+    using RunJournal::bench;
+    using RunJournal::Convert;
+    using RunJournal::home;
+    using RunJournal::Type;
+    using RunJournal::ui;
+    using RunJournal::Write;
+
+    // The rows of the batch other than the run's (which all bear its name), as "rcnt name amount".
+    std::string OtherRows(const QString& runName) {
+        const Result r = home.store().Select(
+            QStringLiteral("select rcnt, name, amount from belnorout where name <> ? order by rcnt"), {runName});
+        QStringList rows;
+        for (int i = 0; i < r.Count(); ++i)
+            rows << r.Text(i, u"rcnt") + u' ' + r.Text(i, u"name").trimmed() + u' ' +
+                        QString::number(r.Number(i, u"amount"));
+        return rows.join(QStringLiteral(", ")).toStdString();
+    }
+};
+
+TEST_P(UndoAmidOtherRows, RemovesWhatIsLeftOfTheRunAndNothingElse) {
+    const UndoAmid& c = GetParam();
+    const Profile& side = Profile::Withdrawal();
+    WorkbenchController& w = OpenImport(side);
+    Type(QStringLiteral("20"), kAccount20, QStringLiteral("앞"), QStringLiteral("10")); // 0001
+    const QString runName = QStringLiteral("홍길동");
+    ASSERT_TRUE(Convert(Write(GoodLines(4, 1000, runName)))); // 0002 to 0005
+    const qint64 run = bench->import.LastRunId;
+
+    w.ShowAll();
+    const Result& listed = w.Requests.result();
+    int row = 0;
+    while (row < listed.Count() && listed.Text(row, u"rcnt") != c.deleted)
+        ++row;
+    ASSERT_LT(row, listed.Count()) << c.deleted.toStdString();
+    w.CurrentRow = row;
+    w.SelectedRows = {row};
+    ui.Answer(true);
+    w.OnDeleteClicked();
+    ASSERT_EQ(home.store()
+                  .Select(QStringLiteral("select count(*) as n from belnorout where name = ?"), {runName})
+                  .Number(0, u"n"),
+              3);
+    c.then(*this);
+    const std::string others = OtherRows(runName);
+    const Result before = home.store().Select(
+        QStringLiteral("select count(*) as n, sum(amount) as s from belnorout where name <> ?"), {runName});
+    ASSERT_GT(before.Number(0, u"n"), 1) << "the other flow stored nothing";
+
+    const UndoResult r = UndoImportRun(home.store(), side, run);
+    ASSERT_EQ(r.code, UndoResult::Code::Undone) << r.message.toStdString();
+    EXPECT_EQ(r.removed, 3);
+    EXPECT_EQ(r.message.toStdString(), msg::UndoDone(run, 3).toStdString());
+    EXPECT_EQ(OtherRows(runName), others);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from belnorout")), before.Number(0, u"n"));
+    const Result h = home.store().Select(QStringLiteral("select req_cnt, req_amt from houthistory"));
+    ASSERT_EQ(h.Count(), 1);
+    EXPECT_EQ(h.Number(0, u"req_cnt"), before.Number(0, u"n"));
+    EXPECT_EQ(h.Number(0, u"req_amt"), before.Number(0, u"s"));
+    EXPECT_EQ(RunLog::UndoOf(home.store(), run)->stored, 3);
+}
+
+const auto kTypeARow = [](UndoAmidOtherRows& t) {
+    t.Type(QStringLiteral("20"), kAccount20, QStringLiteral("뒤"), QStringLiteral("20"));
+};
+const auto kImportAnotherFile = [](UndoAmidOtherRows& t) {
+    ASSERT_TRUE(t.Convert(t.Write(GoodLines(2, 5000, QStringLiteral("김철수")), QStringLiteral("b.txt"))));
+};
+const auto kApplyAGroup = [](UndoAmidOtherRows& t) {
+    t.AddGroupItems({u"갑", u"을"});
+    t.Add(t.home.store(), QStringLiteral("houtghis"),
+          {{u"Company_code", u"001"}, {u"Grp_code", u"0001"}, {u"Trade_gubun", u"92"}});
+    t.bench->groups.LoadGroupList();
+    ASSERT_TRUE(t.bench->groups.ApplyGroup(0)) << t.ui.Texts().join(u'\n').toStdString();
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Flows, UndoAmidOtherRows,
+    ::testing::Values(UndoAmid{"ARowTypedAfterItsLastRowWasDeleted", QStringLiteral("0005"), kTypeARow},
+                      UndoAmid{"ARowTypedAfterARowInTheMiddleWasDeleted", QStringLiteral("0003"), kTypeARow},
+                      UndoAmid{"ASecondImportAfterItsLastRowWasDeleted", QStringLiteral("0005"), kImportAnotherFile},
+                      UndoAmid{"AGroupAppliedAfterItsLastRowWasDeleted", QStringLiteral("0005"), kApplyAGroup}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The runs window: the question has No as its answer unless the clerk says Yes.
 TEST_F(RunJournal, TheRunsListUndoesARowOnlyAfterYes) {
     ASSERT_TRUE(Convert(Payroll()));

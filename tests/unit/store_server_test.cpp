@@ -1,6 +1,7 @@
 // Where the alias points (a file or a server), opening failures that must not show a password,
 // a server that goes away, and two clerks numbering one batch at the same moment.
 #include "core/numbering.h"
+#include "core/runlog.h"
 #include "core/store.h"
 #include "support/temp_home.h"
 
@@ -425,6 +426,46 @@ TEST(BatchNumbering, TakesTheHighestNumberOfItsOwnBatchPlusOne) {
     BatchNumbering empty(s, QStringLiteral("belnorin"),
                          {QStringLiteral("20270107"), QStringLiteral("91"), QStringLiteral("1234567")});
     EXPECT_EQ(empty.Take(), QStringLiteral("0001"));
+}
+
+// The batch's rows may have gone: a number its transmission file carried, or an import run
+// stored, is not given again while that run stands. An undone run's numbers are free again,
+// and another batch's or side's runs count for nothing here.
+TEST(BatchNumbering, GoesOnAfterTheLastNumberOfTheBatchsStandingRuns) {
+    TempHome home;
+    Store& s = home.CreateStore();
+    s.Append(QStringLiteral("belnorin"), Row(QStringLiteral("001"), QStringLiteral("0041")));
+    const auto journal = [&](const QString& kind, const QString& last, bool withdrawal = false,
+                             const QString& tradeDt = kBatch[0].toString(), qint64 undoOf = 0) {
+        RunLine line;
+        line.kind = kind;
+        line.scope = RunScope{.withdrawal = withdrawal,
+                              .tradeDt = tradeDt,
+                              .tradeCode = kBatch[1].toString(),
+                              .gikwanCode = kBatch[2].toString(),
+                              .company = QStringLiteral("001"),
+                              .group = QString()};
+        line.firstRcnt = QStringLiteral("0001");
+        line.lastRcnt = last;
+        line.undoOf = undoOf;
+        Transaction tx(s);
+        const qint64 id = RunLog::Write(s, line);
+        tx.Commit();
+        return id;
+    };
+    const auto next = [&] {
+        Transaction tx(s);
+        return BatchNumbering(s, QStringLiteral("belnorin"), kBatch).Take();
+    };
+    journal(runkind::kSend, QStringLiteral("0050"));
+    EXPECT_EQ(next(), QStringLiteral("0051"));
+    const qint64 import = journal(runkind::kImport, QStringLiteral("0060"));
+    journal(runkind::kImport, QStringLiteral("0900"), true);
+    journal(runkind::kImport, QStringLiteral("0800"), false, QStringLiteral("20270106"));
+    journal(runkind::kGroupImport, QStringLiteral("0700"));
+    EXPECT_EQ(next(), QStringLiteral("0061"));
+    journal(runkind::kUndo, QStringLiteral("0060"), false, kBatch[0].toString(), import);
+    EXPECT_EQ(next(), QStringLiteral("0051"));
 }
 
 TEST(BatchNumbering, AFullBatchGivesNoNumber) {
