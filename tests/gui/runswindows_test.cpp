@@ -7,8 +7,8 @@
 #include "support/branch_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
-#include "workbench/windows/runsdialog.h"
 #include "workbench/windows/depositform.h"
+#include "workbench/windows/runsdialog.h"
 
 #include <QFile>
 #include <QPlainTextEdit>

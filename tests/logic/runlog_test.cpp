@@ -219,8 +219,8 @@ TEST_F(RunJournal, ManyRejectedLinesAreKeptWhole) {
 
 struct RejectsWord {
     const char* name;
-    bool rejectsOne;      // the run rejects a line, or none
-    bool keptLinesLost;   // the run's kept lines are gone, as for a run from before they were kept
+    bool rejectsOne;    // the run rejects a line, or none
+    bool keptLinesLost; // the run's kept lines are gone, as for a run from before they were kept
     QString said;
 };
 
@@ -246,7 +246,8 @@ TEST_P(RejectsWords, SayWhyThereIsNothingToShow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, RejectsWords,
-    ::testing::Values(RejectsWord{"NothingRejected", false, false, QStringLiteral("작업번호 %1에는 오류 자료가 없습니다.")},
+    ::testing::Values(RejectsWord{"NothingRejected", false, false,
+                                  QStringLiteral("작업번호 %1에는 오류 자료가 없습니다.")},
                       RejectsWord{"FromBeforeTheyWereKept", true, true,
                                   QStringLiteral("작업번호 %1의 오류 자료 1건은 기록되어 있지 않습니다.")}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -258,12 +259,18 @@ TEST(RunMessages, ParticlesFollowTheRunsNumber) {
         const char16_t* done;
         const char16_t* question;
     } rows[] = {
-        {1, u"작업번호 1로 변환된 자료 5건을 삭제하였습니다.", u"작업번호 1 (2026-12-11 09:30, a(주).txt)로 변환된 5건을 삭제하시겠습니까?"},
-        {2, u"작업번호 2로 변환된 자료 5건을 삭제하였습니다.", u"작업번호 2 (2026-12-11 09:30, a(주).txt)로 변환된 5건을 삭제하시겠습니까?"},
-        {3, u"작업번호 3으로 변환된 자료 5건을 삭제하였습니다.", u"작업번호 3 (2026-12-11 09:30, a(주).txt)으로 변환된 5건을 삭제하시겠습니까?"},
-        {7, u"작업번호 7로 변환된 자료 5건을 삭제하였습니다.", u"작업번호 7 (2026-12-11 09:30, a(주).txt)로 변환된 5건을 삭제하시겠습니까?"},
-        {10, u"작업번호 10으로 변환된 자료 5건을 삭제하였습니다.", u"작업번호 10 (2026-12-11 09:30, a(주).txt)으로 변환된 5건을 삭제하시겠습니까?"},
-        {11, u"작업번호 11로 변환된 자료 5건을 삭제하였습니다.", u"작업번호 11 (2026-12-11 09:30, a(주).txt)로 변환된 5건을 삭제하시겠습니까?"},
+        {1, u"작업번호 1로 변환된 자료 5건을 삭제하였습니다.",
+         u"작업번호 1 (2026-12-11 09:30, a(주).txt)로 변환된 5건을 삭제하시겠습니까?"},
+        {2, u"작업번호 2로 변환된 자료 5건을 삭제하였습니다.",
+         u"작업번호 2 (2026-12-11 09:30, a(주).txt)로 변환된 5건을 삭제하시겠습니까?"},
+        {3, u"작업번호 3으로 변환된 자료 5건을 삭제하였습니다.",
+         u"작업번호 3 (2026-12-11 09:30, a(주).txt)으로 변환된 5건을 삭제하시겠습니까?"},
+        {7, u"작업번호 7로 변환된 자료 5건을 삭제하였습니다.",
+         u"작업번호 7 (2026-12-11 09:30, a(주).txt)로 변환된 5건을 삭제하시겠습니까?"},
+        {10, u"작업번호 10으로 변환된 자료 5건을 삭제하였습니다.",
+         u"작업번호 10 (2026-12-11 09:30, a(주).txt)으로 변환된 5건을 삭제하시겠습니까?"},
+        {11, u"작업번호 11로 변환된 자료 5건을 삭제하였습니다.",
+         u"작업번호 11 (2026-12-11 09:30, a(주).txt)로 변환된 5건을 삭제하시겠습니까?"},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(msg::UndoDone(r.id, 5), QString::fromUtf16(r.done));
@@ -673,7 +680,8 @@ TEST_F(RunJournal, AnAnswerLandsOnTheRequestItsRecordCarried) {
                                              QDate(2026, 12, 15));
     EXPECT_EQ(report.applied, 2);
     ASSERT_EQ(report.problems.size(), 1);
-    EXPECT_TRUE(report.problems[0].startsWith(QStringLiteral("3행: 전송파일에 없는 순번"))) << report.problems[0].toStdString();
+    EXPECT_TRUE(report.problems[0].startsWith(QStringLiteral("3행: 전송파일에 없는 순번")))
+        << report.problems[0].toStdString();
     const Result r = home.store().Select(QStringLiteral("select rcnt, result_code from belnorin order by rcnt"));
     ASSERT_EQ(r.Count(), 3);
     EXPECT_EQ(r.Text(0, u"result_code"), QStringLiteral("00")); // 0001
@@ -690,7 +698,8 @@ TEST_F(RunJournal, ANumberAFileCarriedIsNeverGivenAgain) {
     ASSERT_TRUE(bench->transmission.Run());
     home.store().Exec(QStringLiteral("delete from belnorin where rcnt = '0002'"));
     Type(QStringLiteral("12"), kAccount12, QStringLiteral("셋"), QStringLiteral("300"));
-    const Result r = home.store().Select(QStringLiteral("select rcnt from belnorin where name = ?"), {QStringLiteral("셋")});
+    const Result r =
+        home.store().Select(QStringLiteral("select rcnt from belnorin where name = ?"), {QStringLiteral("셋")});
     ASSERT_EQ(r.Count(), 1);
     EXPECT_EQ(r.Text(0, u"rcnt"), QStringLiteral("0003"));
 }

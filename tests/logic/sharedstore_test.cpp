@@ -202,7 +202,8 @@ TEST_F(SharedStore, TwoImportsOfOneCompanyAndDateAtOnceLoseNoRejectedLine) {
         });
     ASSERT_TRUE(problems[0].isEmpty()) << problems[0].toStdString();
     ASSERT_TRUE(problems[1].isEmpty()) << problems[1].toStdString();
-    const Result lines = home.store().Select(QStringLiteral("select id, rejected_cnt from runlog where kind = 'import'"));
+    const Result lines =
+        home.store().Select(QStringLiteral("select id, rejected_cnt from runlog where kind = 'import'"));
     ASSERT_EQ(lines.Count(), 2);
     for (int who = 0; who < 2; ++who) {
         const QString kept = cp949::Decode(RunLog::Rejects(home.store(), qint64(lines.Number(who, u"id"))));

@@ -29,7 +29,9 @@ TEST(Store, EveryTableExistsAfterCreation) {
         const Result r = s.Select(QStringLiteral("select count(*) nCnt from ") + t.name);
         EXPECT_EQ(r.Number(0, u"ncnt"), 0) << t.name.toStdString();
     }
-    EXPECT_EQ(Schema().size(), 17); // the fourteen, and the journal of runs with its records (a row each, and packed)
+    // The fourteen, and the journal of runs with its records (a row each, and packed) and the
+    // lines its imports rejected.
+    EXPECT_EQ(Schema().size(), 18);
 }
 
 // A store made by an earlier version keeps its rows, and loses the index this one retired,
@@ -236,10 +238,10 @@ TEST(Store, RowsAppendedInBulkAllLandAsAppendWouldStoreThem) {
     for (int count : {1, 7, 601}) {
         s.Exec(QStringLiteral("delete from belnorin"));
         Transaction tx(s);
-        BulkAppend rows(s, QStringLiteral("belnorin"),
-                        {QStringLiteral("Trade_dt"), QStringLiteral("Rcnt"), QStringLiteral("Name"),
-                         QStringLiteral("Amount")},
-                        250);
+        BulkAppend rows(
+            s, QStringLiteral("belnorin"),
+            {QStringLiteral("Trade_dt"), QStringLiteral("Rcnt"), QStringLiteral("Name"), QStringLiteral("Amount")},
+            250);
         for (int i = 1; i <= count; ++i)
             rows.Add({QStringLiteral("20270105"), QStringLiteral("%1").arg(i, 4, 10, QChar(u'0')),
                       QStringLiteral("가나다라마바사아자") + QString::number(i), 1000.5 * i});

@@ -29,8 +29,8 @@ public:
     ChoiceList Groups;        // groups only: "전체", then names
     QStringList GroupCodes;   // behind Groups, from index 1
     ChoiceList Orders;
-    ChoiceList Results;       // requests only
-    PrintQuery Query;         // PrintQueryText and its values
+    ChoiceList Results; // requests only
+    PrintQuery Query;   // PrintQueryText and its values
 };
 
 class PrintSelection final : public PrintChoices {

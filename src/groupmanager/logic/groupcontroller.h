@@ -82,8 +82,8 @@ public:
     void AccountLeft();
     void ItemClicked(int row);    // the item list: click, key release, double click
     void HistoryClicked(int row); // the history list: click, key release
-    void OnSaveClicked();            // "저장": the institution-code test, then SaveGroupItem
-    void OnAddClicked();             // "추가"
+    void OnSaveClicked();         // "저장": the institution-code test, then SaveGroupItem
+    void OnAddClicked();          // "추가"
     bool ConfirmExit();
 
     // ---- routines

@@ -30,8 +30,8 @@ public:
     void ShowErrorText(const QString& errorFilePath) override;
     void ShowErrorLines(const QString& errorFilePath, const QByteArray& lines) override;
 
-    void OnOpenFileClicked();  // 파일열기
-    void OnPrintClicked(); // 인쇄: the institution-code test, then the print dialog
+    void OnOpenFileClicked(); // 파일열기
+    void OnPrintClicked();    // 인쇄: the institution-code test, then the print dialog
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -203,9 +203,9 @@ int RunsCommand(const Args& args, const Io& io) {
         return BadArguments(io, *FindCommand(QStringLiteral("runs")), error);
     return OnBatch(a, io, false, [&](Workbench& bench, Ui&) {
         const Params batch = bench.controller.Batch();
-        for (const QStringList& row : RunRows(RunLog::BatchRuns(bench.controller.store(), a.withdrawal,
-                                                                batch[0].toString(), batch[1].toString(),
-                                                                batch[2].toString())))
+        for (const QStringList& row :
+             RunRows(RunLog::BatchRuns(bench.controller.store(), a.withdrawal, batch[0].toString(), batch[1].toString(),
+                                       batch[2].toString())))
             Print(io.out, row.join(u'\t'));
         return 0;
     });
@@ -225,8 +225,7 @@ int UndoRunCommand(const Args& args, const Io& io) {
     const bool withdrawal = args.Flag("--withdrawal");
     try {
         std::unique_ptr<Store> store = Store::Open();
-        const UndoResult r =
-            UndoImportRun(*store, withdrawal ? Profile::Withdrawal() : Profile::Deposit(), id);
+        const UndoResult r = UndoImportRun(*store, withdrawal ? Profile::Withdrawal() : Profile::Deposit(), id);
         if (r.code == UndoResult::Code::Undone) {
             Print(io.out, r.message);
             return 0;

@@ -46,9 +46,8 @@ BatchFigures::ByCompany BatchFigures::Read(Store& store, const QString& table, c
                                   key);
     ByCompany figures;
     for (int i = 0; i < r.Count(); ++i)
-        figures[r.Text(i, u"company_code")] = {r.Number(i, u"nCnt"),   r.Number(i, u"nSum"),
-                                               r.Number(i, u"okCnt"),  r.Number(i, u"okSum"),
-                                               r.Number(i, u"errCnt"), r.Number(i, u"errSum")};
+        figures[r.Text(i, u"company_code")] = {r.Number(i, u"nCnt"),  r.Number(i, u"nSum"),   r.Number(i, u"okCnt"),
+                                               r.Number(i, u"okSum"), r.Number(i, u"errCnt"), r.Number(i, u"errSum")};
     return figures;
 }
 

@@ -98,7 +98,7 @@ public:
     ChoiceList Companies;
     ChoiceList Banks;
     ChoiceList TradeKinds;
-    ChoiceList MoneyKinds;      // pay kinds, or fund kinds on the withdrawal side
+    ChoiceList MoneyKinds; // pay kinds, or fund kinds on the withdrawal side
     ChoiceList SortOrders;
     ChoiceList ResultKinds;
     QString MoneyKindLabel;     // label of the money kind list and title of the Calc_Mgubun column
@@ -131,7 +131,7 @@ public:
     void SumsClicked(int row);
     void RowClicked(int row);
     void Navigate(int row);  // the list navigator: cursor to `row`, then load it
-    void OnSaveClicked();       // "저장": the guard, then SaveEntry
+    void OnSaveClicked();    // "저장": the guard, then SaveEntry
     void SaveWithoutGuard(); // Enter in the amount field, F2
     void OnDeleteClicked();
     void DeleteKey(DeleteKeyFocus focus);

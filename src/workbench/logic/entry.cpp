@@ -267,7 +267,7 @@ void WorkbenchController::DeleteCompanyBatch() {
         // The other companies' requests stay: the batch's history row counts what is left of
         // it, or goes with its last request.
         const Result left = store().Select(QStringLiteral("select count(*) as n from %1 where (trade_dt = ?) and "
-                                                         "(trade_code = ?) and (gikwan_code = ?)")
+                                                          "(trade_code = ?) and (gikwan_code = ?)")
                                                .arg(Table()),
                                            Batch());
         if (left.Number(0, u"n") > 0)
@@ -296,8 +296,8 @@ void WorkbenchController::AskAndDeleteCompany() {
     const QString company = SumsCurrentRow >= 0 && SumsCurrentRow < CompanySums.size()
                                 ? CompanySums[SumsCurrentRow].companyCode
                                 : QString();
-    if (!m_ui.Question(msg::DeleteCompanyQuestion(m_names.companies.value(company, company),
-                                                  FormatDateOrEmpty(TransferDate))))
+    if (!m_ui.Question(
+            msg::DeleteCompanyQuestion(m_names.companies.value(company, company), FormatDateOrEmpty(TransferDate))))
         return;
     DeleteCompanyBatch();
     ClearEntryFields();

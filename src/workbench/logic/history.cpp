@@ -182,7 +182,8 @@ void WorkbenchController::SetTempAccounts(const QHash<QString, QString>& forms, 
         }
         params << transferDate << SelectedTradeCode << institutionCode();
         store().Exec(QStringLiteral("with f(acc, form) as (values %2) "
-                                    "update %1 set temp_account = f.form from f where (%1.account_no = f.acc) and (%1.trade_dt = ?) and (%1.trade_code = ?) "
+                                    "update %1 set temp_account = f.form from f where (%1.account_no = f.acc) and "
+                                    "(%1.trade_dt = ?) and (%1.trade_code = ?) "
                                     "and (%1.gikwan_code = ?) and (%1.temp_account <> f.form)")
                          .arg(Table(), pairs.join(QStringLiteral(", "))),
                      params);

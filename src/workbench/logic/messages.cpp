@@ -20,7 +20,8 @@ QString msg::NegativeAmount(const QString& rcnt) {
 }
 
 QString msg::DeleteCompanyQuestion(const QString& companyName, const QString& transferDate) {
-    return kDeleteCompany + QStringLiteral("\n\n거래처: ") + companyName + QStringLiteral("\n이체일자: ") + transferDate;
+    return kDeleteCompany + QStringLiteral("\n\n거래처: ") + companyName + QStringLiteral("\n이체일자: ") +
+           transferDate;
 }
 
 QString msg::OverLimit(const QString& limitMessage, const QString& rcnt) {
@@ -82,7 +83,8 @@ QString msg::UndoQuestion(qint64 id, const QString& shownTime, const QString& fi
     const QString number = QString::number(id);
     const QString particle = WithParticle(number, Particle::Direction).mid(number.size());
     return QStringLiteral("작업번호 ") + number + QStringLiteral(" (") + shownTime + QStringLiteral(", ") + fileName +
-           u')' + particle + QStringLiteral(" 변환된 ") + QString::number(stored) + QStringLiteral("건을 삭제하시겠습니까?");
+           u')' + particle + QStringLiteral(" 변환된 ") + QString::number(stored) +
+           QStringLiteral("건을 삭제하시겠습니까?");
 }
 
 } // namespace belnorfb

@@ -15,8 +15,8 @@
 namespace belnorfb {
 
 QString msg::UndoDone(qint64 id, int removed) {
-    return WithParticle(QStringLiteral("작업번호 ") + QString::number(id), Particle::Direction) + QStringLiteral(" 변환된 자료 ") +
-           QString::number(removed) + QStringLiteral("건을 삭제하였습니다.");
+    return WithParticle(QStringLiteral("작업번호 ") + QString::number(id), Particle::Direction) +
+           QStringLiteral(" 변환된 자료 ") + QString::number(removed) + QStringLiteral("건을 삭제하였습니다.");
 }
 
 QString msg::NoRejects(qint64 id) {
@@ -55,7 +55,8 @@ UndoResult UndoImportRun(Store& store, const Profile& profile, qint64 id) {
                                                       (withdrawal ? QStringLiteral("출금") : QStringLiteral("입금")) +
                                                       u')');
     if (run->kind != runkind::kImport)
-        return Refused(UndoResult::Code::NotAnImport, WithParticle(RunName(id), Particle::Topic) + QStringLiteral(" 파일변환(") + run->kind +
+        return Refused(UndoResult::Code::NotAnImport, WithParticle(RunName(id), Particle::Topic) +
+                                                          QStringLiteral(" 파일변환(") + run->kind +
                                                           QStringLiteral(") 작업이 아니므로 취소할 수 없습니다."));
 
     const QString table = profile.requestTable;
@@ -67,11 +68,13 @@ UndoResult UndoImportRun(Store& store, const Profile& profile, qint64 id) {
     BatchNumbering::LockBatch(store, table, batch);
     run = RunLog::Find(store, id);
     if (const std::optional<RunLine> undo = RunLog::UndoOf(store, id))
-        return Refused(UndoResult::Code::AlreadyUndone,
-                       WithParticle(RunName(id), Particle::Topic) + QStringLiteral(" 이미 취소되었습니다(작업번호 ") + QString::number(undo->id) +
-                           QStringLiteral(", ") + RunLog::Shown(undo->started) + QStringLiteral(")."));
+        return Refused(UndoResult::Code::AlreadyUndone, WithParticle(RunName(id), Particle::Topic) +
+                                                            QStringLiteral(" 이미 취소되었습니다(작업번호 ") +
+                                                            QString::number(undo->id) + QStringLiteral(", ") +
+                                                            RunLog::Shown(undo->started) + QStringLiteral(")."));
     if (run->firstRcnt.isEmpty() || run->stored == 0)
-        return Refused(UndoResult::Code::NothingStored, WithParticle(RunName(id), Particle::Direction) + QStringLiteral(" 변환된 자료가 없습니다."));
+        return Refused(UndoResult::Code::NothingStored,
+                       WithParticle(RunName(id), Particle::Direction) + QStringLiteral(" 변환된 자료가 없습니다."));
     const Result sent = store.Select(
         QStringLiteral("select id, end_tm from runlog where kind = ? and side = ? and trade_dt = ? and trade_code = ? "
                        "and gikwan_code = ? and id > ? order by id limit 1"),
@@ -92,7 +95,8 @@ UndoResult UndoImportRun(Store& store, const Profile& profile, qint64 id) {
                      rows);
     if (!answered.IsEmpty())
         return Refused(UndoResult::Code::Answered,
-                       WithParticle(RunName(id), Particle::Direction) + QStringLiteral(" 변환된 자료에 센터의 처리결과가 있으므로(순번 ") +
+                       WithParticle(RunName(id), Particle::Direction) +
+                           QStringLiteral(" 변환된 자료에 센터의 처리결과가 있으므로(순번 ") +
                            answered.Text(0, u"rcnt") + QStringLiteral(", 처리결과 ") +
                            answered.Text(0, u"result_code") + QStringLiteral(") 취소할 수 없습니다."));
 

@@ -98,12 +98,12 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
                     SafeFileName(m_c.SelectedCompanyName() + QStringLiteral("-이체오류자료-") + transferDate +
                                  QStringLiteral(".txt"));
     const ImportPlan plan{.companyCode = company,
-                             .layoutNumber = SelectedLayout,
-                             .errorFile = ErrorFilePath,
-                             .stopMessage = msg::kNumberingFull,
-                             .progressExtra = deposit ? 30 : 0,
-                             .progressAfterFinish = 30,
-                             .groupManagerCopy = false};
+                          .layoutNumber = SelectedLayout,
+                          .errorFile = ErrorFilePath,
+                          .stopMessage = msg::kNumberingFull,
+                          .progressExtra = deposit ? 30 : 0,
+                          .progressAfterFinish = 30,
+                          .groupManagerCopy = false};
 
     const QByteArray duplicate = cp949::Encode(QStringLiteral(",(데이타 중복) "));
     const QByteArray appendError = cp949::Encode(QStringLiteral(",(Append Error) "));

@@ -41,12 +41,12 @@ public:
     void ShowRuns() override;
 
     // The toolbar's buttons.
-    void OnTransmitClicked();    // 전송자료 생성
-    void OnOpenFileClicked();    // 파일열기
-    void OnOpenGroupsClicked();    // 그룹열기
-    void OnErrorInquiryClicked();    // 오류데이타조회
-    void OnPrintClicked();   // 인쇄: the guard, then the print selection dialog
-    void OnRunsClicked(); // 작업내역: the batch's runs
+    void OnTransmitClicked();     // 전송자료 생성
+    void OnOpenFileClicked();     // 파일열기
+    void OnOpenGroupsClicked();   // 그룹열기
+    void OnErrorInquiryClicked(); // 오류데이타조회
+    void OnPrintClicked();        // 인쇄: the guard, then the print selection dialog
+    void OnRunsClicked();         // 작업내역: the batch's runs
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
