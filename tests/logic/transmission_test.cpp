@@ -1,6 +1,7 @@
 // The transmission run of the workbench: its checks and messages, and what it writes.
 #include "core/codec.h"
 #include "core/transmission.h"
+#include "core/runlog.h"
 #include "logic/workbench_fixture.h"
 
 #include <QDir>
@@ -335,5 +336,49 @@ TEST_F(TransmissionRun, AnInstitutionCodeCannotLeadTheFileOutOfTheSendFolder) {
     EXPECT_FALSE(bench->transmission.FilePath().contains(QStringLiteral("..")));
     EXPECT_TRUE(bench->transmission.FilePath().startsWith(home.Path() + QStringLiteral("/send/")));
 }
+
+// ------------------------------------------------------------------ refusals and figures
+
+// The run refuses what the file cannot carry, and only that: an answered request stays out of
+// the file whatever it holds, even one from before the limits were enforced.
+struct LimitCase {
+    const char* name;
+    QString setup; // run on request 0002 (bank 12, 2,500.5)
+    bool sent;
+    QString refusal;
+};
+
+class TransmissionLimits : public TransmissionRun, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(TransmissionLimits, LookOnlyAtTheRequestsTheFileCarries) {
+    const LimitCase& c = GetParam();
+    OpenWithRows();
+    home.store().Exec(QStringLiteral("update belnorin set %1 where rcnt = '0002'").arg(c.setup));
+    AnswerTheRun();
+    EXPECT_EQ(bench->transmission.Run(), c.sent);
+    if (!c.sent) {
+        EXPECT_EQ(ui.Messages().last(), (Shown{MessageKind::Warning, c.refusal}));
+        EXPECT_FALSE(QFile::exists(Target()));
+        return;
+    }
+    const QList<QByteArray> lines = FileBytes(Target()).split('\n');
+    ASSERT_EQ(lines.size(), 4); // header, the one record of 0001, trailer
+    EXPECT_TRUE(lines[2].startsWith("33000001")) << lines[2].toStdString();
+    EXPECT_EQ(RunLog::Find(home.store(), bench->transmission.LastRunId)->records, 1);
+}
+
+const QString kOverLimit = QStringLiteral("bank_code = '20', account_no = '%1', amount = 100000001").arg(kAccount20);
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, TransmissionLimits,
+    ::testing::Values(LimitCase{"answered_below_zero", QStringLiteral("amount = -5, result_code = '00'"), true, {}},
+                      LimitCase{
+                          "answered_over_the_limit", kOverLimit + QStringLiteral(", result_code = '00'"), true, {}},
+                      LimitCase{"failed_over_the_limit", kOverLimit + QStringLiteral(", result_code = '02'"), true, {}},
+                      LimitCase{"over_the_limit", kOverLimit, false,
+                                msg::OverLimit(QStringLiteral("입금한도는 1억 입니다."), QStringLiteral("0002"))},
+                      LimitCase{"sent_over_the_limit", kOverLimit + QStringLiteral(", result_code = '97'"), false,
+                                msg::OverLimit(QStringLiteral("입금한도는 1억 입니다."), QStringLiteral("0002"))}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

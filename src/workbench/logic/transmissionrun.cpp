@@ -250,12 +250,14 @@ bool Transmission::MakeTransmissionFile() {
         ui.Warning(msg::NoParentAccount(m_c.TradeKinds.items.value(m_c.TradeKinds.index)));
         return false;
     }
-    // The file has no room for a sign.
+    // The file has no room for a sign. Only the requests it carries count: an answered one
+    // stays out of it, whatever it holds.
+    const Params carried{QStringLiteral("98"), QStringLiteral("97")};
     const Result negative = m_c.store().Select(
         QStringLiteral("select rcnt from %1 where trade_dt = ? and trade_code = ? and gikwan_code = ? and amount < 0 "
-                       "order by rcnt limit 1")
+                       "and result_code in (?, ?) order by rcnt limit 1")
             .arg(m_c.RequestTable()),
-        m_c.Batch());
+        m_c.Batch() + carried);
     if (!negative.IsEmpty()) {
         ui.Warning(msg::NegativeAmount(negative.Text(0, u"rcnt")));
         return false;
@@ -264,9 +266,10 @@ bool Transmission::MakeTransmissionFile() {
     const Profile& profile = m_c.profile();
     const Result over = m_c.store().Select(
         QStringLiteral("select rcnt from %1 where trade_dt = ? and trade_code = ? and gikwan_code = ? and amount > ? "
-                       "and bank_code %2 in (?, ?, ?) order by rcnt limit 1")
+                       "and bank_code %2 in (?, ?, ?) and result_code in (?, ?) order by rcnt limit 1")
             .arg(m_c.RequestTable(), profile.limitOnOwnBanks ? QString() : QStringLiteral("not")),
-        m_c.Batch() + Params{profile.amountLimit, QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")});
+        m_c.Batch() + Params{profile.amountLimit, QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")} +
+            carried);
     if (!over.IsEmpty()) {
         ui.Warning(msg::OverLimit(profile.limitMessage, over.Text(0, u"rcnt")));
         return false;
