@@ -1,6 +1,8 @@
 // The transmission run of the workbench: its checks and messages, and what it writes.
 #include "core/codec.h"
 #include "core/transmission.h"
+#include "host/logic/batches.h"
+#include "host/logic/results.h"
 #include "core/runlog.h"
 #include "logic/workbench_fixture.h"
 
@@ -380,5 +382,40 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"sent_over_the_limit", kOverLimit + QStringLiteral(", result_code = '97'"), false,
                                 msg::OverLimit(QStringLiteral("입금한도는 1억 입니다."), QStringLiteral("0002"))}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Fractions of a won: the file carries each amount whole, and so do the summary, the journal
+// and the launcher, before and after the centre answers.
+TEST_F(TransmissionRun, FractionalAmountsShowTheAmountTheFileCarried) {
+    Open();
+    bench->SetWindows(&windows);
+    for (const char* amount : {"1,000.5", "1000.5", "2000.4", "0.5"})
+        Type(k11, kAccount11, QStringLiteral("홍길동"), QString::fromLatin1(amount));
+    EXPECT_DOUBLE_EQ(home.store().Select(QStringLiteral("select sum(amount) as s from belnorin")).Number(0, u"s"),
+                     4001.9);
+    ui.Clear();
+    AnswerTheRun();
+    ASSERT_TRUE(bench->transmission.Run()) << ui.Texts().join(u'\n').toStdString();
+    const QList<QByteArray> lines = FileBytes(Target()).split('\n');
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines[5].mid(8, 12), QByteArray("000000004003")) << lines[5].toStdString(); // 1,001 + 1,001 + 2,000 + 1
+    ASSERT_EQ(windows.summary.size(), 1);
+    EXPECT_EQ(windows.summary[0].count, QStringLiteral("4"));
+    EXPECT_EQ(windows.summary[0].amount, QStringLiteral("4,003"));
+    EXPECT_EQ(bench->transmission.Summary()[0].amount, QStringLiteral("4,003"));
+    EXPECT_DOUBLE_EQ(RunLog::Find(home.store(), bench->transmission.LastRunId)->amount, 4003);
+    const auto launcher = [&] {
+        const QList<BatchRow> rows =
+            ReadBatches(home.store(), home.paths(), QStringLiteral("20261214"), QStringLiteral("20261214"));
+        return rows.size() == 1 ? BatchColumnTexts(rows[0]) : QStringList();
+    };
+    EXPECT_EQ(launcher().value(5), QStringLiteral("4,003"));
+    // Answered, the requests still add up to what the file carried; the failed one as it went out.
+    const ResultReport report = ApplyResults(
+        home.store(), QByteArray("20261214,91,1234567,1,0,00\n20261214,91,1234567,3,1,02\n"), QDate(2026, 12, 15));
+    EXPECT_EQ(report.applied, 2);
+    EXPECT_EQ(launcher().mid(4, 6),
+              (QStringList{QStringLiteral("4"), QStringLiteral("4,003"), QStringLiteral("송신완료"),
+                           QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2,000")}));
+}
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace belnorfb {
@@ -84,6 +85,20 @@ QString FormOf(bool layoutB, const QString& bankCode, const QString& accountNo) 
     }
 }
 
+// A company's part of a batch: its requests and their amounts as the records carry them.
+struct CompanyTotal {
+    double count = 0, amount = 0;
+};
+
+// The summary window's rows: every company with its count and amount.
+QList<CompanySum> SummaryOf(Store& store, const std::map<QString, CompanyTotal>& companies) {
+    const QHash<QString, QString> names = store.Map(QStringLiteral("select company_code, company_name from customer"));
+    QList<CompanySum> rows;
+    for (const auto& [code, f] : companies)
+        rows.append({code, names.value(code), FormatAmount(f.count), FormatAmount(f.amount)});
+    return rows;
+}
+
 } // namespace
 
 // The order the file carries a batch's requests in.
@@ -118,15 +133,15 @@ QString Transmission::FilePath() const {
 }
 
 QList<CompanySum> Transmission::Summary() {
-    // The run left the batch as it found it but for the account forms: the figures read
-    // when it started still hold.
-    const QHash<QString, QString> names =
-        m_c.store().Map(QStringLiteral("select company_code, company_name from customer"));
-    QList<CompanySum> rows;
-    for (const auto& [code, f] : m_c.CompanyFigures())
-        if (f.count > 0)
-            rows.append({code, names.value(code), FormatAmount(f.count), FormatAmount(f.sum)});
-    return rows;
+    const Result r = m_c.store().Select(
+        QStringLiteral("select company_code, count(*) as n, sum(%1) as s from %2 where (trade_dt = ?) and "
+                       "(trade_code = ?) and (gikwan_code = ?) group by company_code")
+            .arg(CarriedAmountSql(), m_c.RequestTable()),
+        m_c.Batch());
+    std::map<QString, CompanyTotal> companies;
+    for (int i = 0; i < r.Count(); ++i)
+        companies[r.Text(i, 0)] = {r.Number(i, u"n"), r.Number(i, u"s")};
+    return SummaryOf(m_c.store(), companies);
 }
 
 msg::SendChanges Transmission::ChangesSince(qint64 runId) {
@@ -320,7 +335,8 @@ bool Transmission::MakeTransmissionFile() {
         if (chunk.size() >= kChunk)
             drain();
     };
-    double recordAmount = 0;
+    // Every company of the batch with its count and its amounts as the records carry them.
+    std::map<QString, CompanyTotal> companies;
     Transaction tx(m_c.store());
     {
         // The file on record, with the request of each of its records, in the run's transaction:
@@ -387,6 +403,9 @@ bool Transmission::MakeTransmissionFile() {
                 write(layoutB ? BuildHeaderB(context, row) : BuildHeaderA(context, row));
                 first = false;
             }
+            CompanyTotal& company = companies[row.companyCode];
+            ++company.count;
+            company.amount += CarriedAmount(row.amount);
             const bool written = IsTransmittableResult(row.resultCode);
             QString form;
             if (written) {
@@ -408,7 +427,6 @@ bool Transmission::MakeTransmissionFile() {
                     entry.firstRcnt = rcnt;
                 if (rcnt > entry.lastRcnt)
                     entry.lastRcnt = rcnt;
-                recordAmount += row.amount;
             }
             progress.Set(++visited);
         }
@@ -420,7 +438,7 @@ bool Transmission::MakeTransmissionFile() {
         records.Flush();
         m_c.SetTempAccounts(LastForms(followUp, layoutB), context.historyTradeDt);
         entry.records = int(totals.RecordCount);
-        entry.amount = recordAmount;
+        entry.amount = totals.TotalAmount; // as the trailer says it
         entry.sendSha = digest.Hex();
         RunLog::Complete(m_c.store(), entry);
     }
@@ -440,7 +458,7 @@ bool Transmission::MakeTransmissionFile() {
     if (!file.commit())
         throw notWritten(file.errorString().toStdString());
     LastFile = path;
-    LastSummary = Summary();
+    LastSummary = SummaryOf(m_c.store(), companies);
     if (m_windows)
         m_windows->ShowTransmissionSummary(m_c.profile().summaryCaption, LastSummary);
     ui.Information(msg::FileWritten(path));

@@ -27,7 +27,8 @@ public:
     bool MakeTransmissionFile();
     // send/yyyymm/dd/<institution code>.Dat of the batch on screen.
     QString FilePath() const;
-    // Every company of the batch with its count and sum in amount display form.
+    // Every company of the batch with its count and sum in amount display form, each amount
+    // whole won as a record carries it. The run shows the same of the rows it read.
     QList<CompanySum> Summary();
 
     // What changed in the batch since a transmission run: requests added (that would be
