@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 #include <map>
@@ -306,17 +305,40 @@ bool Transmission::MakeTransmissionFile() {
                              .historyTradeDt = m_c.History.result().Text(0, u"trade_dt")};
     const double rows = m_c.TotalFigures().count;
 
-    // Written beside the target and put in place only once the file is whole and the store
-    // has taken the run: a failure of either leaves the previous file as it was.
+    // The file and the journal end as one, whatever fails or kills the run, at any step:
+    //  1. Under the journal's lock, held to the commit (every transmission run takes it, so no
+    //     other writes this file meanwhile), what a run killed earlier left beside the file is
+    //     put right (StagedFile::Open).
+    //  2. The file is written whole beside its place (without a name, or as <name>.XXXXXX
+    //     where the file system wants one) and synced, while the journal line, the records'
+    //     packs and the account forms go into the transaction. A failure rolls the store back
+    //     and removes the temporary file; a kill rolls the store back too (the connection
+    //     goes) and leaves at most a temporary file, which the next run of the batch removes.
+    //     The previous file stands either way.
+    //  3. The previous file is kept aside (<name>.previous; an empty file when there was
+    //     none) and the new one put in its place. A failure rolls back and leaves the previous
+    //     file. A kill leaves the store without the run, the new file in place and the previous
+    //     one aside: the file in place is not the journal's, so the next run of the batch (of
+    //     either side: both write this file) puts the previous one back, or removes the new
+    //     one when there was none, before anything else. Till then the new file stands unknown
+    //     to the journal, but the run died before saying it was written, so it is no file the
+    //     clerk sends on; the journal still names the previous one, kept whole aside.
+    //  4. Commit. A failure puts the previous file back (removes a new one); should that fail
+    //     as well, the copy aside stays and the next run puts it back as in 3. A kill after the
+    //     commit leaves the file on record in place and the copy aside, which the next run
+    //     lets go.
+    // The journal thus names a file only once it stands on disk as recorded, and a file stands
+    // unknown to the journal only between a kill in 3 and the next run.
     RequireOutputTarget(path);
-    const bool existed = QFileInfo::exists(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write " + QDir::toNativeSeparators(path).toStdString() + ": " +
-                                 file.errorString().toStdString());
-    // The header carries the transfer password: a new file is its owner's alone.
-    if (!existed)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Transaction tx(m_c.store());
+    RunLog::Hold(m_c.store());
+    StagedFile file(path);
+    file.Open([&] {
+        const std::optional<RunLine> last = RunLog::LastFileAt(m_c.store(), QDir::toNativeSeparators(path));
+        return last && !last->sendSha.isEmpty() && RunLog::FileDigest(path, nullptr) == last->sendSha;
+    });
+    const bool existed = file.Existed();
+    QIODevice& out = file.Device();
     const QString started = RunLog::Now();
     // Lines are gathered some tens of kilobytes at a time; the file's digest is taken from the
     // bytes as they go out.
@@ -326,7 +348,7 @@ bool Transmission::MakeTransmissionFile() {
     chunk.reserve(kChunk + 256);
     const auto drain = [&] {
         digest.Add(chunk);
-        file.write(chunk);
+        out.write(chunk);
         chunk.resize(0); // its memory kept for the next chunk
     };
     const auto write = [&](const QByteArray& line) {
@@ -337,7 +359,6 @@ bool Transmission::MakeTransmissionFile() {
     };
     // Every company of the batch with its count and its amounts as the records carry them.
     std::map<QString, CompanyTotal> companies;
-    Transaction tx(m_c.store());
     {
         // The file on record, with the request of each of its records, in the run's transaction:
         // the journal holds a file exactly when the store took the run. The line is written
@@ -447,16 +468,20 @@ bool Transmission::MakeTransmissionFile() {
                                   " was not written (" + why + "); " +
                                   (existed ? "the previous file stands" : "there is none") + "");
     };
-    if (!file.flush() || file.error() != QFileDevice::NoError)
-        throw notWritten(file.errorString().toStdString());
+    QString error;
+    if (!file.Finish(&error) || !file.PutInPlace(&error))
+        throw notWritten(error.toStdString());
     try {
         tx.Commit();
     } catch (const std::exception& e) {
-        file.cancelWriting();
+        if (!file.TakeBack(&error))
+            throw std::runtime_error("the transmission file " + QDir::toNativeSeparators(path).toStdString() +
+                                     " is not on record (" + e.what() + ") and could not be taken back (" +
+                                     error.toStdString() + "); the next run of the batch " +
+                                     (existed ? "puts the previous file back" : "removes it"));
         throw notWritten(e.what());
     }
-    if (!file.commit())
-        throw notWritten(file.errorString().toStdString());
+    file.Keep();
     LastFile = path;
     LastSummary = SummaryOf(m_c.store(), companies);
     if (m_windows)
