@@ -2,11 +2,56 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace belnorfb {
+
+namespace {
+
+FileSteps*& InstalledSteps() {
+    static FileSteps* steps = nullptr;
+    return steps;
+}
+
+std::filesystem::path NativePath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// True when the step was done; else false with `error` set.
+bool Done(const std::error_code& code, QString* error) {
+    if (code && error)
+        *error = QString::fromLocal8Bit(code.message());
+    return !code;
+}
+
+// Syncs the folder, so that the names just given in it last as the store's commit does.
+void SyncFolder(const QString& folder) {
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+} // namespace
 
 QString OutputTargetProblem(const QString& path) {
     const QFileInfo info(path);
@@ -23,15 +68,160 @@ void RequireOutputTarget(const QString& path) {
         throw std::runtime_error(problem.toStdString());
 }
 
-bool ReplaceFile(const QString& from, const QString& to, QString* error) {
+bool FileSteps::Rename(const QString& from, const QString& to, QString* error) {
     std::error_code code;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
-                            code);
-    if (!code)
+    std::filesystem::rename(NativePath(from), NativePath(to), code);
+    return Done(code, error);
+}
+
+bool FileSteps::Link(const QString& from, const QString& to, QString* error) {
+    std::error_code code;
+#ifdef Q_OS_UNIX
+    // linkat, the call Qt's own links go through: one trace or fault of links covers both.
+    if (::linkat(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(), 0) != 0)
+        code.assign(errno, std::generic_category());
+#else
+    std::filesystem::create_hard_link(NativePath(from), NativePath(to), code);
+#endif
+    return Done(code, error);
+}
+
+FileSteps& CurrentFileSteps() {
+    static FileSteps real;
+    return InstalledSteps() ? *InstalledSteps() : real;
+}
+
+void SetCurrentFileSteps(FileSteps* steps) {
+    InstalledSteps() = steps;
+}
+
+bool ReplaceFile(const QString& from, const QString& to, QString* error) {
+    return CurrentFileSteps().Rename(from, to, error);
+}
+
+StagedFile::StagedFile(QString target) : m_target(std::move(target)) {}
+
+StagedFile::~StagedFile() {
+    if (m_placed)
+        TakeBack(nullptr);
+    // The temporary file goes with m_temp: once in place, its name is gone already.
+}
+
+bool StagedFile::IsTemporaryName(const QString& fileName) const {
+    // QTemporaryFile puts six letters or digits in place of XXXXXX.
+    static const QRegularExpression kSix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    const QString name = QFileInfo(m_target).fileName();
+    return fileName.startsWith(name) && kSix.match(QStringView(fileName).mid(name.size())).hasMatch();
+}
+
+void StagedFile::Open(const std::function<bool()>& onRecord) {
+    const QFileInfo target(m_target);
+    const QString aside = AsidePath();
+    if (QFileInfo(aside).isFile()) {
+        // A writer died between keeping the previous file aside and letting it go. When its
+        // record committed, the file in place is the one on record and the copy aside is let
+        // go; otherwise the file in place is unknown to the record and the previous one goes
+        // back (none when the copy aside is empty).
+        if (target.isFile() && onRecord()) {
+            QFile::remove(aside);
+        } else if (QFileInfo(aside).size() > 0) {
+            QString error;
+            if (!CurrentFileSteps().Rename(aside, m_target, &error))
+                throw std::runtime_error("cannot put the previous file " + Native(aside).toStdString() + " back in " +
+                                         Native(m_target).toStdString() + ": " + error.toStdString());
+        } else {
+            if (target.exists() && !QFile::remove(m_target))
+                throw std::runtime_error("cannot remove " + Native(m_target).toStdString() +
+                                         ", which no run put in place");
+            QFile::remove(aside);
+        }
+    }
+    QDir folder = target.absoluteDir();
+    for (const QString& name :
+         folder.entryList({target.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System))
+        if (IsTemporaryName(name))
+            folder.remove(name);
+
+    m_existed = QFileInfo::exists(m_target);
+    m_temp.setFileTemplate(m_target + QStringLiteral(".XXXXXX"));
+    if (!m_temp.open()) // created owner-only
+        throw std::runtime_error("cannot write " + Native(m_target).toStdString() + ": " +
+                                 m_temp.errorString().toStdString());
+    if (m_existed)
+        m_temp.setPermissions(QFile::permissions(m_target));
+}
+
+bool StagedFile::Finish(QString* error) {
+    QString why;
+    if (!m_temp.flush() || m_temp.error() != QFileDevice::NoError)
+        why = m_temp.errorString();
+#ifdef Q_OS_UNIX
+    else if (::fsync(m_temp.handle()) != 0)
+        why = QString::fromLocal8Bit(std::strerror(errno));
+#endif
+    m_temp.close();
+    if (why.isEmpty())
         return true;
     if (error)
-        *error = QString::fromLocal8Bit(code.message());
+        *error = why;
     return false;
+}
+
+bool StagedFile::PutInPlace(QString* error) {
+    const QString aside = AsidePath();
+    FileSteps& steps = CurrentFileSteps();
+    if (m_existed) {
+        // The present file gets a second name; the new one then replaces it in one step.
+        if (!steps.Link(m_target, aside, error))
+            return false;
+        if (!steps.Rename(m_temp.fileName(), m_target, error)) {
+            QFile::remove(aside);
+            return false;
+        }
+    } else {
+        // An empty file aside says there was none; the link fails rather than replace a file
+        // that came meanwhile.
+        QFile none(aside);
+        if (!none.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (error)
+                *error = none.errorString();
+            return false;
+        }
+        none.close();
+        if (!steps.Link(m_temp.fileName(), m_target, error)) {
+            QFile::remove(aside);
+            return false;
+        }
+        QFile::remove(m_temp.fileName()); // left behind, the next Open removes it
+    }
+    SyncFolder(QFileInfo(m_target).absolutePath());
+    m_placed = true;
+    return true;
+}
+
+void StagedFile::Keep() {
+    m_placed = false;
+    QFile::remove(AsidePath()); // left behind, the next Open lets it go
+}
+
+bool StagedFile::TakeBack(QString* error) {
+    if (!m_placed)
+        return true;
+    m_placed = false;
+    const QString aside = AsidePath();
+    if (m_existed) {
+        if (!CurrentFileSteps().Rename(aside, m_target, error))
+            return false;
+    } else {
+        if (!QFile::remove(m_target)) {
+            if (error)
+                *error = QStringLiteral("cannot remove ") + Native(m_target);
+            return false;
+        }
+        QFile::remove(aside);
+    }
+    SyncFolder(QFileInfo(m_target).absolutePath());
+    return true;
 }
 
 } // namespace belnorfb

@@ -130,6 +130,16 @@ QString StripLeadingZeros(QString digits) {
 
 } // namespace
 
+double CarriedAmount(double amount) {
+    return std::round(amount);
+}
+
+QString CarriedAmountSql() {
+    // Rounded as an exact decimal: the server's rounding of a double goes to the even
+    // neighbour at a half.
+    return QStringLiteral("round(cast(amount as numeric))");
+}
+
 bool TransferPasswordValue(const QString& password, qint64* value) {
     // Digits only: a sign would reach the header as written while the check values ignored it.
     qint64 v = 0;
@@ -229,7 +239,7 @@ QByteArray BuildDataA(const RunContext& context, const RequestRecord& row, RunTo
     const QString account = FormatTransferAccount(row.bankCode, row.accountNo);
     if (accountForm)
         *accountForm = account;
-    const double a = std::round(row.amount);
+    const double a = CarriedAmount(row.amount);
     qint64 lastDigit = 0;
     qint64 bankValue = 0;
     double q = 0;
@@ -329,7 +339,7 @@ QByteArray BuildDataB(const RunContext& context, const RequestRecord& row, RunTo
     r += Spaces(3);                                                              // 78-80
 
     // The withdrawal file has no place for other banks' figures.
-    AddToGroups(totals, row.bankCode.trimmed(), std::round(row.amount), !context.withdrawal);
+    AddToGroups(totals, row.bankCode.trimmed(), CarriedAmount(row.amount), !context.withdrawal);
     return r;
 }
 

@@ -47,6 +47,12 @@ struct RequestRecord {
     QString paymentNo;
 };
 
+// A request's amount as a data record carries it, and as the file's figures add it up: whole
+// won, half away from zero.
+double CarriedAmount(double amount);
+// The same of a request table's `amount` in a statement, for the sums shown beside a file.
+QString CarriedAmountSql();
+
 // The transfer password as the check values need it: a whole number above zero. False (and
 // no value) for any other text; the run refuses such a setting before it opens a file.
 bool TransferPasswordValue(const QString& password, qint64* value);

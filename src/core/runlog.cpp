@@ -64,12 +64,16 @@ const QString kBatch = QStringLiteral("trade_dt = ? and trade_code = ? and gikwa
 
 } // namespace
 
+void RunLog::Hold(Store& store) {
+    store.Lock(QStringLiteral("runlog"));
+}
+
 qint64 RunLog::Write(Store& store, RunLine& e) {
     if (!store.InTransaction())
         throw StoreError("a journal line is written inside the transaction of its run");
     // Ids follow one another over the whole store: whoever writes a line holds the journal
     // until its transaction ends.
-    store.Lock(QStringLiteral("runlog"));
+    Hold(store);
     const Result last = store.Select(QStringLiteral("select max(id) as last_id from runlog"));
     e.id = qint64(last.Number(0, u"last_id")) + 1;
     if (e.user.isEmpty())
@@ -277,6 +281,12 @@ std::optional<RunLine> RunLog::LastSend(Store& store, bool withdrawal, const QSt
     return FirstOf(
         store.Select(QStringLiteral("select * from runlog where kind = ? and %1 order by id desc limit 1").arg(kBatch),
                      {runkind::kSend, tradeDt, tradeCode, gikwanCode, SideOf(withdrawal)}));
+}
+
+std::optional<RunLine> RunLog::LastFileAt(Store& store, const QString& sendPath) {
+    return FirstOf(
+        store.Select(QStringLiteral("select * from runlog where kind = ? and send_path = ? order by id desc limit 1"),
+                     {runkind::kSend, sendPath}));
 }
 
 std::optional<RunRecord> RunLog::Record(Store& store, qint64 runId, int recordNo) {

@@ -82,6 +82,9 @@ private:
 
 class RunLog {
 public:
+    // Holds the journal until the open transaction ends: one writer of lines at a time over
+    // the whole store.
+    static void Hold(Store& store);
     // Writes the line inside the open transaction and gives it the next id, which it returns.
     static qint64 Write(Store& store, RunLine& entry);
     // The records of a transmission run, inside the open transaction.
@@ -101,6 +104,9 @@ public:
     // The batch's last transmission run.
     static std::optional<RunLine> LastSend(Store& store, bool withdrawal, const QString& tradeDt,
                                            const QString& tradeCode, const QString& gikwanCode);
+    // The last transmission run whose file went to `sendPath` (in native separators), of
+    // either side: the two sides' files of one institution code share their place.
+    static std::optional<RunLine> LastFileAt(Store& store, const QString& sendPath);
     // The request a data record of a transmission run carried; empty when the run had no
     // such record.
     static std::optional<RunRecord> Record(Store& store, qint64 runId, int recordNo);

@@ -129,7 +129,8 @@ TEST_F(BatchesTest, ShowBothSidesFromAMonthBackByDateSideAndKind) {
         Row({u"출금", u"2026-11-25", u"보험료", u"7654321", u"2", u"14,000", u"송신불가", u"0", u"0", u"0"}),
         // Its requests are gone: the history row's figures.
         Row({u"출금", u"2026-12-01", u"보험료", u"7654321", u"5", u"123,456", u"송신대기", u"0", u"0", u"0"}),
-        Row({u"입금", u"2026-12-15", u"급여이체", u"1234567", u"3", u"4,502", u"송신대기", u"0", u"0", u"0"}),
+        // Three of 1,500.5: each goes out as 1,501 in the file.
+        Row({u"입금", u"2026-12-15", u"급여이체", u"1234567", u"3", u"4,503", u"송신대기", u"0", u"0", u"0"}),
         // No history row: no state; a kind no longer listed shows its code.
         Row({u"입금", u"2027-03-02", u"88", u"5555555", u"1", u"300,000", u"", u"0", u"0", u"0"}),
     };

@@ -1,6 +1,7 @@
 #include "host/logic/batches.h"
 
 #include "core/decode.h"
+#include "core/records.h"
 #include "core/runlog.h"
 #include "core/store.h"
 
@@ -88,11 +89,13 @@ QList<BatchRow> ReadBatches(Store& store, const Paths& paths, const QString& fro
     };
     for (const Side& side : kSides) {
         // The requests, one group per batch and result code: counts, sums and failures at once.
+        // Amounts are added up as the transmission file carries them, whole won each: a sent
+        // batch shows what its file carried.
         const Result requests = store.Select(
-            QStringLiteral("select trade_dt, trade_code, gikwan_code, result_code, count(*) ncnt, sum(amount) nsum, "
-                           "min(company_code) company from %1 where trade_dt >= ? and trade_dt <= ? "
+            QStringLiteral("select trade_dt, trade_code, gikwan_code, result_code, count(*) ncnt, sum(%1) nsum, "
+                           "min(company_code) company from %2 where trade_dt >= ? and trade_dt <= ? "
                            "group by trade_dt, trade_code, gikwan_code, result_code")
-                .arg(QString::fromUtf16(side.requestTable)),
+                .arg(CarriedAmountSql(), QString::fromUtf16(side.requestTable)),
             {from, to});
         for (int i = 0; i < requests.Count(); ++i) {
             BatchRow* row = batchOf(side, requests.Text(i, 0), requests.Text(i, 1), requests.Text(i, 2));

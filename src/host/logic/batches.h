@@ -29,9 +29,9 @@ struct BatchRow {
     QString tradeCode;
     QString tradeName; // the kind's name in `trade`, the code itself when none
     QString gikwanCode;
-    int count = 0; // requests of the batch (the history row's count when it has none)
-    double amount = 0;
-    QString status; // the history row's stored status; empty when the batch has none
+    int count = 0;     // requests of the batch (the history row's count when it has none)
+    double amount = 0; // their amounts whole won each, as the transmission file carries them
+    QString status;    // the history row's stored status; empty when the batch has none
     int normalCount = 0;
     int failedCount = 0;
     double failedAmount = 0;

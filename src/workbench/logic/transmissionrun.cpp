@@ -16,9 +16,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace belnorfb {
@@ -85,6 +85,20 @@ QString FormOf(bool layoutB, const QString& bankCode, const QString& accountNo) 
     }
 }
 
+// A company's part of a batch: its requests and their amounts as the records carry them.
+struct CompanyTotal {
+    double count = 0, amount = 0;
+};
+
+// The summary window's rows: every company with its count and amount.
+QList<CompanySum> SummaryOf(Store& store, const std::map<QString, CompanyTotal>& companies) {
+    const QHash<QString, QString> names = store.Map(QStringLiteral("select company_code, company_name from customer"));
+    QList<CompanySum> rows;
+    for (const auto& [code, f] : companies)
+        rows.append({code, names.value(code), FormatAmount(f.count), FormatAmount(f.amount)});
+    return rows;
+}
+
 } // namespace
 
 // The order the file carries a batch's requests in.
@@ -119,15 +133,15 @@ QString Transmission::FilePath() const {
 }
 
 QList<CompanySum> Transmission::Summary() {
-    // The run left the batch as it found it but for the account forms: the figures read
-    // when it started still hold.
-    const QHash<QString, QString> names =
-        m_c.store().Map(QStringLiteral("select company_code, company_name from customer"));
-    QList<CompanySum> rows;
-    for (const auto& [code, f] : m_c.CompanyFigures())
-        if (f.count > 0)
-            rows.append({code, names.value(code), FormatAmount(f.count), FormatAmount(f.sum)});
-    return rows;
+    const Result r = m_c.store().Select(
+        QStringLiteral("select company_code, count(*) as n, sum(%1) as s from %2 where (trade_dt = ?) and "
+                       "(trade_code = ?) and (gikwan_code = ?) group by company_code")
+            .arg(CarriedAmountSql(), m_c.RequestTable()),
+        m_c.Batch());
+    std::map<QString, CompanyTotal> companies;
+    for (int i = 0; i < r.Count(); ++i)
+        companies[r.Text(i, 0)] = {r.Number(i, u"n"), r.Number(i, u"s")};
+    return SummaryOf(m_c.store(), companies);
 }
 
 msg::SendChanges Transmission::ChangesSince(qint64 runId) {
@@ -251,12 +265,14 @@ bool Transmission::MakeTransmissionFile() {
         ui.Warning(msg::NoParentAccount(m_c.TradeKinds.items.value(m_c.TradeKinds.index)));
         return false;
     }
-    // The file has no room for a sign.
+    // The file has no room for a sign. Only the requests it carries count: an answered one
+    // stays out of it, whatever it holds.
+    const Params carried{QStringLiteral("98"), QStringLiteral("97")};
     const Result negative = m_c.store().Select(
         QStringLiteral("select rcnt from %1 where trade_dt = ? and trade_code = ? and gikwan_code = ? and amount < 0 "
-                       "order by rcnt limit 1")
+                       "and result_code in (?, ?) order by rcnt limit 1")
             .arg(m_c.RequestTable()),
-        m_c.Batch());
+        m_c.Batch() + carried);
     if (!negative.IsEmpty()) {
         ui.Warning(msg::NegativeAmount(negative.Text(0, u"rcnt")));
         return false;
@@ -265,9 +281,10 @@ bool Transmission::MakeTransmissionFile() {
     const Profile& profile = m_c.profile();
     const Result over = m_c.store().Select(
         QStringLiteral("select rcnt from %1 where trade_dt = ? and trade_code = ? and gikwan_code = ? and amount > ? "
-                       "and bank_code %2 in (?, ?, ?) order by rcnt limit 1")
+                       "and bank_code %2 in (?, ?, ?) and result_code in (?, ?) order by rcnt limit 1")
             .arg(m_c.RequestTable(), profile.limitOnOwnBanks ? QString() : QStringLiteral("not")),
-        m_c.Batch() + Params{profile.amountLimit, QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")});
+        m_c.Batch() + Params{profile.amountLimit, QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")} +
+            carried);
     if (!over.IsEmpty()) {
         ui.Warning(msg::OverLimit(profile.limitMessage, over.Text(0, u"rcnt")));
         return false;
@@ -289,17 +306,44 @@ bool Transmission::MakeTransmissionFile() {
                              .historyTradeDt = m_c.History.result().Text(0, u"trade_dt")};
     const double rows = m_c.TotalFigures().count;
 
-    // Written beside the target and put in place only once the file is whole and the store
-    // has taken the run: a failure of either leaves the previous file as it was.
+    // The file and the journal end as one, whatever fails or kills the run, at any step:
+    //  1. Under the journal's lock, held to the commit (every transmission run takes it, so no
+    //     other writes this file meanwhile), what a run killed earlier left beside the file is
+    //     put right (StagedFile::Open).
+    //  2. The file is written whole beside its place (without a name, or as <name>.XXXXXX
+    //     where the file system wants one) and synced, while the journal line, the records'
+    //     packs and the account forms go into the transaction. A failure rolls the store back
+    //     and removes the temporary file; a kill rolls the store back too (the connection
+    //     goes) and leaves at most a temporary file, which the next run of the batch removes.
+    //     The previous file stands either way.
+    //  3. The previous file is kept aside (<name>.previous; an empty file when there was
+    //     none) and the new one put in its place. A failure rolls back and leaves the previous
+    //     file. A kill leaves the store without the run, the new file in place and the previous
+    //     one aside: the file in place is not the journal's, so the next run of the batch (of
+    //     either side: both write this file) puts the previous one back, or removes the new
+    //     one when there was none, before anything else. Till then the new file stands unknown
+    //     to the journal, but the run died before saying it was written, so it is no file the
+    //     clerk sends on; the journal still names the previous one, kept whole aside.
+    //  4. Commit. A failure puts the previous file back (removes a new one); should that fail
+    //     as well, the copy aside stays and the next run puts it back as in 3. A kill after the
+    //     commit leaves the file on record in place and the copy aside, which the next run
+    //     lets go.
+    // The journal thus names a file only once it stands on disk as recorded, and a file stands
+    // unknown to the journal only between a kill in 3 and the next run.
     RequireOutputTarget(path);
-    const bool existed = QFileInfo::exists(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write " + QDir::toNativeSeparators(path).toStdString() + ": " +
-                                 file.errorString().toStdString());
-    // The header carries the transfer password: a new file is its owner's alone.
-    if (!existed)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Transaction tx(m_c.store());
+    // The batch's lock, held until the run is on record: an undo of an import run waits for it,
+    // then finds this file and is refused, or took the lock first and this run reads the batch
+    // without the rows it removed. Taken before the journal's, as every run takes them.
+    BatchNumbering::LockBatch(m_c.store(), m_c.RequestTable(), m_c.Batch());
+    RunLog::Hold(m_c.store());
+    StagedFile file(path);
+    file.Open([&] {
+        const std::optional<RunLine> last = RunLog::LastFileAt(m_c.store(), QDir::toNativeSeparators(path));
+        return last && !last->sendSha.isEmpty() && RunLog::FileDigest(path, nullptr) == last->sendSha;
+    });
+    const bool existed = file.Existed();
+    QIODevice& out = file.Device();
     const QString started = RunLog::Now();
     // Lines are gathered some tens of kilobytes at a time; the file's digest is taken from the
     // bytes as they go out.
@@ -309,7 +353,7 @@ bool Transmission::MakeTransmissionFile() {
     chunk.reserve(kChunk + 256);
     const auto drain = [&] {
         digest.Add(chunk);
-        file.write(chunk);
+        out.write(chunk);
         chunk.resize(0); // its memory kept for the next chunk
     };
     const auto write = [&](const QByteArray& line) {
@@ -318,12 +362,8 @@ bool Transmission::MakeTransmissionFile() {
         if (chunk.size() >= kChunk)
             drain();
     };
-    double recordAmount = 0;
-    Transaction tx(m_c.store());
-    // The batch's lock, held until the run is on record: an undo of an import run waits for it,
-    // then finds this file and is refused, or took the lock first and this run reads the batch
-    // without the rows it removed.
-    BatchNumbering::LockBatch(m_c.store(), m_c.RequestTable(), m_c.Batch());
+    // Every company of the batch with its count and its amounts as the records carry them.
+    std::map<QString, CompanyTotal> companies;
     {
         // The file on record, with the request of each of its records, in the run's transaction:
         // the journal holds a file exactly when the store took the run. The line is written
@@ -389,6 +429,9 @@ bool Transmission::MakeTransmissionFile() {
                 write(layoutB ? BuildHeaderB(context, row) : BuildHeaderA(context, row));
                 first = false;
             }
+            CompanyTotal& company = companies[row.companyCode];
+            ++company.count;
+            company.amount += CarriedAmount(row.amount);
             const bool written = IsTransmittableResult(row.resultCode);
             QString form;
             if (written) {
@@ -410,7 +453,6 @@ bool Transmission::MakeTransmissionFile() {
                     entry.firstRcnt = rcnt;
                 if (rcnt > entry.lastRcnt)
                     entry.lastRcnt = rcnt;
-                recordAmount += row.amount;
             }
             progress.Set(++visited);
         }
@@ -422,7 +464,7 @@ bool Transmission::MakeTransmissionFile() {
         records.Flush();
         m_c.SetTempAccounts(LastForms(followUp, layoutB), context.historyTradeDt);
         entry.records = int(totals.RecordCount);
-        entry.amount = recordAmount;
+        entry.amount = totals.TotalAmount; // as the trailer says it
         entry.sendSha = digest.Hex();
         RunLog::Complete(m_c.store(), entry);
     }
@@ -431,18 +473,22 @@ bool Transmission::MakeTransmissionFile() {
                                   " was not written (" + why + "); " +
                                   (existed ? "the previous file stands" : "there is none") + "");
     };
-    if (!file.flush() || file.error() != QFileDevice::NoError)
-        throw notWritten(file.errorString().toStdString());
+    QString error;
+    if (!file.Finish(&error) || !file.PutInPlace(&error))
+        throw notWritten(error.toStdString());
     try {
         tx.Commit();
     } catch (const std::exception& e) {
-        file.cancelWriting();
+        if (!file.TakeBack(&error))
+            throw std::runtime_error("the transmission file " + QDir::toNativeSeparators(path).toStdString() +
+                                     " is not on record (" + e.what() + ") and could not be taken back (" +
+                                     error.toStdString() + "); the next run of the batch " +
+                                     (existed ? "puts the previous file back" : "removes it"));
         throw notWritten(e.what());
     }
-    if (!file.commit())
-        throw notWritten(file.errorString().toStdString());
+    file.Keep();
     LastFile = path;
-    LastSummary = Summary();
+    LastSummary = SummaryOf(m_c.store(), companies);
     if (m_windows)
         m_windows->ShowTransmissionSummary(m_c.profile().summaryCaption, LastSummary);
     ui.Information(msg::FileWritten(path));

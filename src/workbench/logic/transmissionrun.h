@@ -1,7 +1,7 @@
 #pragma once
 // "전송자료 생성": the transmission run of the batch on screen. The checks and questions in
-// order, then the batch's fixed-width file written beside its place and renamed into it when
-// complete, the account forms brought up to date, and the per-company summary shown.
+// order, then the batch's fixed-width file written beside its place and put into it in step
+// with the journal, the account forms brought up to date, and the per-company summary shown.
 
 #include "workbench/logic/controller.h"
 #include "workbench/logic/messages.h"
@@ -23,11 +23,12 @@ public:
     // The checks in order, the questions, then the file. True when a file was written.
     bool Run();
     // Writes the batch's transmission file; true when it was written. The file appears only
-    // when complete (written beside the target, then renamed into place).
+    // when complete, and stands exactly when the journal records it.
     bool MakeTransmissionFile();
     // send/yyyymm/dd/<institution code>.Dat of the batch on screen.
     QString FilePath() const;
-    // Every company of the batch with its count and sum in amount display form.
+    // Every company of the batch with its count and sum in amount display form, each amount
+    // whole won as a record carries it. The run shows the same of the rows it read.
     QList<CompanySum> Summary();
 
     // What changed in the batch since a transmission run: requests added (that would be
