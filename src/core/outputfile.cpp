@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -83,6 +84,50 @@ bool FileSteps::Link(const QString& from, const QString& to, QString* error) {
 #else
     std::filesystem::create_hard_link(NativePath(from), NativePath(to), code);
 #endif
+    // A file system without second names (FAT, some shares) gets a whole copy instead.
+    if (code == std::errc::operation_not_permitted || code == std::errc::operation_not_supported ||
+        code == std::errc::function_not_supported || code == std::errc::too_many_links)
+        return CopyAsNewName(from, to, error);
+    return Done(code, error);
+}
+
+bool FileSteps::CopyAsNewName(const QString& from, const QString& to, QString* error) {
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
+        return fail(Native(to) + QStringLiteral(" exists"));
+    // Copied whole and synced beside `to` first, so that `to` is never a part of the file.
+    QFile source(from);
+    QTemporaryFile copy(to + QStringLiteral(".XXXXXX"));
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(source.errorString());
+    if (!copy.open())
+        return fail(copy.errorString());
+    copy.setPermissions(source.permissions());
+    while (!source.atEnd()) {
+        const QByteArray block = source.read(1 << 20);
+        if (block.isEmpty() && source.error() != QFileDevice::NoError)
+            return fail(source.errorString());
+        if (copy.write(block) != block.size())
+            return fail(copy.errorString());
+    }
+    if (!copy.flush())
+        return fail(copy.errorString());
+#ifdef Q_OS_UNIX
+    if (::fsync(copy.handle()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+#endif
+    copy.close();
+    // Checked again just before: the caller keeps every other writer of `to` out.
+    if (QFileInfo::exists(to))
+        return fail(Native(to) + QStringLiteral(" exists"));
+    std::error_code code;
+    std::filesystem::rename(NativePath(copy.fileName()), NativePath(to), code);
+    if (!code)
+        copy.setAutoRemove(false);
     return Done(code, error);
 }
 

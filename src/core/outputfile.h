@@ -23,8 +23,11 @@ public:
     virtual ~FileSteps() = default;
     // Moves `from` onto `to` in one step, replacing a file that is there.
     virtual bool Rename(const QString& from, const QString& to, QString* error);
-    // Gives the file `from` the second name `to`; fails when `to` exists.
+    // Gives the file `from` the second name `to`; fails when `to` exists. Where the file
+    // system has no second names, `to` becomes a whole copy of `from` (CopyAsNewName).
     virtual bool Link(const QString& from, const QString& to, QString* error);
+    // Copies `from` whole to `to` (synced beside it, then renamed), failing when `to` exists.
+    static bool CopyAsNewName(const QString& from, const QString& to, QString* error);
 };
 
 // The steps the program runs on; tests replace them for their duration.

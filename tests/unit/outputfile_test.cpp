@@ -67,6 +67,45 @@ TEST_F(StagedFileTest, KeptItReplacesThePreviousFileWithItsModeOrStandsOwnerOnly
     }
 }
 
+// A file system without second names (FAT, some shares): the file kept aside is a whole copy,
+// and keeping or taking back ends as it does with links.
+TEST_F(StagedFileTest, WithoutSecondNamesAWholeCopyStandsInForThem) {
+    struct NoLinks final : FileSteps {
+        bool Link(const QString& from, const QString& to, QString* error) override {
+            return CopyAsNewName(from, to, error);
+        }
+        NoLinks() { SetCurrentFileSteps(this); }
+        ~NoLinks() override { SetCurrentFileSteps(nullptr); }
+    } steps;
+    for (const bool keep : {true, false})
+        for (const bool existed : {true, false}) {
+            SCOPED_TRACE(std::string(keep ? "kept" : "taken back") + (existed ? ", over a file" : ", a new file"));
+            QFile::remove(Target());
+            if (existed)
+                WriteBytes(Target(), "old");
+            {
+                StagedFile file(Target());
+                Stage(file, "new");
+                QString error;
+                ASSERT_TRUE(file.PutInPlace(&error)) << error.toStdString();
+                EXPECT_EQ(ReadBytes(Target()), QByteArray("new"));
+                EXPECT_EQ(ReadBytes(file.AsidePath()), existed ? QByteArray("old") : QByteArray());
+                if (keep)
+                    file.Keep();
+                else
+                    ASSERT_TRUE(file.TakeBack(&error)) << error.toStdString();
+            }
+            EXPECT_EQ(Names(), (keep || existed) ? QStringList{kName} : QStringList{});
+            if (keep || existed)
+                EXPECT_EQ(ReadBytes(Target()), keep ? QByteArray("new") : QByteArray("old"));
+        }
+    // Like a link, the copy never replaces a file that is there.
+    WriteBytes(Beside(Named(".other")), "other");
+    QString error;
+    EXPECT_FALSE(FileSteps::CopyAsNewName(Target(), Beside(Named(".other")), &error));
+    EXPECT_EQ(ReadBytes(Beside(Named(".other"))), QByteArray("other"));
+}
+
 TEST_F(StagedFileTest, TakenBackThePreviousFileStandsAgainOrNoneAtAll) {
     for (const bool existed : {true, false}) {
         SCOPED_TRACE(existed ? "over a file" : "a new file");
