@@ -62,6 +62,15 @@ struct OtherDesk {
     FixedClock clock{QDateTime(kFriday, QTime(9, 31))};
 };
 
+// The deposit workbench at another desk, shown and set to import with layout 01 as pay kind 01.
+std::unique_ptr<Workbench> ImportingDesk(OtherDesk& desk, const Paths& paths) {
+    auto w = std::make_unique<Workbench>(Profile::Deposit(), desk.ui, desk.clock, desk.store.get(), paths);
+    w->controller.ShowSequence();
+    w->import.SelectedLayout = QStringLiteral("01");
+    w->import.PayKind = QStringLiteral("01");
+    return w;
+}
+
 // Two clerks at other desks do `work` at the same moment, each told which of the two they are
 // and given the barrier they meet at; gives what stopped either of them.
 template <class Work> std::array<QString, 2> TwoClerksAtOnce(const StoreTarget& target, Work work) {
@@ -161,14 +170,11 @@ TEST_F(SharedStore, TwoClerksConvertingOneFileAtOnceConvertItOnce) {
     qint64 earlier[2] = {};
     const std::array<QString, 2> problems =
         TwoClerksAtOnce(home.target(), [&](int who, OtherDesk& desk, std::barrier<>& together) {
-            Workbench w(Profile::Deposit(), desk.ui, desk.clock, desk.store.get(), home.paths());
-            w.controller.ShowSequence();
-            w.import.SelectedLayout = QStringLiteral("01");
-            w.import.PayKind = QStringLiteral("01");
-            w.import.Repeat = RepeatedFile::Refuse;
+            const std::unique_ptr<Workbench> w = ImportingDesk(desk, home.paths());
+            w->import.Repeat = RepeatedFile::Refuse;
             together.arrive_and_wait();
-            converted[who] = w.import.ConvertTextFile(path, w.import.NextRcnt());
-            earlier[who] = w.import.EarlierRun ? w.import.EarlierRun->id : 0;
+            converted[who] = w->import.ConvertTextFile(path, w->import.NextRcnt());
+            earlier[who] = w->import.EarlierRun ? w->import.EarlierRun->id : 0;
         });
     ASSERT_TRUE(problems[0].isEmpty()) << problems[0].toStdString();
     ASSERT_TRUE(problems[1].isEmpty()) << problems[1].toStdString();
@@ -192,12 +198,9 @@ TEST_F(SharedStore, TwoImportsOfOneCompanyAndDateAtOnceLoseNoRejectedLine) {
     }
     const std::array<QString, 2> problems =
         TwoClerksAtOnce(home.target(), [&](int who, OtherDesk& desk, std::barrier<>& together) {
-            Workbench w(Profile::Deposit(), desk.ui, desk.clock, desk.store.get(), home.paths());
-            w.controller.ShowSequence();
-            w.import.SelectedLayout = QStringLiteral("01");
-            w.import.PayKind = QStringLiteral("01");
+            const std::unique_ptr<Workbench> w = ImportingDesk(desk, home.paths());
             together.arrive_and_wait();
-            if (!w.import.ConvertTextFile(paths[who], w.import.NextRcnt()))
+            if (!w->import.ConvertTextFile(paths[who], w->import.NextRcnt()))
                 throw std::runtime_error("not converted: " + desk.ui.Texts().join(u'\n').toStdString());
         });
     ASSERT_TRUE(problems[0].isEmpty()) << problems[0].toStdString();
