@@ -16,15 +16,9 @@ int Box(QMessageBox::Icon icon, const QString& title, const QString& text, QMess
     QMessageBox box(icon, title, text, buttons, DialogParent());
     box.setDefaultButton(defaultButton);
     box.setTextFormat(Qt::PlainText); // stored names are shown as they are, never as markup
-    // Wide enough that a window manager shows the whole title.
-    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }")
-                          .arg(box.fontMetrics().horizontalAdvance(title) + 160));
+    // No style sheet and no fixed size here: the box measures its text against the screen,
+    // wraps a long one (a long path anywhere) and grows to show every line.
     return box.exec();
-}
-
-QString AppTitle() {
-    const QString name = QApplication::applicationDisplayName();
-    return name.isEmpty() ? QStringLiteral("belnorfb") : name;
 }
 
 } // namespace
@@ -59,7 +53,7 @@ void QtUi::Information(const QString& text) {
 }
 
 void QtUi::Plain(const QString& text) {
-    Box(QMessageBox::NoIcon, AppTitle(), text, QMessageBox::Ok, QMessageBox::Ok);
+    Box(QMessageBox::NoIcon, QStringLiteral("알림"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void QtUi::Error(const QString& text) {

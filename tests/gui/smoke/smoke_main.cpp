@@ -26,11 +26,16 @@
 #include "support/temp_home.h"
 #include "workbench/windows/withdrawalform.h"
 #include "workbench/windows/depositform.h"
+#include "workbench/logic/messages.h"
+#include "groupmanager/logic/messages.h"
+#include "common/logic/importrun.h"
+#include "host/logic/results.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -182,6 +187,104 @@ TEST(Smoke, LauncherOpensTheBatchDoubleClicked) {
     EXPECT_EQ(opened.caption, withdrawal ? QStringLiteral("출금 화면(v1.01)") : QStringLiteral("입금 화면(v1.01)"));
     EXPECT_EQ(opened.shot, shot);
     EXPECT_TRUE(opened.unexpectedBoxes.isEmpty()) << opened.unexpectedBoxes.join(u'\n').toStdString();
+}
+
+// The longest text each window puts in a box, shown on the real screen: the box grows to its
+// text (a long path wrapped) and every line of it shows whole, inside the screen.
+TEST(Smoke, EveryMessageBoxShowsItsWholeText) {
+    const QString data = QStringLiteral("/home/clerk/belnorfb/data/");
+    const QString errorFile = data + QStringLiteral("행복마을아파트관리사무소-이체오류자료-20261215.txt");
+    const QString deepPath = QStringLiteral("/srv/지점공유폴더/대량이체/2026년12월/송신파일/영업점3512001/"
+                                            "행복마을아파트관리사무소_관리비_자동이체_출금의뢰_최종본_수정3.txt");
+    QStringList overLimit;
+    for (int i = 1; i <= 8; ++i)
+        overLimit << QStringLiteral("김민준%1 %2원").arg(i).arg(QStringLiteral("12,000,000,000"));
+    ResultReport preview;
+    preview.lines = 2667;
+    preview.applied = 2650;
+    preview.batches = 3;
+    preview.problemCount = 17;
+    for (int i = 0; i < 8; ++i)
+        preview.problems << QStringLiteral("%1행: 이체일자 20261215, 기관 3512001의 순번 %2 의뢰가 없습니다")
+                                .arg(40 + i)
+                                .arg(9000 + i);
+    preview.replacing = 3;
+    for (int i = 0; i < 3; ++i)
+        preview.replacements << QStringLiteral("%1행: 20261215/3512001/%2 홍길동: 기록된 결과 1,02 → 0,00")
+                                    .arg(100 + i)
+                                    .arg(10 + i);
+    struct Box {
+        const char* name;
+        bool question;
+        QString text;
+    };
+    const Box boxes[] = {
+        {"add", true, msg::kAdd},
+        {"correct", true, msg::kCorrect},
+        {"selected-date", false, msg::SelectedDate(QStringLiteral("2026-12-15"))},
+        {"convert", true, msg::ConvertQuestion(QStringLiteral("20261215"))},
+        {"convert-errors", false, msg::ConvertErrors(2, errorFile)},
+        {"password", false, msg::kPasswordNotNumber},
+        {"earlier-file", true, msg::EarlierFile(QStringLiteral("2026-12-15 09:12"), 2667, {3, 2, 1})},
+        {"file-written", false, msg::FileWritten(deepPath)},
+        {"errors-written", false, msg::ErrorDataWritten(errorFile)},
+        {"over-limit", false, msg::GroupOverLimit(QStringLiteral("출금 한도를 넘는 자료가 있습니다."), overLimit)},
+        {"undo", true,
+         msg::UndoQuestion(11, QStringLiteral("2026-12-13 18:52"),
+                           QStringLiteral("행복마을아파트관리사무소_관리비_202612.txt"), 9984)},
+        {"delete-company", true,
+         msg::DeleteCompanyQuestion(QStringLiteral("행복마을아파트관리사무소"), QStringLiteral("20261215"))},
+        {"group-file", true, msg::GroupFileQuestion(deepPath)},
+        {"plugin-failure", false,
+         QStringLiteral("Error in FormDLL: cannot open the record store: connection to server at \"10.20.30.40\", "
+                        "port 5432 failed: Connection refused\n\tIs the server running on that host and accepting "
+                        "TCP/IP connections?")},
+        {"results-preview", true,
+         QStringLiteral("처리결과 파일: ") + deepPath + u'\n' + ResultPreviewQuestion(preview, 8)},
+        {"results-replace", true, ResultReplaceQuestion(preview, 8)},
+    };
+    QWidget window; // the box sits over a window, as it does over a workbench
+    window.resize(900, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QtUi ui;
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.name);
+        bool seen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            poll.stop();
+            QTest::qWait(300);
+            seen = true;
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), b.text);
+            // Every line of the text fits the label as laid out.
+            if (label->wordWrap())
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                    << label->width() << "x" << label->height();
+            else
+                EXPECT_TRUE(label->width() >= label->sizeHint().width() &&
+                            label->height() >= label->sizeHint().height())
+                    << label->width() << "x" << label->height() << " for " << label->sizeHint().width() << "x"
+                    << label->sizeHint().height();
+            QScreen* screen = box->screen();
+            EXPECT_TRUE(screen->availableGeometry().contains(box->frameGeometry()))
+                << box->frameGeometry().width() << "x" << box->frameGeometry().height();
+            screen->grabWindow(0).save(QStringLiteral(BELNORFB_SHOT_DIR "/box-") + QString::fromLatin1(b.name) +
+                                       QStringLiteral(".png"));
+            box->done(QMessageBox::No);
+        });
+        poll.start(50);
+        if (b.question)
+            ui.Question(b.text);
+        else
+            ui.Warning(b.text);
+        EXPECT_TRUE(seen);
+    }
 }
 
 // Every window and dialog as a clerk sees it on a 1366x768 screen with a window manager, its
