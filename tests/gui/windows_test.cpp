@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -78,6 +79,27 @@ TEST(ErrorTextWindow, ShowsTheCodePage949FileReadOnlyAndEscCloses) {
     QTimer::singleShot(0, &w, [&] { QTest::keyClick(w.textBox(), Qt::Key_Escape); });
     w.exec(); // returns only because Esc closed it
     EXPECT_FALSE(w.isVisible());
+}
+
+// A client's tab-separated line is long: its tags still show without scrolling sideways, at the
+// workbench's type size.
+TEST(ErrorTextWindow, TagsOfALongLineShowWithoutScrolling) {
+    QString line = QStringLiteral("2026-12\t대성정밀급여\t");
+    for (int i = 0; i < 12; ++i)
+        line += QStringLiteral("부서%1\t직급%1\t비고란 %1\t").arg(i);
+    line += QStringLiteral("30101234562,( 계좌번호 오류 ) ,( 입금한도 초과 ) ");
+    ErrorTextDialog w(QStringLiteral("data/대성정밀-이체오류자료-20261215.txt"));
+    w.Show(cp949::Encode(line + QStringLiteral("\r\n")));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QPlainTextEdit* text = w.textBox();
+    EXPECT_EQ(text->font().pointSize(), 10);
+    EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0);
+    QTextCursor end(text->document());
+    end.movePosition(QTextCursor::End);
+    const QRect last = text->cursorRect(end);
+    EXPECT_TRUE(text->viewport()->rect().contains(last.center())) << last.x() << "," << last.y();
+    EXPECT_EQ(text->toPlainText(), line + u'\n'); // the file's text, unchanged
 }
 
 TEST(ErrorTextWindow, EmptyFileOpensEmpty) {

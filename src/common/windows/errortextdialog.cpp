@@ -5,9 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -90,6 +94,28 @@ private:
     Margin* m_margin;
 };
 
+// The tags an import puts after a refused line (",( 계좌번호 오류 ) ", ",(금액오류)") in red, so
+// that the eye finds why a line was refused before it reads the line.
+class TagMarks : public QSyntaxHighlighter {
+public:
+    explicit TagMarks(QTextDocument* document) : QSyntaxHighlighter(document) {
+        m_format.setForeground(QColor(0xb0, 0x00, 0x00));
+        m_format.setFontWeight(QFont::Bold);
+    }
+
+protected:
+    void highlightBlock(const QString& text) override {
+        static const QRegularExpression tag(QStringLiteral(R"(,\((?:[^()\[\]]|\[[^\]]*\]){1,40}\) ?)"));
+        for (auto it = tag.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            setFormat(int(m.capturedStart()), int(m.capturedLength()), m_format);
+        }
+    }
+
+private:
+    QTextCharFormat m_format;
+};
+
 } // namespace
 
 ErrorTextDialog::ErrorTextDialog(const QString& errorFilePath, QWidget* parent) : QDialog(parent), m_path(errorFilePath) {
@@ -102,10 +128,14 @@ ErrorTextDialog::ErrorTextDialog(const QString& errorFilePath, QWidget* parent) 
     m_numbers = numbered->Numbers();
     m_text->setObjectName(QStringLiteral("RichEdit1"));
     m_text->setReadOnly(true);
-    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A long line wraps: the tags at its end are seen without scrolling sideways.
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     QFont fixed(QStringLiteral("NanumGothicCoding"));
     fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setPointSize(10); // the workbench's size
     m_text->setFont(fixed);
+    new TagMarks(m_text->document());
     m_panel = new QLabel(QStringLiteral("[Esc] 종료"), this);
     m_panel->setObjectName(QStringLiteral("Panel1"));
     m_panel->setFixedHeight(28);
@@ -114,7 +144,9 @@ ErrorTextDialog::ErrorTextDialog(const QString& errorFilePath, QWidget* parent) 
     m_panel->setFrameShadow(QFrame::Raised);
     layout->addWidget(m_text);
     layout->addWidget(m_panel);
-    setFixedSize(676, 337);
+    // Most of the screen, so that a wrapped line still reads as one.
+    const QRect screen = (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    resize(std::min(1100, screen.width() * 4 / 5), std::min(600, screen.height() * 3 / 5));
 }
 
 void ErrorTextDialog::Load() {

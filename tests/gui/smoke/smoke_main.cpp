@@ -402,7 +402,12 @@ TEST(Smoke, EveryWindowAtTheClerksScreenSize) {
     }
     {
         ErrorTextDialog window(QStringLiteral("data/대성정밀-이체오류자료-20261215.txt"), &deposit);
-        window.Show(cp949::Encode(QStringLiteral("김철수\t70000\t11\t30101234562,( 계좌번호 오류 ) \r\n")));
+        QString lines;
+        for (int i = 1; i <= 12; ++i)
+            lines += QStringLiteral("2026-12\t대성정밀급여\t생산%1팀\t사원\t김철수%1\t70000\t11\t30101234562\t"
+                                    "12월 정기급여 (기본급, 시간외수당 포함)\t비고 없음,( 계좌번호 오류 ) \r\n")
+                         .arg(i);
+        window.Show(cp949::Encode(lines));
         shots.Take(window, "error-text");
     }
     {
