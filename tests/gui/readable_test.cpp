@@ -9,9 +9,16 @@
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
 #include "workbench/windows/depositform.h"
+#include "workbench/windows/withdrawalform.h"
+#include "common/windows/gridcolumns.h"
 #include "common/painting/reportpainter.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QHelpEvent>
+#include <QStandardItemModel>
+#include <QToolTip>
+#include <memory>
 #include <QImage>
 #include <QPainter>
 #include <QHeaderView>
@@ -61,9 +68,55 @@ TEST_F(ReadableWindows, RequestListColumnsHoldTheirWidestValues) {
     EXPECT_TRUE(Holds(grid, QStringLiteral("계좌번호"), QStringLiteral("0101188053123456")));
     EXPECT_TRUE(Holds(grid, QStringLiteral("업체명"), QStringLiteral("대성정밀공업(주)가나다라마바사")));
     EXPECT_TRUE(Holds(grid, QStringLiteral("이름"), QStringLiteral("남궁민수")));
-    for (const QString& result : ResultCodeTexts(ResultTextVariant::List))
-        EXPECT_TRUE(Holds(grid, QStringLiteral("처리결과"), result)) << result.toStdString();
+    EXPECT_TRUE(Holds(grid, QStringLiteral("처리결과"), ResultCodeText(QStringLiteral("0"), ResultTextVariant::List)));
     EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+}
+
+// On a 1366-pixel screen all twelve columns fit beside each other, the last (the state that
+// decides whether a batch may be sent) whole.
+TEST_F(ReadableWindows, AllRequestColumnsFitTheClerksScreen) {
+    for (const bool withdrawal : {false, true}) {
+        SCOPED_TRACE(withdrawal ? "withdrawal" : "deposit");
+        std::unique_ptr<WorkbenchForm> form;
+        if (withdrawal)
+            form = std::make_unique<WithdrawalForm>(ui, clock, &home.store());
+        else
+            form = std::make_unique<DepositForm>(ui, clock, &home.store());
+        form->resize(1366, 740);
+        form->show();
+        form->ShowSequence();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        auto* grid = ControlOf<QTableView>(*form, "DBGrid1");
+        QHeaderView* header = grid->horizontalHeader();
+        EXPECT_LE(header->length(), grid->viewport()->width());
+        for (const QString& state : {SendRecvText(QStringLiteral("0")), SendRecvText(QStringLiteral("2"))})
+            EXPECT_TRUE(Holds(grid, QStringLiteral("송수신상태"), state)) << state.toStdString();
+    }
+}
+
+// A cell too narrow for its text is shortened with an ellipsis and shows its whole text when
+// pointed at; a cell that shows it whole has no tip.
+TEST(ShortenedCells, ShowTheirWholeTextWhenPointedAt) {
+    TempHome home;
+    QStandardItemModel model(1, 2);
+    const QString longText = QStringLiteral("법적제한(사고신고, 압류 및 질권설정 계좌)");
+    model.setItem(0, 0, new QStandardItem(longText));
+    model.setItem(0, 1, new QStandardItem(QStringLiteral("정상")));
+    QTableView grid;
+    grid.setModel(&model);
+    grid.resize(400, 200);
+    FitColumns(&grid, {{QStringLiteral("가나다")}, {}}, QStringLiteral("Test/Grid"));
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    EXPECT_EQ(grid.textElideMode(), Qt::ElideRight);
+    const auto tipAt = [&](int column) {
+        const QPoint at = grid.visualRect(model.index(0, column)).center();
+        QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid.viewport(), &help);
+        return QToolTip::text();
+    };
+    EXPECT_EQ(tipAt(1), QString()); // no tip has been shown yet
+    EXPECT_EQ(tipAt(0), longText);
 }
 
 TEST_F(ReadableWindows, AWidthTheClerkDragsIsKeptForTheNextWindow) {

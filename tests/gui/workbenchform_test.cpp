@@ -97,7 +97,8 @@ TEST_F(WorkbenchWindow, ARequestTypedThroughTheFieldsWithEnterIsSaved) {
     EXPECT_EQ(grid->model()->index(0, 6).data().toString(), QStringLiteral("1,001"));
     EXPECT_EQ(Get<QLabel>("Panel28")->text(), QStringLiteral("1"));
     EXPECT_EQ(Get<QLabel>("Panel24")->text(), QStringLiteral("1,001"));
-    EXPECT_EQ(Get<QTableWidget>("StringGrid1")->item(0, 2)->text(), QStringLiteral("1000.5"));
+    EXPECT_EQ(Get<QTableWidget>("StringGrid1")->item(0, 2)->text(), QStringLiteral("1,001"));
+    EXPECT_EQ(Get<QTableWidget>("StringGrid1")->item(0, 2)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
     EXPECT_EQ(QApplication::focusWidget(), Get<QLineEdit>("Edit7"));
 }
 

@@ -76,18 +76,20 @@ void WorkbenchController::SetUpLists() {
         {QStringLiteral("CalcRgubun"), QString(), text(u"result_gubun")},
         {QStringLiteral("CarcTradeName"), QString(), [](const Result&, int) { return FixedTradeName(); }},
     });
-    // What each column must have room for: the widest value its field can hold.
+    // What each column must have room for: the widest value its field can hold, so that all
+    // twelve columns fit a 1366-pixel screen. The group's name and the centre's longer result
+    // texts are shortened with an ellipsis; pointing at a cell shows it whole.
     const QStringList amounts{FormatAmount(99999999999.0)};
     for (const auto& [column, samples] : std::initializer_list<std::pair<const char*, QStringList>>{
              {"Rcnt", {WidestDigits(4)}},
              {"CalcCname", {WidestText(30)}},
-             {"CalcGrpName", {WidestText(20)}},
+             {"CalcGrpName", {WidestText(10)}},
              {"Name", {WidestText(8)}},
              {"CalcBname", {WidestText(20)}},
              {"Account_no", {WidestDigits(16)}},
              {"CalcAmt", amounts},
              {"Payment_no", {WidestText(12)}},
-             {"CalcRcode", ResultCodeTexts(ResultTextVariant::List)},
+             {"CalcRcode", {WidestText(12)}},
              {"Napbu_no", {WidestDigits(13)}},
              {"Calc_Mgubun", PayKindItems() + FundKindItems()},
              {"CalcStatus",

@@ -78,7 +78,9 @@ public:
         }
         painter->fillRect(option.rect, option.palette.highlight());
         painter->setPen(Qt::white);
-        painter->drawText(option.rect.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop,
+        const QVariant align = index.data(Qt::TextAlignmentRole);
+        painter->drawText(option.rect.adjusted(2, 2, -2, -2),
+                          align.isValid() ? int(align.toInt()) : int(Qt::AlignLeft | Qt::AlignVCenter),
                           index.data(Qt::DisplayRole).toString());
     }
 };
@@ -344,6 +346,9 @@ void WorkbenchForm::BuildControls() {
     m_sums->verticalHeader()->hide();
     FitColumns(m_sums, {{WidestText(30)}, {FormatAmount(9999)}, {FormatAmount(99999999999.0)}},
                profile.windowName + QStringLiteral("/StringGrid1"));
+    // The count and the amount as wide as their widest values; the name takes what is left.
+    m_sums->horizontalHeader()->setStretchLastSection(false);
+    m_sums->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_sums->verticalHeader()->setDefaultSectionSize(20);
     m_sums->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_sums->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -498,9 +503,19 @@ void WorkbenchForm::ShowState() {
     m_sums->setRowCount(std::max(rows, 0));
     for (int r = 0; r < m_sums->rowCount(); ++r) {
         const CompanySum s = r < c.CompanySums.size() ? c.CompanySums[r] : CompanySum{};
-        const QString cells[] = {s.name, s.count, s.amount};
-        for (int col = 0; col < 3; ++col)
-            m_sums->setItem(r, col, new QTableWidgetItem(cells[col]));
+        // Counts and amounts right-aligned with separators, as everywhere else.
+        const auto figure = [](const QString& text) {
+            bool number = false;
+            const double value = text.toDouble(&number);
+            return number ? FormatAmount(value) : text;
+        };
+        const QString cells[] = {s.name, figure(s.count), figure(s.amount)};
+        for (int col = 0; col < 3; ++col) {
+            auto* item = new QTableWidgetItem(cells[col]);
+            if (col > 0)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_sums->setItem(r, col, item);
+        }
     }
     m_showing = false;
     ShowRequestSelection();
