@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
+#include <QSaveFile>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <filesystem>
@@ -62,6 +64,70 @@ QString OutputTargetProblem(const QString& path) {
         return QDir::toNativeSeparators(path) +
                QStringLiteral(" exists and is not a regular file (a folder, a device or a pipe): it is left alone");
     return {};
+}
+
+QString InputFileProblem(const QString& path) {
+    const QString shown = QDir::toNativeSeparators(path);
+    if (path.isEmpty())
+        return QStringLiteral("no file was named");
+    const QFileInfo info(path); // a link is judged by what it leads to
+    if (!info.exists())
+        return QStringLiteral("cannot read ") + shown + QStringLiteral(": there is no such file");
+    if (info.isDir())
+        return QStringLiteral("cannot read ") + shown + QStringLiteral(": it is a folder, not a file");
+    if (!info.isFile())
+        return QStringLiteral("cannot read ") + shown +
+               QStringLiteral(": it is not a regular file (a pipe or a device); give a file saved on disk");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read ") + shown + QStringLiteral(": ") + file.errorString();
+    return {};
+}
+
+QString WriteFailure(const QString& path, const QString& reason) {
+    // Less free room than this where a write failed: the disk is full, whatever words the
+    // failing call chose (a buffered write's failure is often told as "Unknown error").
+    constexpr qint64 kNearlyFull = 1 << 20;
+    const QString folder = QFileInfo(path).absolutePath();
+    const QStorageInfo disk(folder);
+    if (reason == QString::fromLocal8Bit(std::strerror(ENOSPC)) ||
+        (disk.isValid() && disk.bytesAvailable() < kNearlyFull))
+        return QStringLiteral("the disk that holds %1 is full").arg(QDir::toNativeSeparators(folder));
+    if (reason.isEmpty() || reason == QStringLiteral("Unknown error"))
+        return QStringLiteral("the write failed");
+    return reason;
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
+    const auto fail = [&](const QString& why) {
+        if (error)
+            *error = WriteFailure(path, why);
+        return false;
+    };
+    if (const QString problem = OutputTargetProblem(path); !problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    // Every step is checked: a short write or a failed flush leaves the previous file standing.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return fail(why);
+    }
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        file.cancelWriting();
+        return fail(why);
+    }
+#endif
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
 }
 
 void RequireOutputTarget(const QString& path) {
@@ -199,10 +265,10 @@ void StagedFile::Open(const std::function<bool()>& onRecord) {
 bool StagedFile::Finish(QString* error) {
     QString why;
     if (!m_temp.flush() || m_temp.error() != QFileDevice::NoError)
-        why = m_temp.errorString();
+        why = WriteFailure(m_target, m_temp.errorString());
 #ifdef Q_OS_UNIX
     else if (::fsync(m_temp.handle()) != 0)
-        why = QString::fromLocal8Bit(std::strerror(errno));
+        why = WriteFailure(m_target, QString::fromLocal8Bit(std::strerror(errno)));
 #endif
     m_temp.close();
     if (why.isEmpty())

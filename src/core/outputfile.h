@@ -16,6 +16,21 @@ QString OutputTargetProblem(const QString& path);
 // Throws std::runtime_error with OutputTargetProblem's text when there is one.
 void RequireOutputTarget(const QString& path);
 
+// Why `path` cannot be read as an input file (a client file, a result file, a sample): there is
+// none, or it is a folder, a pipe or a device (whose reading may never end), or it cannot be
+// opened; the empty text when it can. Only a regular file is ever opened here.
+QString InputFileProblem(const QString& path);
+
+// Why writing `path` failed, in words a clerk can act on: "the disk that holds FOLDER is full"
+// when no room is left there, else `reason` (the system's own words; "the write failed" when
+// it has none).
+QString WriteFailure(const QString& path, const QString& reason);
+
+// Writes `bytes` as the whole of `path` (beside it first, synced, then put in place in one
+// step): the file that stands there is never replaced by a part of the new one. False with
+// `error` (WriteFailure's words) when it cannot, the file that stood there as it was.
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error);
+
 // The steps of the file system that put a file in place. Tests put in their own to make one
 // fail as a failing disk would.
 class FileSteps {

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 
@@ -375,6 +376,8 @@ QString RunLog::RequestDigest(const QString& company, const QString& bank, const
 }
 
 QString RunLog::FileDigest(const QString& path, qint64* size) {
+    if (!QFileInfo(path).isFile())
+        return {}; // a pipe or a device is never read: its reading may not end
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};

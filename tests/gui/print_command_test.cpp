@@ -121,6 +121,31 @@ TEST_F(DemoCommands, PrintLeavesATargetThatIsNoRegularFileAlone) {
               QStringList());
 }
 
+// A write that fails part-way (a full disk; here a limit on the size of a file the process may
+// write) leaves the report that stood there and says so with exit code 1.
+TEST_F(DemoCommands, AReportThatCannotBeWrittenWholeLeavesTheOneThatStood) {
+    const QString pdf = home.Path() + QStringLiteral("/report.pdf");
+    const QStringList args = QStringList{QStringLiteral("--home"), target, QStringLiteral("print")} + batch +
+                             QStringList{QStringLiteral("--result"), QStringLiteral("all"), QStringLiteral("--pdf"), pdf};
+    ASSERT_EQ(Command(args).code, 0);
+    QFile good(pdf);
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray before = good.readAll();
+    good.close();
+    ASSERT_GT(before.size(), 36 * 1024);
+    QProcess limited; // at most 36 KiB a file (the store's -shm takes 32); the signal that would end it ignored
+    limited.start(QStringLiteral("bash"), QStringList{QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 36; exec \"$@\""),
+                                          QStringLiteral("bash"), QStringLiteral(BELNORFB_PROGRAM)} + args);
+    ASSERT_TRUE(limited.waitForFinished(60000));
+    EXPECT_EQ(limited.exitCode(), 1);
+    const QString err = QString::fromUtf8(limited.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("error: cannot write ") + pdf)) << err.toStdString();
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    EXPECT_EQ(good.readAll(), before);
+    EXPECT_EQ(QDir(home.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral(".pdf.")),
+              QStringList());
+}
+
 TEST_F(DemoCommands, GroupImportThenGroupPrintOfThatCompany) {
     std::unique_ptr<Store> s = Store::OpenSqlite(target + QStringLiteral("/belnorfb.sqlite"));
     const Result kind = s->Select(QStringLiteral("select trade_code, gikwan_code from trade where inout_gubun = '1' "

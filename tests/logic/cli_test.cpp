@@ -8,6 +8,7 @@
 #include <QFile>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <memory>
 
 using namespace belnorfb;
@@ -120,6 +121,28 @@ TEST(CommandLine, UnknownCommandsAndOptionsAreBadArguments) {
     EXPECT_FALSE(NeedsWindows(ParseCommandLine({QStringLiteral("--version")})));
 }
 
+// An input that is a pipe or a device would be read for ever: the result and group files are
+// refused as the client files are, before anything is opened.
+TEST(CommandLine, APipeOrADeviceIsNeverReadAsAnInputFile) {
+    TempHome home;
+    const QString pipe = home.Path() + QStringLiteral("/pipe.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zeros = home.Path() + QStringLiteral("/zeros.csv");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/urandom"), zeros));
+    for (const QString& file : {pipe, zeros}) {
+        for (const QStringList& command :
+             {QStringList{QStringLiteral("results")},
+              QStringList{QStringLiteral("group-import"), QStringLiteral("--company"), QStringLiteral("001"),
+                          QStringLiteral("--group"), QStringLiteral("01"), QStringLiteral("--kind"),
+                          QStringLiteral("92"), QStringLiteral("--gikwan"), QStringLiteral("3512011"),
+                          QStringLiteral("--layout"), QStringLiteral("01")}}) {
+            const Outcome r = Command(QStringList{QStringLiteral("--home"), home.Path()} + command + QStringList{file});
+            EXPECT_EQ(r.code, 1) << command.first().toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("it is not a regular file"))) << r.err.toStdString();
+        }
+    }
+}
+
 // The program's own options: what each line prints and where, and its exit code.
 struct ProgramLine {
     const char* name;
@@ -162,7 +185,38 @@ INSTANTIATE_TEST_SUITE_P(
                     {QStringLiteral("--")},
                     2,
                     {},
-                    QStringLiteral("error: unknown option --\n")}),
+                    QStringLiteral("error: unknown option --\n")},
+        ProgramLine{"an_empty_home",
+                    {QStringLiteral("--home"), QString(), QStringLiteral("init")},
+                    2,
+                    {},
+                    QStringLiteral("error: --home needs a folder, not an empty text\n")},
+        ProgramLine{"an_empty_home_after_an_equals_sign",
+                    {QStringLiteral("--home="), QStringLiteral("init")},
+                    2,
+                    {},
+                    QStringLiteral("error: --home needs a folder, not an empty text\n")},
+        ProgramLine{"two_homes",
+                    {QStringLiteral("--home"), QStringLiteral("/a"), QStringLiteral("--home"), QStringLiteral("/b"),
+                     QStringLiteral("init")},
+                    2,
+                    {},
+                    QStringLiteral("error: --home is given twice\n")},
+        ProgramLine{"a_window_given_an_option",
+                    {QStringLiteral("ferrin"), QStringLiteral("--foo")},
+                    2,
+                    {},
+                    QStringLiteral("error: ferrin opens a window and takes no arguments: --foo\n")},
+        ProgramLine{"a_window_given_words",
+                    {QStringLiteral("ostrel"), QStringLiteral("extra"), QStringLiteral("args")},
+                    2,
+                    {},
+                    QStringLiteral("error: ostrel opens a window and takes no arguments: extra\n")},
+        ProgramLine{"a_window_given_a_batch_option",
+                    {QStringLiteral("gruvel"), QStringLiteral("--date"), QStringLiteral("x")},
+                    2,
+                    {},
+                    QStringLiteral("error: gruvel opens a window and takes no arguments: --date\n")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
@@ -323,6 +377,9 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringList{QStringLiteral("--date"), QStringLiteral("20261216")},
                 QStringLiteral("--date is given twice")},
         BadLine{"results_without_a_file", {QStringLiteral("results")}, QStringLiteral("results needs a FILE")},
+        BadLine{"results_of_an_empty_file_name",
+                {QStringLiteral("results"), QString()},
+                QStringLiteral("the FILE name is empty")},
         BadLine{"results_without_a_file_but_replace",
                 {QStringLiteral("results"), QStringLiteral("--replace")},
                 QStringLiteral("results needs a FILE")},

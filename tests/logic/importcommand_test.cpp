@@ -1,7 +1,9 @@
 // The import command on the demo branch: what it refuses before anything is stored.
 #include "logic/demo_branch_fixture.h"
 
+#include <QFile>
 #include <QProcess>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace belnorfb;
@@ -18,6 +20,7 @@ struct RefusedChoice {
     const char* name;
     QStringList choices;
     QString message;
+    int code = 1; // 2: an argument that names nothing the branch has
 };
 
 class RefusedChoices : public ImportChoices, public ::testing::WithParamInterface<RefusedChoice> {};
@@ -25,7 +28,7 @@ class RefusedChoices : public ImportChoices, public ::testing::WithParamInterfac
 TEST_P(RefusedChoices, AreRefusedWithTheDialogsMessageAndStoreNothing) {
     const RefusedChoice& c = GetParam();
     const Outcome r = Import(c.choices);
-    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_EQ(r.code, c.code) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
     EXPECT_EQ(Stored(), 0);
 }
@@ -43,16 +46,35 @@ INSTANTIATE_TEST_SUITE_P(
                       {QStringLiteral("--passbook"), QString()},
                       QStringLiteral("통장인자내역을 입력하시기 바랍니다.")},
         RefusedChoice{"thirteen_characters",
-                      {QStringLiteral("--passbook"), QStringLiteral("가나다라마바사아자차카타파")},
-                      QStringLiteral("통장인자내역은 12자까지 입력할 수 있습니다.")},
-        RefusedChoice{"unknown_pay_kind", {QStringLiteral("--pay-kind"), QStringLiteral("77")}, QStringLiteral("77")},
+                      {QStringLiteral("--passbook"), QStringLiteral("ABCDEFGHIJKLM")},
+                      QStringLiteral("통장인자내역은 12바이트(한글 6자)까지 입력할 수 있습니다.")},
+        // The field's width counts code-page-949 bytes: twelve Hangul take 24.
+        RefusedChoice{"seven_hangul",
+                      {QStringLiteral("--passbook"), QStringLiteral("가나다라마바사")},
+                      QStringLiteral("통장인자내역은 12바이트(한글 6자)까지 입력할 수 있습니다.")},
+        RefusedChoice{"unknown_pay_kind",
+                      {QStringLiteral("--pay-kind"), QStringLiteral("77")},
+                      QStringLiteral("error: no pay kind 77"),
+                      2},
         RefusedChoice{"pay_kind_of_the_other_branch_kind",
                       {QStringLiteral("--pay-kind"), QStringLiteral("66")},
-                      QStringLiteral("00, 01, 06")},
+                      QStringLiteral("00, 01, 06"),
+                      2},
         RefusedChoice{"pay_kind_with_a_line_end",
                       {QStringLiteral("--pay-kind"), QStringLiteral("0\n")},
-                      QStringLiteral("급여구분")}),
+                      QStringLiteral("error: no pay kind 0"),
+                      2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A layout the company does not have is named as an unknown company is: a mistyped argument.
+TEST_F(ImportChoices, AnUnknownLayoutIsABadArgument) {
+    QStringList args = ImportArgs();
+    args[args.indexOf(QStringLiteral("--layout")) + 1] = QStringLiteral("99");
+    const Outcome r = Run(args);
+    EXPECT_EQ(r.code, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("error: no layout 99 for company 002"))) << r.err.toStdString();
+    EXPECT_EQ(Stored(), 0);
+}
 
 TEST_F(ImportChoices, WhatTheDialogTakesIsStoredAsGiven) {
     const Outcome r = Import({QStringLiteral("--passbook"), QStringLiteral(" 12월급여 "), QStringLiteral("--pay-kind"),
@@ -68,10 +90,17 @@ TEST_F(ImportChoices, WhatTheDialogTakesIsStoredAsGiven) {
 
 TEST_F(ImportChoices, AFileThatCannotBeReadIsNamedWithTheReason) {
     const QString folder = target + QStringLiteral("/data");
+    // A pipe or a device would be read for ever: neither is opened.
+    const QString pipe = folder + QStringLiteral("/pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zeros = folder + QStringLiteral("/zeros.txt");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeros));
     const struct {
         QString file, reason;
     } cases[] = {{folder, QStringLiteral("it is a folder")},
-                 {folder + QStringLiteral("/none.txt"), QStringLiteral("there is no such file")}};
+                 {folder + QStringLiteral("/none.txt"), QStringLiteral("there is no such file")},
+                 {pipe, QStringLiteral("it is not a regular file")},
+                 {zeros, QStringLiteral("it is not a regular file")}};
     for (const auto& c : cases) {
         file = c.file;
         const Outcome r = Import({});

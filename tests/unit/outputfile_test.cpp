@@ -241,3 +241,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// On a disk with no room left, a file written whole fails with the words a clerk can act on,
+// and the file that stood there stays as it was.
+TEST(WholeFile, OnAFullDiskFailsSayingSoAndKeepsTheFileThatStood) {
+    belnorfb::testing::ScratchDisk disk(512);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a disk of its own needs root";
+    const QString path = disk.Path() + QStringLiteral("/report.pdf");
+    QString error;
+    ASSERT_TRUE(belnorfb::WriteWholeFile(path, QByteArray("kept"), &error)) << error.toStdString();
+    disk.Fill(0);
+    EXPECT_FALSE(belnorfb::WriteWholeFile(path, QByteArray(256 * 1024, 'x'), &error));
+    EXPECT_EQ(error, QStringLiteral("the disk that holds %1 is full").arg(disk.Path()));
+    EXPECT_EQ(ReadBytes(path), QByteArray("kept"));
+    EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("report.pdf.")),
+              QStringList());
+}
+
+} // namespace

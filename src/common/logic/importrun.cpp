@@ -23,6 +23,11 @@ QString msg::ConvertErrors(int n, const QString& path) {
            QStringLiteral("파일 참조요망");
 }
 
+QString msg::NotARegularFile(const QString& path) {
+    return QStringLiteral("선택한 파일(") + QDir::toNativeSeparators(path) +
+           QStringLiteral(")은 폴더, 파이프 또는 장치라서 읽을 수 없습니다. 디스크에 저장된 파일을 선택하십시오.");
+}
+
 const QByteArray& ImportLine::Bytes() const {
     return m_lines.Line();
 }
@@ -74,6 +79,10 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportPlan
     ImportLayout layout;
     if (!FindImportLayout(ui, store, plan.companyCode, plan.layoutNumber, &layout))
         return false;
+    if (QFileInfo(clientFile).exists() && !QFileInfo(clientFile).isFile()) {
+        ui.Warning(msg::NotARegularFile(clientFile));
+        return false;
+    }
     QFile input(clientFile);
     if (!input.open(QIODevice::ReadOnly) || input.size() == 0) {
         ui.Warning(msg::kNothingToConvert);

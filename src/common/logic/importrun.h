@@ -110,6 +110,8 @@ inline const QString kNoLayout = QStringLiteral("Text읽어들일 방식을 먼�
 inline const QString kNothingToConvert = QStringLiteral("DB로 변경할 내용이 없습니다.");
 inline const QString kFileOpenError = QStringLiteral("파일 Open Error!");
 inline const QString kImportCaption = QStringLiteral("Text -> DB변환작업 진행상황");
+// A chosen file that is a folder, a pipe or a device: never read (its reading may not end).
+QString NotARegularFile(const QString& path);
 // "총 " + n + "건의 자료를 Convert 하였습니다."
 QString Converted(int n);
 // "Convert 작업 도중 " + n + "건의 자료가 오류 발생되었습니다. " + path + "파일 참조요망"

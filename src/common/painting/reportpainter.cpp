@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
+#include <QBuffer>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <algorithm>
@@ -100,30 +101,24 @@ bool WriteReportPdf(const QString& path, const std::function<void(report::PageSi
             *error = problem;
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    // Drawn whole in memory first, then written as one checked step: a full disk leaves the
+    // report that stood there, never the first part of a new one.
+    QBuffer drawn;
+    drawn.open(QIODevice::WriteOnly);
     {
-        QPdfWriter pdf(&file);
+        QPdfWriter pdf(&drawn);
         pdf.setResolution(300);
         pdf.setCreator(QStringLiteral("belnorfb"));
         ReportPainter painter(pdf);
         generate(painter);
         if (!painter.IsActive()) {
-            file.cancelWriting();
             if (error)
                 *error = QStringLiteral("the PDF could not be drawn");
             return false;
         }
     }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
+    if (!WriteWholeFile(path, drawn.data(), error))
         return false;
-    }
     return true;
 }
 

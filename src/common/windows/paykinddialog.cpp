@@ -1,5 +1,6 @@
 #include "common/windows/paykinddialog.h"
 
+#include "common/windows/bytelimit.h"
 #include "common/windows/mainform.h"
 #include "core/decode.h"
 #include "core/textconvert.h"
@@ -32,7 +33,7 @@ PayKindDialog::PayKindDialog(Ui& ui, bool withdrawal, const QString& corvanGubun
     textLabel->setObjectName(QStringLiteral("Panel2"));
     m_passbook = new QLineEdit(this);
     m_passbook->setObjectName(QStringLiteral("Edit5"));
-    m_passbook->setMaxLength(corvanGubun == QStringLiteral("0") ? 10 : 12);
+    LimitToBytes(m_passbook, corvanGubun == QStringLiteral("0") ? 10 : 12);
     auto* apply = new QPushButton(QStringLiteral("적용"), this);
     apply->setObjectName(QStringLiteral("Button1"));
     auto* cancel = new QPushButton(QStringLiteral("취소"), this);

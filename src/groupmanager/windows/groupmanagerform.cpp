@@ -1,5 +1,6 @@
 #include "groupmanager/windows/groupmanagerform.h"
 
+#include "common/logic/importrun.h"
 #include "common/logic/layouteditor.h"
 #include "common/logic/printselection.h"
 #include "common/windows/errortextdialog.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 
 #include <QComboBox>
@@ -61,6 +63,10 @@ GroupManagerForm::GroupManagerForm(Ui& ui, Store* store, QWidget* parent)
 
 void GroupManagerForm::RunLayoutEditor(const QString& file) {
     GroupManagerController& c = *m_controller;
+    if (QFileInfo(file).exists() && !QFileInfo(file).isFile()) {
+        ui().Warning(msg::NotARegularFile(file));
+        return;
+    }
     QFile sample(file);
     if (!sample.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + file.toStdString() + ": " + sample.errorString().toStdString());

@@ -118,6 +118,17 @@ int ImportCommand(const Args& args, const Io& io) {
     return OnBatch(a, io, true, [&](Workbench& bench, Ui& ui) {
         TextImport& import = bench.import;
         const QString payKind = args.Has("--pay-kind") ? args.Value("--pay-kind") : import.DefaultPayKind();
+        // A layout or pay kind the branch does not have is a mistyped argument, named as an
+        // unknown company is.
+        if (const QString unknown = UnknownLayout(bench.controller.store(), a.company, layout); !unknown.isEmpty()) {
+            Print(io.err, QStringLiteral("error: ") + unknown);
+            return 2;
+        }
+        if (!import.PayKindCodes().contains(payKind)) {
+            Print(io.err, QStringLiteral("error: no pay kind ") + payKind + QStringLiteral(" (this branch takes ") +
+                              import.PayKindCodes().join(QStringLiteral(", ")) + u')');
+            return 2;
+        }
         // What the pay-kind dialog would refuse is refused here too.
         if (const QString problem = import.ChoiceProblem(payKind, passbook, args.Has("--passbook"));
             !problem.isEmpty()) {

@@ -284,8 +284,18 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         line.error = QStringLiteral("--home needs a folder");
         return line;
     }
-    if (const QStringList homes = p.values.value(QStringLiteral("--home")); !homes.isEmpty())
-        line.home = homes.last(); // the last one given, as a later word overrides an earlier
+    // Two homes would say two things, and an empty one would leave the store to be made
+    // wherever the program happens to look: neither is guessed at.
+    if (const QStringList homes = p.values.value(QStringLiteral("--home")); homes.size() > 1) {
+        line.error = QStringLiteral("--home is given twice");
+        return line;
+    } else if (!homes.isEmpty()) {
+        if (homes.first().trimmed().isEmpty()) {
+            line.error = QStringLiteral("--home needs a folder, not an empty text");
+            return line;
+        }
+        line.home = homes.first();
+    }
     line.help = p.found.contains(QStringLiteral("--help")) || p.found.contains(QStringLiteral("-h"));
     line.version = p.found.contains(QStringLiteral("--version"));
     // The first argument that is no option names the command; the others are its arguments.
@@ -297,6 +307,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
     if (line.command.isEmpty() && !line.args.isEmpty() && !line.help && !line.version)
         line.error = QStringLiteral("unknown option ") + line.args.first();
+    // A window takes no arguments: one given is a mistake, not something to ignore.
+    if (const cli::Command* command = cli::FindCommand(line.command);
+        line.error.isEmpty() && command && !command->run && !line.args.isEmpty() && !line.help && !line.version)
+        line.error = line.command + QStringLiteral(" opens a window and takes no arguments: ") + line.args.first();
     return line;
 }
 

@@ -81,6 +81,10 @@ int GroupImportCommand(const Args& args, const Io& io) {
         return 1;
     }
     return OnGroups(a, io, [&](GroupManager& manager, Ui&) {
+        if (const QString unknown = UnknownLayout(manager.controller.store(), a.company, layout); !unknown.isEmpty()) {
+            Print(io.err, QStringLiteral("error: ") + unknown);
+            return 2;
+        }
         GroupFileImport& import = manager.import;
         import.SelectedLayout = layout;
         import.Repeat = args.Flag("--again") ? RepeatedFile::Convert : RepeatedFile::Refuse;

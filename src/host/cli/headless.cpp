@@ -3,6 +3,8 @@
 #include "common/logic/printselection.h"
 #include "common/painting/reportpainter.h"
 #include "core/decode.h"
+#include "core/outputfile.h"
+#include "core/textconvert.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,16 +43,14 @@ int WritePdfReport(PrintChoices& selection, const QString& pdf, const Io& io) {
 }
 
 QString ClientFileProblem(const QString& path) {
-    const QFileInfo info(path);
-    const QString shown = QDir::toNativeSeparators(path);
-    if (!info.exists())
-        return QStringLiteral("cannot read ") + shown + QStringLiteral(": there is no such file");
-    if (info.isDir())
-        return QStringLiteral("cannot read ") + shown + QStringLiteral(": it is a folder, not a client file");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read ") + shown + QStringLiteral(": ") + file.errorString();
-    return {};
+    return InputFileProblem(path);
+}
+
+QString UnknownLayout(Store& store, const QString& companyCode, const QString& layout) {
+    ImportLayout found;
+    if (ImportLayout::Find(store, companyCode, layout, &found))
+        return {};
+    return QStringLiteral("no layout ") + layout + QStringLiteral(" for company ") + companyCode;
 }
 
 QString EarlierRunRefusal(const RunLine& run, const QString& into) {

@@ -1,5 +1,6 @@
 // belnorfb results FILE: the centre's answers brought into the requests.
 #include "core/clock.h"
+#include "core/outputfile.h"
 #include "core/store.h"
 #include "host/cli/command.h"
 #include "host/logic/results.h"
@@ -23,6 +24,12 @@ int ResultsCommand(const Args& args, const Io& io) {
         error = files.isEmpty() ? QStringLiteral("results needs a FILE") : QStringLiteral("results takes one FILE");
     if (!error.isEmpty())
         return BadArguments(io, *FindCommand(QStringLiteral("results")), error);
+    if (files.first().isEmpty())
+        return BadArguments(io, *FindCommand(QStringLiteral("results")), QStringLiteral("the FILE name is empty"));
+    if (const QString problem = InputFileProblem(files.first()); !problem.isEmpty()) {
+        Print(io.err, QStringLiteral("error: ") + problem);
+        return 1;
+    }
     QFile file(files.first());
     if (!file.open(QIODevice::ReadOnly)) {
         Print(io.err, QStringLiteral("error: cannot read ") + QDir::toNativeSeparators(files.first()) +

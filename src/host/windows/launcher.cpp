@@ -1,5 +1,6 @@
 #include "host/windows/launcher.h"
 
+#include "common/logic/importrun.h"
 #include "common/windows/qtui.h"
 #include "core/clock.h"
 #include "core/decode.h"
@@ -51,6 +52,10 @@ bool ApplyResultFile(Ui& ui) {
                                      QStringLiteral("처리결과 파일 (*.csv *.txt);;모든 파일 (*)"));
     if (path.isEmpty())
         return false;
+    if (QFileInfo(path).exists() && !QFileInfo(path).isFile()) {
+        ui.Warning(msg::NotARegularFile(path));
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ui.Warning(QStringLiteral("파일을 읽을 수 없습니다. ") + QDir::toNativeSeparators(path));

@@ -77,7 +77,7 @@ bool ErrorDataInquiry::WriteErrorData(const QList<int>& selectedRows) {
     QSaveFile file(path);
     const auto fail = [&] {
         throw std::runtime_error("cannot write " + QDir::toNativeSeparators(path).toStdString() + ": " +
-                                 file.errorString().toStdString());
+                                 WriteFailure(path, file.errorString()).toStdString());
     };
     if (!file.open(QIODevice::WriteOnly))
         fail();
@@ -85,7 +85,8 @@ bool ErrorDataInquiry::WriteErrorData(const QList<int>& selectedRows) {
     const auto write = [&](const auto& row) {
         const ErrorDataRow data{row.Text(u"name"),       row.Number(u"amount"),    row.Text(u"bank_code"),
                                 row.Text(u"account_no"), row.Text(u"money_gubun"), row.Text(u"payment_no")};
-        if (file.write(ErrorDataRecord(data, today)) < 0)
+        const QByteArray record = ErrorDataRecord(data, today);
+        if (file.write(record) != record.size())
             fail();
     };
     if (selectedRows.isEmpty()) {
@@ -104,7 +105,7 @@ bool ErrorDataInquiry::WriteErrorData(const QList<int>& selectedRows) {
         for (int row : selectedRows)
             write(Row{Rows.result(), row});
     }
-    if (!file.commit())
+    if (!file.flush() || !file.commit())
         fail();
     ui.Information(msg::ErrorDataWritten(path));
     return true;

@@ -44,7 +44,7 @@ QString msg::ConvertQuestion(const QString& transferDate) {
 }
 
 QString msg::PassbookTooLong(int limit) {
-    return QStringLiteral("통장인자내역은 %1자까지 입력할 수 있습니다.").arg(limit);
+    return QStringLiteral("통장인자내역은 %1바이트(한글 %2자)까지 입력할 수 있습니다.").arg(limit).arg(limit / 2);
 }
 
 QString msg::NoSuchPayKind(const QString& label, const QString& code, const QStringList& codes) {

@@ -73,7 +73,8 @@ QString TextImport::ChoiceProblem(const QString& payKind, const QString& passboo
         // The dialog's field takes no control character and no more than its limit.
         if (cp949::HasControlCharacter(passbook))
             return msg::kPassbookFormat;
-        if (passbook.size() > m_c.PassbookTextLimit)
+        // Its width counts code-page-949 bytes: a Hangul syllable takes two.
+        if (cp949::Encode(passbook).size() > m_c.PassbookTextLimit)
             return msg::PassbookTooLong(m_c.PassbookTextLimit);
     }
     const QStringList codes = PayKindCodes();

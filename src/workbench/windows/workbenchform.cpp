@@ -1,5 +1,6 @@
 #include "workbench/windows/workbenchform.h"
 
+#include "common/logic/importrun.h"
 #include "common/logic/layouteditor.h"
 #include "common/logic/printselection.h"
 #include "common/windows/errorinquirydialog.h"
@@ -21,6 +22,7 @@
 #include "workbench/windows/runsdialog.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -108,6 +110,10 @@ WorkbenchForm::WorkbenchForm(const Profile& profile, Ui& ui, Clock& clock, Store
 
 void WorkbenchForm::RunLayoutEditor(const QString& file) {
     WorkbenchController& c = *m_controller;
+    if (QFileInfo(file).exists() && !QFileInfo(file).isFile()) {
+        ui().Warning(msg::NotARegularFile(file));
+        return;
+    }
     QFile sample(file);
     if (!sample.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + file.toStdString() + ": " + sample.errorString().toStdString());
