@@ -73,7 +73,40 @@ ImportLayout ImportLayout::FromRow(const Result& rows, int row) {
     return l;
 }
 
+bool EndsLinesInCrAlone(const QByteArray& bytes) {
+    return !bytes.contains('\n') && bytes.contains('\r');
+}
+
+void LineReader::DecideLineEnd() {
+    m_decided = true;
+    // The whole file is looked at for an LF first, where it can be read again; a stream is
+    // judged by its first block.
+    if (m_input.isSequential()) {
+        m_buffer = m_input.read(64 * 1024);
+        m_pos = 0;
+        m_eof = m_buffer.isEmpty();
+        m_crEndsLines = EndsLinesInCrAlone(m_buffer);
+        return;
+    }
+    const qint64 start = m_input.pos();
+    bool cr = false;
+    for (;;) {
+        const QByteArray block = m_input.read(1 << 20);
+        if (block.isEmpty())
+            break;
+        if (block.contains('\n')) {
+            m_input.seek(start);
+            return;
+        }
+        cr = cr || block.contains('\r');
+    }
+    m_input.seek(start);
+    m_crEndsLines = cr;
+}
+
 bool LineReader::Next(QByteArray* line, qint64* bytesRead, bool* tooLong) {
+    if (!m_decided)
+        DecideLineEnd();
     line->clear();
     *bytesRead = 0;
     *tooLong = false;
@@ -91,7 +124,7 @@ bool LineReader::Next(QByteArray* line, qint64* bytesRead, bool* tooLong) {
         }
         const char c = m_buffer[m_pos++];
         any = true;
-        if (c == '\n')
+        if (c == '\n' || (c == '\r' && m_crEndsLines))
             break;
         if (c == '\r')
             continue;

@@ -43,15 +43,24 @@ public:
     explicit LineReader(QIODevice& input) : m_input(input) {}
     // The next line; false at the end of the file. `bytesRead` counts the bytes of the line
     // kept (line ends excluded), for the progress bar. `tooLong` marks a line over kMaxLine
-    // bytes (its first kMaxLine bytes are returned).
+    // bytes (its first kMaxLine bytes are returned). Lines end in LF (a CR before it, or
+    // anywhere in the line, is dropped); in a file that holds no LF at all (old Mac exports)
+    // a CR ends a line.
     bool Next(QByteArray* line, qint64* bytesRead, bool* tooLong);
 
 private:
+    void DecideLineEnd();
+
     QIODevice& m_input;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     bool m_eof = false;
+    bool m_decided = false;
+    bool m_crEndsLines = false;
 };
+
+// True when `bytes` holds a CR and no LF: its lines end in CR alone.
+bool EndsLinesInCrAlone(const QByteArray& bytes);
 
 class ProgressScope;
 

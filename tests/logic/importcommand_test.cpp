@@ -66,6 +66,28 @@ INSTANTIATE_TEST_SUITE_P(
                       2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A file whose lines end in CR alone converts every line, as the same file with CR LF does.
+TEST_F(ImportChoices, AFileWithCrAloneLineEndsConvertsEveryLine) {
+    QFile original(file);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QByteArray bytes = original.readAll();
+    const int lines = int(bytes.count('\n'));
+    ASSERT_GT(lines, 1);
+    bytes.replace("\r\n", "\r").replace('\n', '\r');
+    file = target + QStringLiteral("/data/cr-only.txt");
+    QFile crOnly(file);
+    ASSERT_TRUE(crOnly.open(QIODevice::WriteOnly));
+    crOnly.write(bytes);
+    crOnly.close();
+    const Outcome r = Import({});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList counts = r.out.split(u'\n');
+    const int converted = counts.value(0).section(u' ', 1).toInt();
+    const int rejected = counts.value(1).section(u' ', 1).toInt();
+    EXPECT_EQ(converted + rejected, lines) << r.out.toStdString();
+    EXPECT_EQ(Stored(), converted);
+}
+
 // A layout the company does not have is named as an unknown company is: a mistyped argument.
 TEST_F(ImportChoices, AnUnknownLayoutIsABadArgument) {
     QStringList args = ImportArgs();

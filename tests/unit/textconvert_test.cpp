@@ -22,7 +22,7 @@ struct ReadCase {
 
 class LineReading : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(LineReading, SplitsAtLineFeedsAndDropsCarriageReturns) {
+TEST_P(LineReading, SplitsAtLineEnds) {
     QByteArray file = GetParam().file;
     QBuffer buffer(&file);
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
@@ -45,7 +45,13 @@ INSTANTIATE_TEST_SUITE_P(Files, LineReading,
                                            // Empty lines come back empty; the run skips them and reads on.
                                            ReadCase{"empty_line_in_the_middle", "a\r\n\r\nb\r\n", {"a", "", "b"}},
                                            ReadCase{"text_ends_at_nul", QByteArray("ab\0cd\n", 6), {"ab"}},
-                                           ReadCase{"empty_file", "", {}}),
+                                           ReadCase{"empty_file", "", {}},
+                                           // No LF anywhere (old Mac exports): a CR ends a line.
+                                           ReadCase{"cr_only", "a\rb\rc", {"a", "b", "c"}},
+                                           ReadCase{"cr_only_ending_in_cr", "a\rb\r", {"a", "b"}},
+                                           ReadCase{"cr_only_with_an_empty_line", "a\r\rb\r", {"a", "", "b"}},
+                                           // In a file with LF line ends a lone CR stays inside its line.
+                                           ReadCase{"lone_cr_in_an_lf_file", "a\rb\nc\n", {"ab", "c"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineReadingLimits, ALineOverTheBufferIsMarkedNeverOverrun) {

@@ -3,6 +3,7 @@
 #include "core/account.h"
 #include "core/codec.h"
 #include "core/store.h"
+#include "core/textconvert.h"
 #include "core/ui.h"
 
 namespace belnorfb {
@@ -48,6 +49,10 @@ void LayoutEditor::Open(const QByteArray& sample) {
         r = {};
     QString text = cp949::Decode(sample);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // A sample whose lines end in CR alone (no LF anywhere) shows them as lines, as the run
+    // reads them.
+    if (EndsLinesInCrAlone(sample))
+        text.replace(u'\r', u'\n');
     Mode = 0;
     const qsizetype nl = text.indexOf(u'\n');
     QString first = nl < 0 ? text : text.left(nl);
