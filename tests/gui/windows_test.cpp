@@ -1,11 +1,14 @@
 #include "common/windows/errortextdialog.h"
+#include "common/windows/paykinddialog.h"
 #include "common/windows/progressdialog.h"
 #include "core/codec.h"
+#include "support/scripted_ui.h"
 #include "support/temp_home.h"
 
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -117,6 +120,27 @@ TEST(ErrorTextWindow, UnreadableFileIsAFailureForTheCaller) {
     TempHome home;
     ErrorTextDialog w(home.paths().DataFolder() + QStringLiteral("/missing.txt"));
     EXPECT_THROW(w.Load(), std::runtime_error);
+}
+
+} // namespace
+
+namespace {
+
+// The passbook text field counts as the store and the file do: code-page-949 bytes, two for a
+// Hangul syllable.
+TEST(PayKindWindow, ThePassbookFieldTakesNoMoreBytesThanItsWidth) {
+    belnorfb::testing::ScriptedUi ui;
+    for (const auto& [corvan, limit] : {std::pair{QStringLiteral("0"), 10}, std::pair{QStringLiteral("1"), 12}}) {
+        PayKindDialog dialog(ui, false, corvan);
+        auto* passbook = dialog.findChild<QLineEdit*>(QStringLiteral("Edit5"));
+        ASSERT_NE(passbook, nullptr);
+        for (const QChar c : QStringLiteral("가나다라마바사아")) // typed one by one, as an input method does
+            passbook->insert(QString(c));
+        EXPECT_EQ(cp949::Encode(passbook->text()).size(), limit) << passbook->text().toStdString();
+        passbook->clear();
+        QTest::keyClicks(passbook, QStringLiteral("ABCDEFGHIJKLMN"));
+        EXPECT_EQ(passbook->text().size(), limit);
+    }
 }
 
 } // namespace
