@@ -72,6 +72,21 @@ TEST_F(RunsWindow, ListsTheRowsAndUndoesTheSelectedOne) {
         [&](int row) { rejectsAsked << row; });
     ASSERT_EQ(w.grid()->rowCount(), 2);
     EXPECT_EQ(w.grid()->item(1, 3)->text(), QStringLiteral("send/202612/14/1234567.Dat"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // A transmission file's whole path and a long user name leave room for the outcome on a
+    // clerk's 1366 px screen, each whole in its tooltip.
+    QList<QStringList> wide = rows;
+    wide[1][3] = QStringLiteral("/home/hong.gildong/.local/share/belnorfb/send/202612/14/") + wide[1][3].mid(15);
+    wide[1][6] = QStringLiteral("BRANCH-DESK03\\hong.gildong.long-user-name");
+    RunsDialog wideWindow(wide, {});
+    wideWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wideWindow));
+    QTableWidget* grid = wideWindow.grid();
+    EXPECT_LE(grid->columnViewportPosition(7) + grid->fontMetrics().horizontalAdvance(QStringLiteral("interrupted")),
+              1366 - 100);
+    EXPECT_EQ(grid->item(1, 3)->toolTip(), wide[1][3]);
+    EXPECT_EQ(grid->item(1, 6)->toolTip(), wide[1][6]);
     EXPECT_EQ(w.grid()->horizontalHeaderItem(7)->text(), QStringLiteral("결과"));
     EXPECT_EQ(w.grid()->item(0, 7)->text(), QStringLiteral("interrupted"));
     w.rejectsButton()->click(); // nothing selected

@@ -159,12 +159,12 @@ TEST_F(ImportRun, ARunStoppedByFullNumberingListsWhatItLeftOut) {
                                                      {QStringLiteral("Rcnt"), QStringLiteral("9997")},
                                                      {QStringLiteral("Result_code"), QStringLiteral("98")},
                                                      {QStringLiteral("Send_recv"), QStringLiteral("0")}});
-    const QString path = Write(QStringLiteral("홍길동\t50000\t11\t30101234561\r\n"  // 9998
-                                              "김철수\t70000\t11\t30101234562\r\n"  // fails its bank's rule
+    const QString path = Write(QStringLiteral("홍길동\t50000\t11\t30101234561\r\n"    // 9998
+                                              "김철수\t70000\t11\t30101234562\r\n"    // fails its bank's rule
                                               "이영희\t30000\t12\t12345678901237\r\n" // 9999
-                                              "박민수\t20000\t11\t30200000011\r\n"   // no number left
+                                              "박민수\t20000\t11\t30200000011\r\n"    // no number left
                                               "\r\n"                                  // skipped
-                                              "최영\t-10\t11\t30101234562\r\n"       // bad, but left out
+                                              "최영\t-10\t11\t30101234562\r\n"        // bad, but left out
                                               "정약용\t40000\t11\t30200000011"));
     ui.Clear();
     ASSERT_TRUE(bench->import.ConvertTextFile(path, bench->import.NextRcnt()));

@@ -323,8 +323,8 @@ TEST(RunRowsOutcome, TheWindowShowsKindsTimesAndOutcomesInKorean) {
          QStringLiteral("2026-12-14 08:10"), QStringLiteral("완료")},
         {runkind::kSend, runoutcome::kDone, 0, QStringLiteral("2026-12-14T23:59:59"), QStringLiteral("송신파일"),
          QStringLiteral("2026-12-14 23:59"), QStringLiteral("완료")},
-        {runkind::kGroupImport, runoutcome::kDone, 0, QStringLiteral("2026-12-15T10:00:00"),
-         QStringLiteral("그룹변환"), QStringLiteral("2026-12-15 10:00"), QStringLiteral("완료")},
+        {runkind::kGroupImport, runoutcome::kDone, 0, QStringLiteral("2026-12-15T10:00:00"), QStringLiteral("그룹변환"),
+         QStringLiteral("2026-12-15 10:00"), QStringLiteral("완료")},
         // A time the journal does not hold in its form is shown as it stands.
         {runkind::kSend, runoutcome::kDone, 0, QStringLiteral("2026-12-15"), QStringLiteral("송신파일"),
          QStringLiteral("2026-12-15"), QStringLiteral("완료")},

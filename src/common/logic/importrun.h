@@ -52,9 +52,9 @@ private:
 };
 
 struct ImportPlan {
-    QString companyCode;            // whose import layout cuts the lines
-    QString layoutNumber;           // and its number, "01".."15"
-    QString errorFile;              // emptied when the run starts
+    QString companyCode;  // whose import layout cuts the lines
+    QString layoutNumber; // and its number, "01".."15"
+    QString errorFile;    // emptied when the run starts
     // The tag of the lines a step's stop left out: the line it stopped at and every line after
     // it go to the error file with it, for the clerk to convert elsewhere.
     QByteArray stopTag;

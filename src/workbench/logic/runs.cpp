@@ -47,8 +47,8 @@ QString RunName(qint64 id) {
 }
 
 // The rows of a batch's run: its range of sequence numbers.
-const QString kRunRange = QStringLiteral(
-    "(trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?) and (rcnt >= ?) and (rcnt <= ?)");
+const QString kRunRange =
+    QStringLiteral("(trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?) and (rcnt >= ?) and (rcnt <= ?)");
 
 } // namespace
 
