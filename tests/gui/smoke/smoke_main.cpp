@@ -330,7 +330,8 @@ TEST(Smoke, EveryWindowAtTheClerksScreenSize) {
         // A desk's home lies deeper than the test's, and a domain user's name is long.
         runs.last().sendPath = QStringLiteral("/home/hong.gildong/.local/share/belnorfb/send/202612/14/3512001.Dat");
         runs.last().user = QStringLiteral("BRANCH-DESK03\\hong.gildong");
-        RunsDialog window(ShownRunRows(runs), [](int, QList<QStringList>*) { return false; }, {}, &deposit);
+        RunsDialog window(
+            ShownRunRows(runs), [](int, QList<QStringList>*) { return false; }, {}, &deposit);
         shots.Take(window, "runs");
     }
     {
