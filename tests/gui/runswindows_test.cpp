@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -71,6 +72,21 @@ TEST_F(RunsWindow, ListsTheRowsAndUndoesTheSelectedOne) {
         [&](int row) { rejectsAsked << row; });
     ASSERT_EQ(w.grid()->rowCount(), 2);
     EXPECT_EQ(w.grid()->item(1, 3)->text(), QStringLiteral("send/202612/14/1234567.Dat"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // A transmission file's whole path and a long user name leave room for the outcome on a
+    // clerk's 1366 px screen, each whole in its tooltip.
+    QList<QStringList> wide = rows;
+    wide[1][3] = QStringLiteral("/home/hong.gildong/.local/share/belnorfb/send/202612/14/") + wide[1][3].mid(15);
+    wide[1][6] = QStringLiteral("BRANCH-DESK03\\hong.gildong.long-user-name");
+    RunsDialog wideWindow(wide, {});
+    wideWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wideWindow));
+    QTableWidget* grid = wideWindow.grid();
+    EXPECT_LE(grid->columnViewportPosition(7) + grid->fontMetrics().horizontalAdvance(QStringLiteral("interrupted")),
+              1366 - 100);
+    EXPECT_EQ(grid->item(1, 3)->toolTip(), wide[1][3]);
+    EXPECT_EQ(grid->item(1, 6)->toolTip(), wide[1][6]);
     EXPECT_EQ(w.grid()->horizontalHeaderItem(7)->text(), QStringLiteral("결과"));
     EXPECT_EQ(w.grid()->item(0, 7)->text(), QStringLiteral("interrupted"));
     w.rejectsButton()->click(); // nothing selected
@@ -138,6 +154,27 @@ TEST_F(RunsWindow, OpensFromTheWorkbenchAndUndoesAnImport) {
         ui.Answer(true); // the undo question
         runs->undoButton()->click();
         EXPECT_EQ(runs->grid()->rowCount(), 2); // the import and its undo
+        // In the clerk's words: kinds, outcomes, and the start to the minute.
+        const auto row = [&](int r) {
+            QStringList cells;
+            for (const int c : {1, 7})
+                cells << runs->grid()->item(r, c)->text();
+            return cells;
+        };
+        EXPECT_EQ(row(0), (QStringList{QStringLiteral("변환"), QStringLiteral("취소됨")}));
+        EXPECT_EQ(row(1), (QStringList{QStringLiteral("변환취소"), QStringLiteral("완료")}));
+        static const QRegularExpression minute(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}$"));
+        EXPECT_TRUE(minute.match(runs->grid()->item(0, 2)->text()).hasMatch())
+            << runs->grid()->item(0, 2)->text().toStdString();
+        // Undone already: refused before any question (none is scripted), nothing changes.
+        ui.Clear();
+        runs->grid()->selectRow(0);
+        runs->undoButton()->click();
+        EXPECT_EQ(ui.Messages().size(), 1);
+        EXPECT_EQ(ui.Messages().value(0).kind, MessageKind::Warning);
+        EXPECT_TRUE(ui.Messages().value(0).text.contains(QStringLiteral("이미 취소되었습니다")))
+            << ui.Messages().value(0).text.toStdString();
+        EXPECT_EQ(runs->grid()->rowCount(), 2);
         return 0;
     });
     form.findChild<QPushButton*>(QStringLiteral("RunsButton"))->click();

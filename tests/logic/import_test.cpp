@@ -1,6 +1,8 @@
 // Converting a client's text file into requests of the batch on screen.
+#include "core/runlog.h"
 #include "core/transmission.h"
 #include "logic/import_fixture.h"
+#include "workbench/logic/runs.h"
 
 #include <QFile>
 
@@ -144,6 +146,58 @@ TEST_F(ImportRun, TheWithdrawalSideStoresInItsOwnTablesWithItsOwnLimit) {
     ASSERT_EQ(h.Count(), 1);
     EXPECT_EQ(h.Number(0, u"req_cnt"), 2);
     EXPECT_EQ(HistoryRows().Count(), 0);
+}
+
+// A batch with two numbers left takes two lines; the run stops at the line that needs a third
+// and leaves it and every line after it in the error file with a tag of their own, checked or
+// not, says how many it left out, and the journal keeps them as the run's rejected lines.
+TEST_F(ImportRun, ARunStoppedByFullNumberingListsWhatItLeftOut) {
+    home.store().Append(QStringLiteral("belnorin"), {{QStringLiteral("Trade_dt"), controller->TransferDate},
+                                                     {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                                                     {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                                     {QStringLiteral("Company_code"), QStringLiteral("001")},
+                                                     {QStringLiteral("Rcnt"), QStringLiteral("9997")},
+                                                     {QStringLiteral("Result_code"), QStringLiteral("98")},
+                                                     {QStringLiteral("Send_recv"), QStringLiteral("0")}});
+    const QString path = Write(QStringLiteral("홍길동\t50000\t11\t30101234561\r\n"    // 9998
+                                              "김철수\t70000\t11\t30101234562\r\n"    // fails its bank's rule
+                                              "이영희\t30000\t12\t12345678901237\r\n" // 9999
+                                              "박민수\t20000\t11\t30200000011\r\n"    // no number left
+                                              "\r\n"                                  // skipped
+                                              "최영\t-10\t11\t30101234562\r\n"        // bad, but left out
+                                              "정약용\t40000\t11\t30200000011"));
+    ui.Clear();
+    ASSERT_TRUE(bench->import.ConvertTextFile(path, bench->import.NextRcnt()));
+    const QString errorFile = bench->import.ErrorFilePath;
+    EXPECT_TRUE(bench->import.NumberingFull);
+    EXPECT_EQ(bench->import.ConvertedCount, 2);
+    EXPECT_EQ(bench->import.ErrorCount, 4);
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Warning, msg::NumberingFull(3, errorFile)},
+                                           {MessageKind::Information, msg::Converted(2)},
+                                           {MessageKind::Warning, msg::ConvertErrors(1, errorFile)}}));
+    EXPECT_EQ(msg::NumberingFull(3, QStringLiteral("/d/e.txt")),
+              QStringLiteral("이체자료의 순번이 9999에 이르러 나머지 3건의 자료는 변환하지 않았습니다. "
+                             "/d/e.txt파일 참조요망"));
+    const QByteArray lines = cp949::Encode(QStringLiteral("김철수\t70000\t11\t30101234562,( 계좌번호 오류 ) \r\n"
+                                                          "박민수\t20000\t11\t30200000011,(순번초과) \r\n"
+                                                          "최영\t-10\t11\t30101234562,(순번초과) \r\n"
+                                                          "정약용\t40000\t11\t30200000011,(순번초과) \r\n"));
+    EXPECT_EQ(ReadBytes(errorFile), lines);
+    EXPECT_EQ(windows.lines, QList<QByteArray>{lines});
+    const Result r = home.store().Select(QStringLiteral("select rcnt, name from belnorin order by rcnt"));
+    ASSERT_EQ(r.Count(), 3);
+    EXPECT_EQ(r.Text(2, u"rcnt"), QStringLiteral("9999"));
+    EXPECT_EQ(r.Text(2, u"name").trimmed(), QStringLiteral("이영희"));
+
+    const std::optional<RunLine> run = RunLog::Find(home.store(), bench->import.LastRunId);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->stored, 2);
+    EXPECT_EQ(run->rejected, 4);
+    EXPECT_EQ(run->outcome, runoutcome::kStopped);
+    EXPECT_EQ(RunLog::Rejects(home.store(), run->id), lines);
+    const QStringList shown = ShownRunRows({*run}).value(0);
+    EXPECT_EQ(shown.mid(4, 2), (QStringList{QStringLiteral("2"), QStringLiteral("4")}));
+    EXPECT_EQ(shown.value(7), QStringLiteral("순번초과 중단"));
 }
 
 } // namespace

@@ -147,8 +147,10 @@ TEST_F(ImportChoices, AFullBatchIsNotADoneRun) {
     }
     const Outcome r = Import({});
     EXPECT_EQ(r.code, 1) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("순번이 9999에 이르러 나머지 자료는 변환하지 않았습니다.")))
+    EXPECT_TRUE(r.err.contains(QStringLiteral("이체자료의 순번이 9999에 이르러 나머지 ")) &&
+                r.err.contains(QStringLiteral("건의 자료는 변환하지 않았습니다.")))
         << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("converted 0\n"))) << r.out.toStdString();
     EXPECT_EQ(Stored(), 1);
 }
 

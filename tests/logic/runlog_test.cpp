@@ -302,6 +302,58 @@ TEST(RunRowsOutcome, EachRunShowsHowItEnded) {
                                      QStringLiteral("undone"), QStringLiteral("done"), QStringLiteral("done")}));
 }
 
+// The runs window reads each run's kind, start and outcome in the clerk's words; the runs
+// command keeps the journal's.
+TEST(RunRowsOutcome, TheWindowShowsKindsTimesAndOutcomesInKorean) {
+    struct Case {
+        QString kind, outcome;
+        qint64 undoOf;
+        QString started, shownKind, shownStart, shownOutcome;
+    };
+    const Case cases[] = {
+        {runkind::kImport, runoutcome::kDone, 0, QStringLiteral("2026-12-13T18:52:24"), QStringLiteral("변환"),
+         QStringLiteral("2026-12-13 18:52"), QStringLiteral("완료")},
+        {runkind::kImport, runoutcome::kInterrupted, 0, QStringLiteral("2026-12-13T09:05:59"), QStringLiteral("변환"),
+         QStringLiteral("2026-12-13 09:05"), QStringLiteral("중단")},
+        {runkind::kImport, runoutcome::kStopped, 0, QStringLiteral("2026-01-02T00:00:00"), QStringLiteral("변환"),
+         QStringLiteral("2026-01-02 00:00"), QStringLiteral("순번초과 중단")},
+        {runkind::kImport, runoutcome::kDone, 0, QStringLiteral("2026-12-14T08:00:00"), QStringLiteral("변환"),
+         QStringLiteral("2026-12-14 08:00"), QStringLiteral("취소됨")}, // undone by the next line
+        {runkind::kUndo, runoutcome::kDone, 4, QStringLiteral("2026-12-14T08:10:00"), QStringLiteral("변환취소"),
+         QStringLiteral("2026-12-14 08:10"), QStringLiteral("완료")},
+        {runkind::kSend, runoutcome::kDone, 0, QStringLiteral("2026-12-14T23:59:59"), QStringLiteral("송신파일"),
+         QStringLiteral("2026-12-14 23:59"), QStringLiteral("완료")},
+        {runkind::kGroupImport, runoutcome::kDone, 0, QStringLiteral("2026-12-15T10:00:00"), QStringLiteral("그룹변환"),
+         QStringLiteral("2026-12-15 10:00"), QStringLiteral("완료")},
+        // A time the journal does not hold in its form is shown as it stands.
+        {runkind::kSend, runoutcome::kDone, 0, QStringLiteral("2026-12-15"), QStringLiteral("송신파일"),
+         QStringLiteral("2026-12-15"), QStringLiteral("완료")},
+    };
+    QList<RunLine> runs;
+    for (const Case& c : cases) {
+        RunLine r;
+        r.id = runs.size() + 1;
+        r.kind = c.kind;
+        r.outcome = c.outcome;
+        r.undoOf = c.undoOf;
+        r.started = c.started;
+        runs << r;
+    }
+    const QList<QStringList> shown = ShownRunRows(runs), plain = RunRows(runs);
+    ASSERT_EQ(shown.size(), runs.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(shown[i].value(1), c.shownKind) << i;
+        EXPECT_EQ(shown[i].value(2), c.shownStart) << i;
+        EXPECT_EQ(shown[i].value(7), c.shownOutcome) << i;
+        // Every other column as the command prints it, and the command's words its own.
+        for (const int column : {0, 3, 4, 5, 6})
+            EXPECT_EQ(shown[i].value(column), plain[i].value(column)) << i << ":" << column;
+        EXPECT_EQ(plain[i].value(1), c.kind) << i;
+        EXPECT_EQ(plain[i].value(2), c.started) << i;
+    }
+}
+
 TEST_F(RunJournal, ARunRefusedWholeLeavesNoLine) {
     EXPECT_FALSE(Convert(Write(QString())));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from runlog")), 0);
@@ -462,6 +514,17 @@ TEST_P(UndoRefusals, ChangeNothingAndSayWhy) {
     EXPECT_EQ(Count(QStringLiteral("select count(*) from belnorin")), rows);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from runlog")), lines);
     EXPECT_EQ(HistoryRows().Number(0, u"req_cnt"), history.Number(0, u"req_cnt"));
+
+    // 변환취소 in the runs window says the same before it asks anything: no question is scripted.
+    RunsList& runs = bench->runs;
+    runs.Load();
+    for (int row = 0; row < runs.Runs.size(); ++row)
+        if (runs.Runs[row].id == id) {
+            ui.Clear();
+            EXPECT_FALSE(runs.UndoRow(row));
+            EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Warning, r.message}}));
+        }
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from belnorin")), rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -497,7 +560,7 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_TRUE(f.bench->transmission.Run());
                         return f.bench->transmission.LastRunId;
                     },
-                    UndoResult::Code::NotAnImport, QStringLiteral("send")},
+                    UndoResult::Code::NotAnImport, QStringLiteral("송신파일 작업이므로")},
         UndoRefusal{"NoSuchRun", [](RunJournal&, qint64 run) { return run + 100; }, UndoResult::Code::Unknown,
                     QStringLiteral("작업이 없습니다")}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -618,7 +681,7 @@ TEST_F(RunJournal, TheRunsListUndoesARowOnlyAfterYes) {
     RunsList& runs = bench->runs;
     runs.Load();
     ASSERT_EQ(runs.Runs.size(), 1);
-    EXPECT_EQ(runs.Rows()[0].mid(0, 2), (QStringList{QString::number(runs.Runs[0].id), QStringLiteral("import")}));
+    EXPECT_EQ(runs.Rows()[0].mid(0, 2), (QStringList{QString::number(runs.Runs[0].id), QStringLiteral("변환")}));
     ui.Clear();
     ui.Answer(false);
     EXPECT_FALSE(runs.UndoRow(0));

@@ -120,7 +120,13 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportPlan
                 ImportLine line(lines, store, layout);
                 const LineOutcome outcome = steps.line(line);
                 if (outcome == LineOutcome::Stop) {
+                    // Nothing after it is converted: the lines left go to the error file whole,
+                    // so that none is in neither the batch nor the error file.
                     stopped = true;
+                    do {
+                        lines.Reject(plan.stopTag);
+                        ++counts->leftOut;
+                    } while (lines.Next());
                     break;
                 }
                 if (outcome == LineOutcome::Stored)
@@ -171,21 +177,24 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportPlan
     }
     if (counts->converted > 0 && steps.refresh)
         steps.refresh();
-    if (stopped && !plan.stopMessage.isEmpty())
-        ui.Warning(plan.stopMessage);
-    if (counts->converted > 0)
-        ui.Information(msg::Converted(counts->converted));
+    // The error file is in place before a message names it.
     if (counts->rejected == 0) {
         QFile::remove(plan.errorFile);
-        return true;
+    } else {
+        QString error;
+        if (!ReplaceFile(errors.fileName(), plan.errorFile, &error))
+            throw std::runtime_error("cannot put the error file " +
+                                     QDir::toNativeSeparators(plan.errorFile).toStdString() +
+                                     " in place: " + error.toStdString());
+        errors.setAutoRemove(false); // it is the error file now
     }
-    QString error;
-    if (!ReplaceFile(errors.fileName(), plan.errorFile, &error))
-        throw std::runtime_error("cannot put the error file " + QDir::toNativeSeparators(plan.errorFile).toStdString() +
-                                 " in place: " + error.toStdString());
-    errors.setAutoRemove(false); // it is the error file now
-    ui.Warning(msg::ConvertErrors(counts->rejected, plan.errorFile));
-    if (windows) {
+    if (stopped && plan.stopMessage)
+        ui.Warning(plan.stopMessage(counts->leftOut, plan.errorFile));
+    if (counts->converted > 0)
+        ui.Information(msg::Converted(counts->converted));
+    if (const int failedLines = counts->rejected - counts->leftOut; failedLines > 0)
+        ui.Warning(msg::ConvertErrors(failedLines, plan.errorFile));
+    if (counts->rejected > 0 && windows) {
         // This run's lines, whatever another run puts in the error file meanwhile.
         errors.seek(0);
         windows->ShowErrorLines(plan.errorFile, errors.readAll());

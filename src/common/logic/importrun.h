@@ -52,10 +52,14 @@ private:
 };
 
 struct ImportPlan {
-    QString companyCode;            // whose import layout cuts the lines
-    QString layoutNumber;           // and its number, "01".."15"
-    QString errorFile;              // emptied when the run starts
-    QString stopMessage;            // warned when a step stopped the run early
+    QString companyCode;  // whose import layout cuts the lines
+    QString layoutNumber; // and its number, "01".."15"
+    QString errorFile;    // emptied when the run starts
+    // The tag of the lines a step's stop left out: the line it stopped at and every line after
+    // it go to the error file with it, for the clerk to convert elsewhere.
+    QByteArray stopTag;
+    // Warned when a step stopped the run early: how many lines it left out, and where they are.
+    std::function<QString(int leftOut, const QString& errorFile)> stopMessage;
     qint64 progressExtra = 0;       // the bar's maximum is the file's size and this
     qint64 progressAfterFinish = 0; // a last step of the bar once the run is finished; 0 none
     bool groupManagerCopy = false;  // the group manager's copy of the progress window
@@ -64,6 +68,7 @@ struct ImportPlan {
 struct ImportCounts {
     int converted = 0;    // lines stored
     int rejected = 0;     // lines written to the error file
+    int leftOut = 0;      // of those, the lines a stop left out (the plan's stopTag)
     bool stopped = false; // a step stopped the run before the last line
     bool refused = false; // the admit step refused the run: nothing was stored
 };
@@ -98,9 +103,9 @@ bool FindImportLayout(Ui& ui, Store& store, const QString& companyCode, const QS
 // layout of that number, the file empty or unreadable: warned) or ended by a failure
 // (warned; what was stored so far stays, as an interrupted run leaves it). A failure of the
 // store that gave up the transaction is thrown on, and nothing of the run stays. A run that
-// completed ends with the lists refreshed, the stored count, and the failed lines' count and
-// their file shown (in its window when there are windows), or the error file removed when
-// no line failed.
+// completed ends with the lists refreshed, what a stop left out, the stored count, and the
+// failed lines' count and their file shown (in its window when there are windows), or the
+// error file removed when no line failed.
 bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportPlan& plan, const ImportSteps& steps,
                ImportWindows* windows, ImportCounts* counts);
 

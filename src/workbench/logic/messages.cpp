@@ -78,6 +78,12 @@ QString msg::EarlierFile(const QString& shownTime, int records, const SendChange
            QStringLiteral("건이 있습니다.");
 }
 
+QString msg::NumberingFull(int leftOut, const QString& errorFile) {
+    return QStringLiteral("이체자료의 순번이 9999에 이르러 나머지 ") + QString::number(leftOut) +
+           QStringLiteral("건의 자료는 변환하지 않았습니다. ") + QDir::toNativeSeparators(errorFile) +
+           QStringLiteral("파일 참조요망");
+}
+
 QString msg::UndoQuestion(qint64 id, const QString& shownTime, const QString& fileName, int stored) {
     // The particle after the bracket follows the run's number, read aloud.
     const QString number = QString::number(id);

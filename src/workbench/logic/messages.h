@@ -52,7 +52,8 @@ inline const QString kPassbookFormat = QStringLiteral("해당형식이 틀립니
 QString PassbookTooLong(int limit);
 // A pay or fund kind code the dialog does not offer: label, code, and the codes it offers.
 QString NoSuchPayKind(const QString& label, const QString& code, const QStringList& codes);
-inline const QString kNumberingFull = QStringLiteral("순번이 9999에 이르러 나머지 자료는 변환하지 않았습니다.");
+// "이체자료의 순번이 9999에 이르러 나머지 " + n + "건의 자료는 변환하지 않았습니다. " + path + "파일 참조요망"
+QString NumberingFull(int leftOut, const QString& errorFile);
 inline const QString kNoGroupItems = QStringLiteral("Group 세부항목을 먼저 등록해 주십시요");
 inline const QString kNothingToAdd = QStringLiteral("추가할 자료가 없습니다.");
 inline const QString kCancelled = QStringLiteral("취소되었습니다.");

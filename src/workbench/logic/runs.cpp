@@ -10,6 +10,7 @@
 #include "workbench/logic/profile.h"
 #include "workbench/logic/windows.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace belnorfb {
@@ -45,28 +46,23 @@ QString RunName(qint64 id) {
     return QStringLiteral("작업번호 ") + QString::number(id);
 }
 
+// The rows of a batch's run: its range of sequence numbers.
+const QString kRunRange =
+    QStringLiteral("(trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?) and (rcnt >= ?) and (rcnt <= ?)");
+
 } // namespace
 
-UndoResult UndoImportRun(Store& store, const Profile& profile, qint64 id) {
+std::optional<UndoResult> UndoRefusal(Store& store, const Profile& profile, qint64 id) {
     const bool withdrawal = !profile.IsDeposit();
-    std::optional<RunLine> run = RunLog::Find(store, id);
+    const std::optional<RunLine> run = RunLog::Find(store, id);
     if (!run || run->scope.withdrawal != withdrawal)
         return Refused(UndoResult::Code::Unknown, RunName(id) + QStringLiteral("의 작업이 없습니다. (") +
                                                       (withdrawal ? QStringLiteral("출금") : QStringLiteral("입금")) +
                                                       u')');
     if (run->kind != runkind::kImport)
-        return Refused(UndoResult::Code::NotAnImport, WithParticle(RunName(id), Particle::Topic) +
-                                                          QStringLiteral(" 파일변환(") + run->kind +
-                                                          QStringLiteral(") 작업이 아니므로 취소할 수 없습니다."));
-
-    const QString table = profile.requestTable;
-    const Params batch{run->scope.tradeDt, run->scope.tradeCode, run->scope.gikwanCode};
-    Transaction tx(store);
-    // Under the batch's lock: nothing is numbered into the batch, no transmission file of it is
-    // being written and no other undo runs on it while this one looks and removes. A send that
-    // holds the lock now is waited for, and then refuses the undo below.
-    BatchNumbering::LockBatch(store, table, batch);
-    run = RunLog::Find(store, id);
+        return Refused(UndoResult::Code::NotAnImport,
+                       WithParticle(RunName(id), Particle::Topic) + u' ' + RunKindName(run->kind) +
+                           QStringLiteral(" 작업이므로 취소할 수 없습니다. 변환 작업만 취소할 수 있습니다."));
     if (const std::optional<RunLine> undo = RunLog::UndoOf(store, id))
         return Refused(UndoResult::Code::AlreadyUndone, WithParticle(RunName(id), Particle::Topic) +
                                                             QStringLiteral(" 이미 취소되었습니다(작업번호 ") +
@@ -85,24 +81,38 @@ UndoResult UndoImportRun(Store& store, const Profile& profile, qint64 id) {
                        RunName(id) + QStringLiteral(" 뒤에 송신파일이 생성되었으므로(") +
                            RunLog::Shown(sent.Text(0, u"end_tm")) + QStringLiteral(", 작업번호 ") +
                            QString::number(qint64(sent.Number(0, u"id"))) + QStringLiteral(") 취소할 수 없습니다."));
-    const QString range = QStringLiteral("(trade_dt = ?) and (trade_code = ?) and (gikwan_code = ?) and (rcnt >= ?) "
-                                         "and (rcnt <= ?)");
-    const Params rows = batch + Params{run->firstRcnt, run->lastRcnt};
     const Result answered =
         store.Select(QStringLiteral("select rcnt, result_code from %1 where %2 and (result_code <> '98') order by rcnt "
                                     "limit 1")
-                         .arg(table, range),
-                     rows);
+                         .arg(profile.requestTable, kRunRange),
+                     {run->scope.tradeDt, run->scope.tradeCode, run->scope.gikwanCode, run->firstRcnt, run->lastRcnt});
     if (!answered.IsEmpty())
         return Refused(UndoResult::Code::Answered,
                        WithParticle(RunName(id), Particle::Direction) +
                            QStringLiteral(" 변환된 자료에 센터의 처리결과가 있으므로(순번 ") +
                            answered.Text(0, u"rcnt") + QStringLiteral(", 처리결과 ") +
                            answered.Text(0, u"result_code") + QStringLiteral(") 취소할 수 없습니다."));
+    return std::nullopt;
+}
+
+UndoResult UndoImportRun(Store& store, const Profile& profile, qint64 id) {
+    if (std::optional<UndoResult> refusal = UndoRefusal(store, profile, id))
+        return *refusal;
+    const QString table = profile.requestTable;
+    const RunLine run = *RunLog::Find(store, id);
+    const Params batch{run.scope.tradeDt, run.scope.tradeCode, run.scope.gikwanCode};
+    Transaction tx(store);
+    // Under the batch's lock: nothing is numbered into the batch, no transmission file of it is
+    // being written and no other undo runs on it while this one looks and removes. A send that
+    // holds the lock now is waited for, and then refuses the undo here.
+    BatchNumbering::LockBatch(store, table, batch);
+    if (std::optional<UndoResult> refusal = UndoRefusal(store, profile, id))
+        return *refusal;
+    const Params rows = batch + Params{run.firstRcnt, run.lastRcnt};
 
     UndoResult result;
     result.code = UndoResult::Code::Undone;
-    result.removed = store.Exec(QStringLiteral("delete from %1 where %2").arg(table, range), rows);
+    result.removed = store.Exec(QStringLiteral("delete from %1 where %2").arg(table, kRunRange), rows);
     // The history row follows, as a deletion recounts it: gone with the batch's last row.
     const QString history = WorkbenchController::HistoryOfBatch();
     const Result total = store.Select(
@@ -124,13 +134,13 @@ UndoResult UndoImportRun(Store& store, const Profile& profile, qint64 id) {
 
     RunLine undo;
     undo.kind = runkind::kUndo;
-    undo.scope = run->scope;
-    undo.fileName = run->fileName;
-    undo.fileSize = run->fileSize;
-    undo.fileSha = run->fileSha;
+    undo.scope = run.scope;
+    undo.fileName = run.fileName;
+    undo.fileSize = run.fileSize;
+    undo.fileSha = run.fileSha;
     undo.stored = result.removed;
-    undo.firstRcnt = run->firstRcnt;
-    undo.lastRcnt = run->lastRcnt;
+    undo.firstRcnt = run.firstRcnt;
+    undo.lastRcnt = run.lastRcnt;
     undo.outcome = runoutcome::kDone;
     undo.undoOf = id;
     result.undoId = RunLog::Write(store, undo);
@@ -160,6 +170,28 @@ QList<QStringList> RunRows(const QList<RunLine>& runs) {
     return rows;
 }
 
+QString RunKindName(const QString& kind) {
+    static const QHash<QString, QString> kNames{{runkind::kImport, QStringLiteral("변환")},
+                                                {runkind::kGroupImport, QStringLiteral("그룹변환")},
+                                                {runkind::kSend, QStringLiteral("송신파일")},
+                                                {runkind::kUndo, QStringLiteral("변환취소")}};
+    return kNames.value(kind, kind);
+}
+
+QList<QStringList> ShownRunRows(const QList<RunLine>& runs) {
+    static const QHash<QString, QString> outcomes{{runoutcome::kDone, QStringLiteral("완료")},
+                                                  {runoutcome::kInterrupted, QStringLiteral("중단")},
+                                                  {runoutcome::kStopped, QStringLiteral("순번초과 중단")},
+                                                  {runoutcome::kUndone, QStringLiteral("취소됨")}};
+    QList<QStringList> rows = RunRows(runs);
+    for (QStringList& row : rows) {
+        row[1] = RunKindName(row[1]);
+        row[2] = RunLog::Shown(row[2]);
+        row[7] = outcomes.value(row[7], row[7]);
+    }
+    return rows;
+}
+
 void RunsList::Load() {
     const Params batch = m_c.Batch();
     Runs = RunLog::BatchRuns(m_c.store(), !m_c.profile().IsDeposit(), batch[0].toString(), batch[1].toString(),
@@ -173,7 +205,7 @@ void RunsList::Open() {
 }
 
 QList<QStringList> RunsList::Rows() const {
-    return RunRows(Runs);
+    return ShownRunRows(Runs);
 }
 
 void RunsList::ShowRejects(int row) {
@@ -203,6 +235,11 @@ bool RunsList::UndoRow(int row) {
         return false;
     }
     const RunLine& run = Runs[row];
+    // A run that cannot be undone is refused before the clerk is asked about it.
+    if (const std::optional<UndoResult> refusal = UndoRefusal(m_c.store(), m_c.profile(), run.id)) {
+        ui.Warning(refusal->message);
+        return false;
+    }
     if (!ui.QuestionDefaultNo(msg::UndoQuestion(run.id, RunLog::Shown(run.started), run.fileName, run.stored)))
         return false;
     const UndoResult r = UndoImportRun(m_c.store(), m_c.profile(), run.id);

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace belnorfb {
 
@@ -32,6 +33,9 @@ struct UndoResult {
 
 // Undoes the import run `id` of the side's request table. Refusals change nothing.
 UndoResult UndoImportRun(Store& store, const Profile& profile, qint64 id);
+// Why the import run `id` cannot be undone as the store stands, as UndoImportRun would refuse
+// it; empty when it can. Read without the batch's lock: the undo looks again under it.
+std::optional<UndoResult> UndoRefusal(Store& store, const Profile& profile, qint64 id);
 
 namespace runoutcome {
 inline const QString kUndone = QStringLiteral("undone"); // an import run an undo took back
@@ -40,6 +44,11 @@ inline const QString kUndone = QStringLiteral("undone"); // an import run an und
 // The runs as the runs list shows them, one row a run: id, kind, start time, file, stored
 // (or records written), rejected, user, and how it ended (done, interrupted, stopped, undone).
 QList<QStringList> RunRows(const QList<RunLine>& runs);
+// A run's kind as the clerk reads it: 변환, 그룹변환, 송신파일, 변환취소.
+QString RunKindName(const QString& kind);
+// The same rows in the clerk's words, as 작업내역 shows them: the kind and the outcome in
+// Korean, the start as yyyy-mm-dd hh:mm.
+QList<QStringList> ShownRunRows(const QList<RunLine>& runs);
 
 class WorkbenchController;
 class WorkbenchWindows;
@@ -54,10 +63,10 @@ public:
     void Open();
     // Reads the batch's runs, oldest first.
     void Load();
-    // The runs as the window's rows (RunRows).
+    // The runs as the window's rows (ShownRunRows).
     QList<QStringList> Rows() const;
-    // Asks, then undoes the run of that row; refusals are warned. True when it was undone; the
-    // list and the workbench are read anew.
+    // Undoes the run of that row after a question; a run that cannot be undone is refused
+    // before it. True when it was undone; the list and the workbench are read anew.
     bool UndoRow(int row);
     // "오류내역": the lines the run of that row rejected, as the journal keeps them, in the
     // error-text window; a word when there are none.

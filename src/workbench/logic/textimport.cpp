@@ -101,7 +101,8 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
     const ImportPlan plan{.companyCode = company,
                           .layoutNumber = SelectedLayout,
                           .errorFile = ErrorFilePath,
-                          .stopMessage = msg::kNumberingFull,
+                          .stopTag = cp949::Encode(QStringLiteral(",(순번초과) ")),
+                          .stopMessage = msg::NumberingFull,
                           .progressExtra = deposit ? 30 : 0,
                           .progressAfterFinish = 30,
                           .groupManagerCopy = false};

@@ -3,13 +3,18 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 namespace belnorfb {
 
 namespace {
 constexpr int kColumns = 8; // id, kind, start, file, count, rejected, user, outcome
+constexpr int kFile = 3, kUser = 6;
 } // namespace
 
 RunsDialog::RunsDialog(const QList<QStringList>& rows, std::function<bool(int, QList<QStringList>*)> undo,
@@ -49,6 +54,8 @@ RunsDialog::RunsDialog(const QList<QStringList>& rows, std::function<bool(int, Q
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setWordWrap(false); // a path would break at its slashes and lose its end
+    m_grid->setTextElideMode(Qt::ElideMiddle);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_grid);
     Fill(rows);
@@ -57,6 +64,7 @@ RunsDialog::RunsDialog(const QList<QStringList>& rows, std::function<bool(int, Q
 }
 
 void RunsDialog::Fill(const QList<QStringList>& rows) {
+    m_rows = rows;
     m_grid->clearContents();
     m_grid->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r)
@@ -64,9 +72,47 @@ void RunsDialog::Fill(const QList<QStringList>& rows) {
             auto* item = new QTableWidgetItem(rows[r].value(c));
             if (c == 0 || c == 4 || c == 5)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c == kFile || c == kUser)
+                item->setToolTip(item->text());
             m_grid->setItem(r, c, item);
         }
     m_grid->resizeColumnsToContents();
+    // A transmission file's whole path or a long user name would push the outcome out of
+    // sight: those columns keep a width that leaves room for the rest, the middle of a longer
+    // text elided (the file's name stays at the end) and the whole text in its tooltip.
+    const int em = m_grid->fontMetrics().horizontalAdvance(u'0');
+    for (const auto& [column, widest] : {std::pair{kFile, 44 * em}, std::pair{kUser, 12 * em}})
+        m_grid->setColumnWidth(column, std::min(m_grid->columnWidth(column), widest));
+}
+
+int RunsDialog::ColumnsWidth() const {
+    int width = m_grid->frameWidth() * 2 + m_grid->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < kColumns; ++c)
+        width += m_grid->columnWidth(c);
+    return width;
+}
+
+void RunsDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_fitted)
+        return;
+    // Every column in sight, measured in the font the window is shown with, and the window no
+    // wider than the screen.
+    m_fitted = true;
+    Fill(m_rows);
+    const QMargins margins = layout()->contentsMargins();
+    const int width = std::max(this->width(), ColumnsWidth() + margins.left() + margins.right());
+    const QScreen* screen = this->screen();
+    if (!screen) {
+        resize(width, height());
+        return;
+    }
+    const QRect room = screen->availableGeometry();
+    resize(std::min(width, room.width() - 40), height());
+    // Grown to the right: back onto the screen when it went past its edge.
+    const int past = x() + frameGeometry().width() - (room.right() + 1);
+    if (past > 0)
+        move(std::max(room.left(), x() - past), y());
 }
 
 int RunsDialog::SelectedRow() const {

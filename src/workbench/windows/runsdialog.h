@@ -25,8 +25,13 @@ public:
     void OnRejectsClicked();
     QPushButton* rejectsButton() const { return m_rejects; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Fill(const QList<QStringList>& rows);
+    // The columns' width with the grid's frame and a vertical scroll bar.
+    int ColumnsWidth() const;
 
     QTableWidget* m_grid;
     int SelectedRow() const;
@@ -35,6 +40,8 @@ private:
     QPushButton* m_rejects;
     std::function<bool(int, QList<QStringList>*)> m_undoRun;
     std::function<void(int)> m_showRejects;
+    QList<QStringList> m_rows; // as shown
+    bool m_fitted = false;     // the window was fitted to its columns when first shown
 };
 
 } // namespace belnorfb

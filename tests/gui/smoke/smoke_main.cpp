@@ -30,6 +30,8 @@
 #include "groupmanager/logic/messages.h"
 #include "common/logic/importrun.h"
 #include "host/logic/results.h"
+#include "workbench/windows/runsdialog.h"
+#include "workbench/logic/runs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -409,6 +411,36 @@ TEST(Smoke, EveryWindowAtTheClerksScreenSize) {
                          .arg(i);
         window.Show(cp949::Encode(lines));
         shots.Take(window, "error-text");
+    }
+    {
+        // 작업내역 with a run of each kind and outcome, as long as a batch's values come.
+        QList<RunLine> runs;
+        const auto add = [&](const QString& kind, int stored, int rejected, const QString& outcome, qint64 undoOf) {
+            RunLine r;
+            r.id = 9990 + runs.size();
+            r.kind = kind;
+            r.started = QStringLiteral("2026-12-13T18:52:24");
+            r.fileName = QStringLiteral("대성정밀-2026년12월-급여이체-본사및지점.txt");
+            r.sendPath = QDir::toNativeSeparators(home.paths().TransmissionFile(c.TransferDate, c.StoredGikwanCode()));
+            r.records = stored;
+            r.stored = stored;
+            r.rejected = rejected;
+            r.user = QStringLiteral("clerk");
+            r.outcome = outcome;
+            r.undoOf = undoOf;
+            runs << r;
+        };
+        add(runkind::kImport, 9984, 30016, runoutcome::kStopped, 0);
+        add(runkind::kImport, 28, 2, runoutcome::kInterrupted, 0);
+        add(runkind::kImport, 5, 0, runoutcome::kDone, 0);
+        add(runkind::kUndo, 5, 0, runoutcome::kDone, 9992);
+        add(runkind::kSend, 10012, 0, runoutcome::kDone, 0);
+        // A desk's home lies deeper than the test's, and a domain user's name is long.
+        runs.last().sendPath = QStringLiteral("/home/hong.gildong/.local/share/belnorfb/send/202612/14/3512001.Dat");
+        runs.last().user = QStringLiteral("BRANCH-DESK03\\hong.gildong");
+        RunsDialog window(
+            ShownRunRows(runs), [](int, QList<QStringList>*) { return false; }, {}, &deposit);
+        shots.Take(window, "runs");
     }
     {
         ProgressDialog window(QStringLiteral("Text -> DB변환작업 진행상황"), 100, false, &deposit);
