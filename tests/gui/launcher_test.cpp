@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <QTest>
+#include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -133,6 +134,7 @@ TEST_F(LauncherTable, RefreshKeepsTheSelectedBatchAndShowsWhatChanged) {
 // What the workbench showed when it came up.
 struct Seen {
     QString window, date, kind, company;
+    QStringList boxes; // message boxes that came up instead, closed
 };
 
 // Waits inside the workbench's modal loop for its window, notes what it shows and closes it.
@@ -140,6 +142,12 @@ void CloseWhenShown(Seen* seen) {
     auto* timer = new QTimer;
     auto* waited = new int(0);
     QObject::connect(timer, &QTimer::timeout, [=] {
+        // A box would hold the loop for ever: it is noted and closed.
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen->boxes << box->text();
+            box->close();
+            return;
+        }
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (!w->isVisible() ||
                 (w->objectName() != QStringLiteral("Tsendfrm") && w->objectName() != QStringLiteral("TOutfrm")))
@@ -152,7 +160,7 @@ void CloseWhenShown(Seen* seen) {
             seen->company = w->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->currentText();
             w->close();
         }
-        if (!seen->window.isEmpty() || ++*waited > 300) {
+        if (!seen->window.isEmpty() || ++*waited > 2400) {
             timer->stop();
             timer->deleteLater();
             delete waited;
@@ -178,6 +186,7 @@ TEST_F(LauncherTable, EnterOpensTheSidesWorkbenchOnTheBatch) {
         auto* table = launcher->findChild<QTableView*>(QStringLiteral("batches"));
         QTest::keyClick(table, Qt::Key_Return); // returns when the workbench has closed
         EXPECT_EQ(seen.window, b.withdrawal ? QStringLiteral("TOutfrm") : QStringLiteral("Tsendfrm"));
+        EXPECT_TRUE(seen.boxes.isEmpty()) << seen.boxes.join(u'\n').toStdString();
         EXPECT_EQ(seen.date, b.transferDate);
         EXPECT_TRUE(seen.kind.endsWith(u'(' + b.gikwanCode + u')')) << seen.kind.toStdString();
         const QString company =
