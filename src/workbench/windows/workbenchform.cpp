@@ -66,8 +66,8 @@ const std::pair<const char16_t*, const char16_t*> kTotals[] = {
     {u"Panel23", u"정상금액"}, {u"Panel36", u"미처리건수"}, {u"Panel34", u"미처리금액"},
 };
 
-// The sums grid draws a selected cell in the highlight colour with white text at its
-// top-left corner.
+// The sums grid draws a selected cell in the highlight colour with white text at its top,
+// a count or amount at the right.
 class SumsDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -78,7 +78,8 @@ public:
         }
         painter->fillRect(option.rect, option.palette.highlight());
         painter->setPen(Qt::white);
-        painter->drawText(option.rect.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop,
+        const int align = index.data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask;
+        painter->drawText(option.rect.adjusted(2, 2, -2, -2), (align ? align : int(Qt::AlignLeft)) | Qt::AlignTop,
                           index.data(Qt::DisplayRole).toString());
     }
 };
@@ -498,9 +499,17 @@ void WorkbenchForm::ShowState() {
     m_sums->setRowCount(std::max(rows, 0));
     for (int r = 0; r < m_sums->rowCount(); ++r) {
         const CompanySum s = r < c.CompanySums.size() ? c.CompanySums[r] : CompanySum{};
-        const QString cells[] = {s.name, s.count, s.amount};
-        for (int col = 0; col < 3; ++col)
-            m_sums->setItem(r, col, new QTableWidgetItem(cells[col]));
+        // Counts and amounts grouped in thousands, standing right.
+        const auto grouped = [](const QString& plain) {
+            return plain.isEmpty() ? plain : FormatAmount(plain.toDouble());
+        };
+        const QString cells[] = {s.name, grouped(s.count), grouped(s.amount)};
+        for (int col = 0; col < 3; ++col) {
+            auto* item = new QTableWidgetItem(cells[col]);
+            if (col > 0)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_sums->setItem(r, col, item);
+        }
     }
     m_showing = false;
     ShowRequestSelection();
