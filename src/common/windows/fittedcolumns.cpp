@@ -21,23 +21,31 @@ int TextMargins(const QTableView* grid) {
     return 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
 }
 
+// Room between two columns' texts, beyond the view's own margins.
+constexpr int kGap = 8;
+
 QList<int> WholeWidths(QTableView* grid) {
     QList<int> widths;
     const QHeaderView* header = grid->horizontalHeader();
     const QAbstractItemView* view = grid; // the table view keeps its measure protected
     for (int c = 0; c < grid->model()->columnCount(); ++c)
-        widths << (grid->isColumnHidden(c) ? 0 : std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c)));
+        widths << (grid->isColumnHidden(c) ? 0
+                                            : std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c)) + kGap);
     return widths;
 }
 
 // Keeps one grid's columns fitted and shows a cut value whole when the mouse rests on it.
 class ColumnFitter : public QObject {
 public:
-    ColumnFitter(QTableView* grid, QList<int> giving) : QObject(grid), m_grid(grid), m_giving(std::move(giving)) {
+    ColumnFitter(QTableView* grid, QList<int> giving, Spare spare)
+        : QObject(grid), m_grid(grid), m_giving(std::move(giving)), m_spare(spare) {
         setObjectName(QStringLiteral("columnFitter"));
         grid->viewport()->installEventFilter(this);
     }
-    void SetGiving(QList<int> giving) { m_giving = std::move(giving); }
+    void Set(QList<int> giving, Spare spare) {
+        m_giving = std::move(giving);
+        m_spare = spare;
+    }
 
     void Fit() {
         if (!m_grid->model() || m_fitting)
@@ -46,7 +54,12 @@ public:
         QList<int> widths = WholeWidths(m_grid);
         const int available = m_grid->viewport()->width();
         const int total = std::accumulate(widths.begin(), widths.end(), 0);
-        if (total > available && available > 0) {
+        // Room to spare never widens a last column of figures away from the rest.
+        m_grid->horizontalHeader()->setStretchLastSection(false);
+        if (total < available && m_spare == Spare::ToFirstGiving && !m_giving.isEmpty() &&
+            m_giving.first() < widths.size()) {
+            widths[m_giving.first()] += available - total;
+        } else if (total > available && available > 0) {
             // The giving columns are cut down to one common width, as large as leaves room
             // for the rest; none below its title.
             const QHeaderView* header = m_grid->horizontalHeader();
@@ -96,17 +109,18 @@ protected:
 private:
     QTableView* m_grid;
     QList<int> m_giving;
+    Spare m_spare;
     bool m_fitting = false;
 };
 
 } // namespace
 
-void FitColumnsToWidth(QTableView* grid, const QList<int>& giving) {
+void FitColumnsToWidth(QTableView* grid, const QList<int>& giving, Spare spare) {
     auto* fitter = grid->findChild<ColumnFitter*>(QStringLiteral("columnFitter"), Qt::FindDirectChildrenOnly);
     if (!fitter)
-        fitter = new ColumnFitter(grid, giving);
+        fitter = new ColumnFitter(grid, giving, spare);
     else
-        fitter->SetGiving(giving);
+        fitter->Set(giving, spare);
     fitter->Fit();
 }
 

@@ -12,9 +12,12 @@ class QWidget;
 
 namespace belnorfb {
 
+// Where the room a grid does not need goes.
+enum class Spare { ToFirstGiving, LeftEmpty };
+
 // `giving`: the columns that may narrow (free text such as names); counts, amounts, codes
 // and dates keep their whole width.
-void FitColumnsToWidth(QTableView* grid, const QList<int>& giving);
+void FitColumnsToWidth(QTableView* grid, const QList<int>& giving, Spare spare = Spare::ToFirstGiving);
 
 // The widths the columns want, whole, with the grid's frame: what a window sizes itself to.
 int WholeColumnsWidth(QTableView* grid);

@@ -305,7 +305,7 @@ void DepositGroupPage::ReloadItems() {
                {2});
         m_items->item(r, 6)->setData(Qt::UserRole, money);
     }
-    FitColumnsToWidth(m_items, {0, 3, 4, 5});
+    FitColumnsToWidth(m_items, {5, 0, 3, 4});
     const Result groups = m_editor.Groups();
     const QHash<QString, QString> names =
         m_store.Map(QStringLiteral("select company_code, company_name from customer"));
@@ -319,7 +319,7 @@ void DepositGroupPage::ReloadItems() {
                 FormatAmount(groups.Number(r, u"req_amt"))},
                {3, 4});
     }
-    FitColumnsToWidth(m_groups, {0, 2});
+    FitColumnsToWidth(m_groups, {0, 2}, Spare::LeftEmpty);
 }
 
 void DepositGroupPage::OpenGroup(int row) {

@@ -4,6 +4,7 @@
 #include "common/logic/printselection.h"
 #include "common/windows/errorinquirydialog.h"
 #include "common/windows/errortextdialog.h"
+#include "common/windows/fittedcolumns.h"
 #include "common/windows/gridcolumns.h"
 #include "common/windows/grouppickerdialog.h"
 #include "common/windows/importlayoutdialog.h"
@@ -343,8 +344,8 @@ void WorkbenchForm::BuildControls() {
     m_sums->setHorizontalHeaderLabels(
         {QStringLiteral("거래처 이름"), QStringLiteral("총 건수"), QStringLiteral("총금액")});
     m_sums->verticalHeader()->hide();
-    FitColumns(m_sums, {{WidestText(30)}, {FormatAmount(9999)}, {FormatAmount(99999999999.0)}},
-               profile.windowName + QStringLiteral("/StringGrid1"));
+    // Its figures beside the names they belong to, not at the far end of a stretched column.
+    FitColumnsToWidth(m_sums, {0}, Spare::LeftEmpty);
     m_sums->verticalHeader()->setDefaultSectionSize(20);
     m_sums->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_sums->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -511,6 +512,7 @@ void WorkbenchForm::ShowState() {
             m_sums->setItem(r, col, item);
         }
     }
+    FitColumnsToWidth(m_sums, {0}, Spare::LeftEmpty);
     m_showing = false;
     ShowRequestSelection();
 }
