@@ -21,8 +21,8 @@
 #include <gtest/gtest.h>
 
 using namespace belnorfb;
-using belnorfb::testing::JournalSend;
 using belnorfb::testing::ExpectReadable;
+using belnorfb::testing::JournalSend;
 using belnorfb::testing::ScriptedUi;
 using belnorfb::testing::Shown;
 using belnorfb::testing::TempHome;
@@ -108,19 +108,47 @@ TEST(CodeWindow, AnAddedRowIsConfirmedChosenAndInView) {
     EXPECT_TRUE(days->Grid()->viewport()->rect().contains(shown)) << shown.y();
 }
 
-TEST(CodeWindow, EditsABankFromItsTabAndKeepsADepositGroup) {
-    TempHome home;
-    Store& store = home.CreateStore();
+// Two companies, one with every field as wide as it may be, a bank, a group and a deposit kind.
+void AddCodes(Store& store) {
     store.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
                                               {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
     store.Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
                                               {QStringLiteral("Company_name"), QStringLiteral("한빛상사")}});
+    store.Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("004")},
+                                              {QStringLiteral("Company_name"), WidestText(30)},
+                                              {QStringLiteral("Cust_name"), WidestText(8)},
+                                              {QStringLiteral("Company_tel"), QStringLiteral("02-1234-567890")},
+                                              {QStringLiteral("Mobile"), QStringLiteral("010-1234-56789")},
+                                              {QStringLiteral("Fax_no"), QStringLiteral("031-123-456789")},
+                                              {QStringLiteral("Major_code"), QStringLiteral("12")},
+                                              {QStringLiteral("Trade_charge"), 1234567.0},
+                                              {QStringLiteral("Trade_password"), QStringLiteral("1234")},
+                                              {QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                              {QStringLiteral("Bank_name"), WidestText(20)},
+                                              {QStringLiteral("Mo_account"), QStringLiteral("12345678901234")},
+                                              {QStringLiteral("Bankbook"), WidestText(12)},
+                                              {QStringLiteral("File_read_flag"), QStringLiteral("1")}});
     store.Append(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0001")},
                                              {QStringLiteral("Grp_name"), QStringLiteral("정규직")}});
     store.Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
                                            {QStringLiteral("Trade_code"), QStringLiteral("91")},
                                            {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
                                            {QStringLiteral("Trade_name"), QStringLiteral("급여")}});
+}
+
+// An item of the company at `company` in the list, typed and added.
+void AddGroupItem(ScriptedUi& ui, DepositGroupPage* page, int company, const QString& name, const QString& amount) {
+    page->Company()->setCurrentIndex(company);
+    const QStringList values{QStringLiteral("11"), QStringLiteral("30101234561"), amount, name};
+    for (int i = 0; i < values.size(); ++i)
+        page->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(i + 1))->setText(values[i]);
+    EXPECT_TRUE(page->OnAddClicked()) << ui.Texts().join(u'\n').toStdString();
+}
+
+TEST(CodeWindow, EditsABankFromItsTabAndKeepsADepositGroup) {
+    TempHome home;
+    Store& store = home.CreateStore();
+    AddCodes(store);
     ScriptedUi ui;
     CodeTablesDialog form(store, ui, QStringLiteral("1"));
     QStringList tabs;
@@ -157,43 +185,6 @@ TEST(CodeWindow, EditsABankFromItsTabAndKeepsADepositGroup) {
     const Result history = store.Select(QStringLiteral("select req_cnt, req_amt from hinghis"));
     ASSERT_EQ(history.Count(), 1);
     EXPECT_EQ(history.Number(0, u"req_amt"), 1500000.0);
-}
-
-// Two companies, one with every field as wide as it may be, a bank, a group and a deposit kind.
-void AddCodes(Store& store) {
-    store.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
-                                              {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
-    store.Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
-                                              {QStringLiteral("Company_name"), QStringLiteral("한빛상사")}});
-    store.Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("004")},
-                                              {QStringLiteral("Company_name"), WidestText(30)},
-                                              {QStringLiteral("Cust_name"), WidestText(8)},
-                                              {QStringLiteral("Company_tel"), QStringLiteral("02-1234-567890")},
-                                              {QStringLiteral("Mobile"), QStringLiteral("010-1234-56789")},
-                                              {QStringLiteral("Fax_no"), QStringLiteral("031-123-456789")},
-                                              {QStringLiteral("Major_code"), QStringLiteral("12")},
-                                              {QStringLiteral("Trade_charge"), 1234567.0},
-                                              {QStringLiteral("Trade_password"), QStringLiteral("1234")},
-                                              {QStringLiteral("Bank_code"), QStringLiteral("11")},
-                                              {QStringLiteral("Bank_name"), WidestText(20)},
-                                              {QStringLiteral("Mo_account"), QStringLiteral("12345678901234")},
-                                              {QStringLiteral("Bankbook"), WidestText(12)},
-                                              {QStringLiteral("File_read_flag"), QStringLiteral("1")}});
-    store.Append(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0001")},
-                                             {QStringLiteral("Grp_name"), QStringLiteral("정규직")}});
-    store.Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
-                                           {QStringLiteral("Trade_code"), QStringLiteral("91")},
-                                           {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
-                                           {QStringLiteral("Trade_name"), QStringLiteral("급여")}});
-}
-
-// An item of the company at `company` in the list, typed and added.
-void AddGroupItem(ScriptedUi& ui, DepositGroupPage* page, int company, const QString& name, const QString& amount) {
-    page->Company()->setCurrentIndex(company);
-    const QStringList values{QStringLiteral("11"), QStringLiteral("30101234561"), amount, name};
-    for (int i = 0; i < values.size(); ++i)
-        page->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(i + 1))->setText(values[i]);
-    EXPECT_TRUE(page->OnAddClicked()) << ui.Texts().join(u'\n').toStdString();
 }
 
 TEST(CodeWindow, EveryColumnReadsWholeOrCutWithATooltipAtAClerksScreen) {

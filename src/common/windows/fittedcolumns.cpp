@@ -30,7 +30,7 @@ QList<int> WholeWidths(QTableView* grid) {
     const QAbstractItemView* view = grid; // the table view keeps its measure protected
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         widths << (grid->isColumnHidden(c) ? 0
-                                            : std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c)) + kGap);
+                                           : std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c)) + kGap);
     return widths;
 }
 

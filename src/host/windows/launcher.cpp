@@ -141,6 +141,7 @@ Launcher::Launcher(QWidget* parent) : QWidget(parent) {
     layout->addWidget(heading);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter = splitter;
+    splitter->installEventFilter(this);
     m_batches = new BatchesModel(this);
     m_table = new QTableView(splitter);
     m_table->setObjectName(QStringLiteral("batches"));
@@ -196,11 +197,6 @@ void Launcher::ShareWidth() {
     const int total = m_splitter->width() - m_splitter->handleWidth();
     const int table = std::min(WholeColumnsWidth(m_table), total - std::min(280, total / 3));
     m_splitter->setSizes({table, total - table});
-}
-
-void Launcher::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    ShareWidth();
 }
 
 void Launcher::Refresh() {
@@ -275,6 +271,9 @@ void Launcher::OpenBatch(int row) {
 }
 
 bool Launcher::eventFilter(QObject* watched, QEvent* event) {
+    // The splitter's own new width, once the window's layout has given it.
+    if (watched == m_splitter && event->type() == QEvent::Resize)
+        ShareWidth();
     if (watched == m_table && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
