@@ -1,10 +1,12 @@
 // The host's windows offscreen: 지점등록, 코드관리 and 결과반영 from the launcher.
 #include "core/codec.h"
+#include "core/decode.h"
 #include "core/settings.h"
 #include "core/store.h"
 #include "host/windows/branchdialog.h"
 #include "host/windows/codetablesdialog.h"
 #include "host/windows/launcher.h"
+#include "readable_columns.h"
 #include "support/file_bytes.h"
 #include "support/scripted_ui.h"
 #include "support/sent_batch.h"
@@ -15,9 +17,11 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace belnorfb;
+using belnorfb::testing::ExpectReadable;
 using belnorfb::testing::JournalSend;
 using belnorfb::testing::ScriptedUi;
 using belnorfb::testing::Shown;
@@ -104,19 +108,47 @@ TEST(CodeWindow, AnAddedRowIsConfirmedChosenAndInView) {
     EXPECT_TRUE(days->Grid()->viewport()->rect().contains(shown)) << shown.y();
 }
 
-TEST(CodeWindow, EditsABankFromItsTabAndKeepsADepositGroup) {
-    TempHome home;
-    Store& store = home.CreateStore();
+// Two companies, one with every field as wide as it may be, a bank, a group and a deposit kind.
+void AddCodes(Store& store) {
     store.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
                                               {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
     store.Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
                                               {QStringLiteral("Company_name"), QStringLiteral("한빛상사")}});
+    store.Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("004")},
+                                              {QStringLiteral("Company_name"), WidestText(30)},
+                                              {QStringLiteral("Cust_name"), WidestText(8)},
+                                              {QStringLiteral("Company_tel"), QStringLiteral("02-1234-567890")},
+                                              {QStringLiteral("Mobile"), QStringLiteral("010-1234-56789")},
+                                              {QStringLiteral("Fax_no"), QStringLiteral("031-123-456789")},
+                                              {QStringLiteral("Major_code"), QStringLiteral("12")},
+                                              {QStringLiteral("Trade_charge"), 1234567.0},
+                                              {QStringLiteral("Trade_password"), QStringLiteral("1234")},
+                                              {QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                              {QStringLiteral("Bank_name"), WidestText(20)},
+                                              {QStringLiteral("Mo_account"), QStringLiteral("12345678901234")},
+                                              {QStringLiteral("Bankbook"), WidestText(12)},
+                                              {QStringLiteral("File_read_flag"), QStringLiteral("1")}});
     store.Append(QStringLiteral("grpcode"), {{QStringLiteral("Grp_code"), QStringLiteral("0001")},
                                              {QStringLiteral("Grp_name"), QStringLiteral("정규직")}});
     store.Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
                                            {QStringLiteral("Trade_code"), QStringLiteral("91")},
                                            {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
                                            {QStringLiteral("Trade_name"), QStringLiteral("급여")}});
+}
+
+// An item of the company at `company` in the list, typed and added.
+void AddGroupItem(ScriptedUi& ui, DepositGroupPage* page, int company, const QString& name, const QString& amount) {
+    page->Company()->setCurrentIndex(company);
+    const QStringList values{QStringLiteral("11"), QStringLiteral("30101234561"), amount, name};
+    for (int i = 0; i < values.size(); ++i)
+        page->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(i + 1))->setText(values[i]);
+    EXPECT_TRUE(page->OnAddClicked()) << ui.Texts().join(u'\n').toStdString();
+}
+
+TEST(CodeWindow, EditsABankFromItsTabAndKeepsADepositGroup) {
+    TempHome home;
+    Store& store = home.CreateStore();
+    AddCodes(store);
     ScriptedUi ui;
     CodeTablesDialog form(store, ui, QStringLiteral("1"));
     QStringList tabs;
@@ -153,6 +185,76 @@ TEST(CodeWindow, EditsABankFromItsTabAndKeepsADepositGroup) {
     const Result history = store.Select(QStringLiteral("select req_cnt, req_amt from hinghis"));
     ASSERT_EQ(history.Count(), 1);
     EXPECT_EQ(history.Number(0, u"req_amt"), 1500000.0);
+}
+
+TEST(CodeWindow, EveryColumnReadsWholeOrCutWithATooltipAtAClerksScreen) {
+    TempHome home;
+    Store& store = home.CreateStore();
+    AddCodes(store);
+    ScriptedUi ui;
+    CodeTablesDialog form(store, ui, QStringLiteral("1"));
+    form.resize(1350, 700); // 1366x768 less the window's frame
+    form.show();
+    DepositGroupPage* groups = form.Groups();
+    form.Tabs()->setCurrentWidget(groups);
+    AddGroupItem(ui, groups, 0, QStringLiteral("김민준"), QStringLiteral("1500000"));
+    AddGroupItem(ui, groups, 1, WidestText(8), QStringLiteral("99999999999"));
+
+    CodeTablePage* companies = form.Page(QStringLiteral("customer"));
+    form.Tabs()->setCurrentWidget(companies);
+    ExpectReadable(companies->Grid(), {7}, "업체");
+    // Codes and numbers are never cut: the account, the passbook text and the flag in view.
+    for (int column : {0, 7, 9, 11, 12, 13})
+        EXPECT_TRUE(ShowsWhole(companies->Grid(), 1, column)) << column;
+    EXPECT_EQ(companies->Grid()->item(1, 7)->text(), QStringLiteral("1,234,567"));
+    // Narrower, the company's name gives way, whole in its tooltip.
+    form.resize(1000, 700);
+    EXPECT_FALSE(ShowsWhole(companies->Grid(), 1, 1));
+    ExpectReadable(companies->Grid(), {7}, "업체, narrow");
+    form.resize(1350, 700);
+
+    form.Tabs()->setCurrentWidget(groups);
+    ExpectReadable(groups->Items(), {2}, "입금그룹 내역");
+    ExpectReadable(groups->History(), {3, 4}, "입금그룹 목록");
+    for (int column : {0, 3, 4})
+        EXPECT_TRUE(ShowsWhole(groups->History(), 1, column)) << column;
+}
+
+TEST(CodeWindow, AHistoryRowOpensItsGroupOnDoubleClickOrEnter) {
+    TempHome home;
+    Store& store = home.CreateStore();
+    AddCodes(store);
+    ScriptedUi ui;
+    CodeTablesDialog form(store, ui, QStringLiteral("1"));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    DepositGroupPage* groups = form.Groups();
+    form.Tabs()->setCurrentWidget(groups);
+    AddGroupItem(ui, groups, 0, QStringLiteral("김민준"), QStringLiteral("1500000"));
+    AddGroupItem(ui, groups, 1, QStringLiteral("이서연"), QStringLiteral("2000000"));
+    QTableWidget* history = groups->History();
+    ASSERT_EQ(history->rowCount(), 2);
+    const auto shows = [&](const char* company, const QString& name) {
+        SCOPED_TRACE(company);
+        EXPECT_EQ(groups->Company()->currentData().toString(), QString::fromLatin1(company));
+        ASSERT_EQ(groups->Items()->rowCount(), 1);
+        EXPECT_EQ(groups->Items()->item(0, 3)->text(), name);
+    };
+    shows("004", QStringLiteral("이서연"));
+
+    // Enter opens the row and leaves the dialog open.
+    history->setFocus();
+    history->setCurrentCell(0, 0);
+    QTest::keyClick(history, Qt::Key_Return);
+    EXPECT_TRUE(form.isVisible());
+    shows("001", QStringLiteral("김민준"));
+    EXPECT_EQ(history->currentRow(), 0);
+
+    // A double click as the mouse makes it: a click, then the second press.
+    const QPoint second = history->visualItemRect(history->item(1, 0)).center();
+    QTest::mouseClick(history->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(history->viewport(), Qt::LeftButton, {}, second);
+    shows("004", QStringLiteral("이서연"));
 }
 
 TEST(ResultsButton, AppliesTheChosenFileAndReports) {

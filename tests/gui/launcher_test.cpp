@@ -7,6 +7,7 @@
 #include "host/windows/failurebars.h"
 #include "host/windows/launcher.h"
 #include "host/logic/batches.h"
+#include "readable_columns.h"
 #include "support/temp_home.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 #include <QMessageBox>
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 
 using namespace belnorfb;
+using belnorfb::testing::ExpectReadable;
 using belnorfb::testing::TempHome;
 
 namespace {
@@ -104,6 +108,39 @@ TEST_F(LauncherTable, SelectingAFailedBatchDrawsItsFailuresByCode) {
             EXPECT_TRUE(Caption().contains(QStringLiteral("오류 없음")));
             break;
         }
+}
+
+TEST_F(LauncherTable, TakesMostOfTheScreenButNeverMore) {
+    const QRect room = launcher->screen()->availableGeometry();
+    EXPECT_LE(launcher->frameGeometry().width(), room.width());
+    EXPECT_LE(launcher->frameGeometry().height(), room.height());
+    EXPECT_GE(launcher->width(), room.width() * 3 / 4);
+    EXPECT_GE(launcher->height(), room.height() * 3 / 4);
+}
+
+TEST_F(LauncherTable, EveryColumnAndFailureTextReadsWholeAtAClerksScreen) {
+    launcher->resize(1350, 700); // 1366x768 less the window's frame
+    const int row = FirstWithFailures();
+    ASSERT_GE(row, 0);
+    launcher->SelectBatch(row);
+    ExpectReadable(launcher->findChild<QTableView*>(QStringLiteral("batches")), {4, 5, 7, 8, 9}, "batches");
+    const FailureBars& bars = launcher->failureBars();
+    for (int i = 0; i < bars.groups().size(); ++i)
+        EXPECT_EQ(bars.ShownLabel(i), FailureBars::Label(bars.groups()[i]));
+    // The footer speaks the clerk's language.
+    EXPECT_TRUE(
+        launcher->findChild<QLabel*>(QStringLiteral("status"))->text().startsWith(QStringLiteral("작업 폴더: ")));
+
+    // Narrower, a code's text may be cut: the row's tooltip holds it whole.
+    launcher->resize(900, 700);
+    QSet<QString> tips;
+    for (int y = 0; y < bars.height(); ++y)
+        tips << bars.ToolTipAt({10, y});
+    for (const FailureGroup& g : bars.groups()) {
+        const QString label = FailureBars::Label(g);
+        EXPECT_TRUE(std::any_of(tips.begin(), tips.end(), [&](const QString& tip) { return tip.startsWith(label); }))
+            << label.toStdString();
+    }
 }
 
 TEST_F(LauncherTable, RefreshKeepsTheSelectedBatchAndShowsWhatChanged) {

@@ -12,6 +12,8 @@
 #include "workbench/windows/withdrawalform.h"
 #include "common/windows/gridcolumns.h"
 #include "common/painting/reportpainter.h"
+#include "common/windows/transmissionsummarydialog.h"
+#include "readable_columns.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -22,7 +24,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -32,6 +36,7 @@ using namespace belnorfb;
 using belnorfb::testing::BranchTest;
 using belnorfb::testing::ControlOf;
 using belnorfb::testing::ScriptedUi;
+using belnorfb::testing::ExpectReadable;
 using belnorfb::testing::TempHome;
 
 namespace {
@@ -174,6 +179,23 @@ TEST_F(ReadableWindows, TheGroupManagersGridsAndNavigators) {
     // The history navigator is there as well.
     EXPECT_NE(ControlOf<QWidget>(form, "DBNavigator2"), nullptr);
     EXPECT_TRUE(ui.Messages().isEmpty());
+}
+
+// The transmission summary: each column as wide as its values, the window as wide as its
+// columns, the figures standing right.
+TEST(SummaryWindow, FitsItsValuesAndStandsTheFiguresRight) {
+    TransmissionSummaryDialog dialog(
+        QStringLiteral("이체자료 생성 세부 내역"),
+        {{QStringLiteral("행복마을아파트관리사무소"), QStringLiteral("1,234"), QStringLiteral("99,999,999,999")},
+         {QStringLiteral("한빛상사"), QStringLiteral("7"), QStringLiteral("1,500,000")}});
+    dialog.show();
+    QTableView* grid = dialog.grid();
+    ExpectReadable(grid, {1, 2}, "summary");
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_TRUE(ShowsWhole(grid, r, c)) << r << "," << c;
+    // No room wasted beside the columns (the caption keeps a small window readable).
+    EXPECT_LE(dialog.width(), std::max(360, WholeColumnsWidth(grid) + 2 * dialog.layout()->contentsMargins().left()));
 }
 
 } // namespace

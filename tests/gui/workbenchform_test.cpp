@@ -10,6 +10,7 @@
 #include "core/codec.h"
 #include "core/store.h"
 #include "form_keys.h"
+#include "readable_columns.h"
 #include "support/branch_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
@@ -98,7 +99,7 @@ TEST_F(WorkbenchWindow, ARequestTypedThroughTheFieldsWithEnterIsSaved) {
     EXPECT_EQ(Get<QLabel>("Panel28")->text(), QStringLiteral("1"));
     EXPECT_EQ(Get<QLabel>("Panel24")->text(), QStringLiteral("1,001"));
     EXPECT_EQ(Get<QTableWidget>("StringGrid1")->item(0, 2)->text(), QStringLiteral("1,001"));
-    EXPECT_EQ(Get<QTableWidget>("StringGrid1")->item(0, 2)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+    belnorfb::testing::ExpectReadable(Get<QTableWidget>("StringGrid1"), {1, 2}, "업체별 합계금액");
     EXPECT_EQ(QApplication::focusWidget(), Get<QLineEdit>("Edit7"));
 }
 

@@ -592,6 +592,7 @@ TEST_F(HostStore, ACompanyPasswordIsListedMaskedAndKeptWhenLeftEmpty) {
     const Result rows = companies.List();
     const QStringList stored = CodeTableEditor::RowValues(rows, 1, companies.def());
     EXPECT_EQ(stored[7], QStringLiteral("1500"));
+    EXPECT_EQ(ShownValue(companies.def().fields[7], stored[7]), QStringLiteral("1,500"));
     EXPECT_EQ(ShownValue(companies.def().fields[8], stored[8]), QStringLiteral("****"));
     QStringList changed = stored;
     changed[1] = QStringLiteral("두리식품(주)");

@@ -1,7 +1,6 @@
 #include "common/windows/transmissionsummarydialog.h"
 
-#include "common/windows/gridcolumns.h"
-#include "core/decode.h"
+#include "common/windows/fittedcolumns.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -45,12 +44,18 @@ TransmissionSummaryDialog::TransmissionSummaryDialog(const QString& caption, con
             m_grid->setItem(r, c, item);
         }
     layout->addWidget(m_grid);
-    FitColumns(m_grid, {{WidestText(30)}, {FormatAmount(9999)}, {FormatAmount(99999999999.0)}},
-               QStringLiteral("TradeDataDspFrm/StringGrid1"));
-    int width = 0;
-    for (int c = 0; c < 3; ++c)
-        width += m_grid->columnWidth(c);
-    resize(std::max(540, width + 40), 360);
+    // Columns as wide as their values, the dialog as wide as its columns, within the screen;
+    // a long company name gives way first.
+    FitColumnsToWidth(m_grid, {0});
+    const QMargins margins = layout->contentsMargins();
+    const int rowsHeight = m_grid->horizontalHeader()->sizeHint().height() +
+                           m_grid->verticalHeader()->defaultSectionSize() * std::max<int>(int(rows.size()), 3) +
+                           2 * m_grid->frameWidth();
+    const QSize room = ScreenRoom(this);
+    resize(std::min(std::max(360, WholeColumnsWidth(m_grid) + margins.left() + margins.right()), room.width()),
+           std::min(std::max(200, rowsHeight + ok->sizeHint().height() + margins.top() + margins.bottom() +
+                                      2 * layout->spacing()),
+                    room.height()));
     ok->setFocus(); // Esc closes the dialog as well
 }
 

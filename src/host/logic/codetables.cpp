@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace belnorfb {
@@ -170,6 +171,13 @@ QString ShownValue(const CodeField& field, const QString& stored) {
         return stored.isEmpty() ? QString() : QStringLiteral("****");
     if (field.date)
         return FormatDateOrEmpty(stored);
+    if (field.number && !stored.isEmpty()) {
+        // Grouped in thousands as every amount is; a fraction keeps its two places.
+        QLocale grouped = QLocale::c();
+        grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+        const double v = stored.toDouble();
+        return grouped.toString(v, 'f', v == qRound64(v) ? 0 : 2);
+    }
     return stored;
 }
 

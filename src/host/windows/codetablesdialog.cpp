@@ -1,5 +1,6 @@
 #include "host/windows/codetablesdialog.h"
 
+#include "common/windows/fittedcolumns.h"
 #include "common/windows/mainform.h"
 #include "core/decode.h"
 #include "core/ui.h"
@@ -9,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,9 +18,19 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include "host/windows/hostwidgets.h"
 
 namespace belnorfb {
+
+namespace {
+
+// Free text gives way to codes, numbers and dates when the grid is narrow.
+bool FreeText(const CodeField& f) {
+    return !f.key && f.maxDigits == 0 && f.choices.isEmpty() && !f.number && !f.secret && !f.date;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // One code table
@@ -72,6 +84,14 @@ CodeTablePage::CodeTablePage(Store& store, Ui& ui, const CodeTableDef& def, cons
 
 void CodeTablePage::Reload() {
     const Result rows = m_editor.List();
+    const QList<CodeField>& fields = m_editor.def().fields;
+    QList<int> numbers, giving;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].number)
+            numbers << i;
+        if (FreeText(fields[i]))
+            giving << i;
+    }
     m_rows.clear();
     m_grid->setRowCount(rows.Count());
     for (int r = 0; r < rows.Count(); ++r) {
@@ -79,10 +99,10 @@ void CodeTablePage::Reload() {
         m_rows << values;
         QStringList shown;
         for (int i = 0; i < values.size(); ++i)
-            shown << ShownValue(m_editor.def().fields[i], values[i]);
-        SetRow(m_grid, r, shown);
+            shown << ShownValue(fields[i], values[i]);
+        SetRow(m_grid, r, shown, numbers);
     }
-    m_grid->resizeColumnsToContents();
+    FitColumnsToWidth(m_grid, giving);
 }
 
 void CodeTablePage::RowChosen(int row) {
@@ -214,6 +234,11 @@ DepositGroupPage::DepositGroupPage(Store& store, Ui& ui, const QString& corvanGu
                          QStringLiteral("건수"), QStringLiteral("금액")},
                         this);
     m_groups->setMaximumHeight(150);
+    m_groups->setObjectName(QStringLiteral("groupHistory"));
+    m_groups->setToolTip(QStringLiteral("더블클릭 또는 Enter: 그룹의 내역 보기"));
+    m_groups->installEventFilter(this);
+    connect(m_groups, &QTableWidget::cellDoubleClicked, this,
+            [this, &ui](int row) { Guard(ui, [this, row] { OpenGroup(row); }); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -276,19 +301,57 @@ void DepositGroupPage::ReloadItems() {
         SetRow(m_items, r,
                {bank + u' ' + banks.value(bank), items.Text(r, u"account_no"), FormatAmount(items.Number(r, u"amount")),
                 items.Text(r, u"name"), items.Text(r, u"payment_no"), items.Text(r, u"bigo"),
-                DepositPayKindText(money, m_corvan), items.Text(r, u"napbu_no")});
+                DepositPayKindText(money, m_corvan), items.Text(r, u"napbu_no")},
+               {2});
         m_items->item(r, 6)->setData(Qt::UserRole, money);
     }
-    m_items->resizeColumnsToContents();
+    FitColumnsToWidth(m_items, {5, 0, 3, 4});
     const Result groups = m_editor.Groups();
     const QHash<QString, QString> names =
         m_store.Map(QStringLiteral("select company_code, company_name from customer"));
     m_groups->setRowCount(groups.Count());
-    for (int r = 0; r < groups.Count(); ++r)
+    m_groupKeys.clear();
+    for (int r = 0; r < groups.Count(); ++r) {
+        m_groupKeys << QStringList{groups.Text(r, 0), groups.Text(r, 1), groups.Text(r, 2)};
         SetRow(m_groups, r,
                {groups.Text(r, 0) + u' ' + names.value(groups.Text(r, 0)), groups.Text(r, 1),
                 GroupKindText(groups.Text(r, 2)), FormatAmount(groups.Number(r, u"req_cnt")),
-                FormatAmount(groups.Number(r, u"req_amt"))});
+                FormatAmount(groups.Number(r, u"req_amt"))},
+               {3, 4});
+    }
+    FitColumnsToWidth(m_groups, {0, 2}, Spare::LeftEmpty);
+}
+
+void DepositGroupPage::OpenGroup(int row) {
+    if (row < 0 || row >= m_groupKeys.size())
+        return;
+    const QStringList key = m_groupKeys[row];
+    {
+        const QSignalBlocker b1(m_company), b2(m_group), b3(m_kind);
+        for (auto [combo, code] : {std::pair{m_company, key[0]}, std::pair{m_group, key[1]}})
+            if (const int i = combo->findData(code); i >= 0)
+                combo->setCurrentIndex(i);
+        // The history counts a kind over its institution codes: its first is chosen.
+        for (int i = 0; i < m_kinds.size(); ++i)
+            if (m_kinds[i].first == key[2]) {
+                m_kind->setCurrentIndex(i);
+                break;
+            }
+    }
+    ReloadItems();
+    m_groups->setCurrentCell(int(m_groupKeys.indexOf(key)), 0);
+}
+
+bool DepositGroupPage::eventFilter(QObject* watched, QEvent* event) {
+    // Enter opens the history row; the dialog's default button never sees it.
+    if (watched == m_groups && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Guard(m_ui, [this] { OpenGroup(m_groups->currentRow()); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool DepositGroupPage::OnAddClicked() {
@@ -370,7 +433,13 @@ CodeTablesDialog::CodeTablesDialog(Store& store, Ui& ui, const QString& corvanGu
     layout->addLayout(bottom);
     for (CodeTablePage* p : m_pages)
         p->Reload();
-    resize(980, 640);
+    // As wide as the widest table wants, within the screen; the grids fit what they get.
+    int wanted = 0;
+    for (CodeTablePage* p : m_pages)
+        wanted = std::max(wanted, WholeColumnsWidth(p->Grid()));
+    const int margins = 2 * (layout->contentsMargins().left() + 12);
+    const QSize room = ScreenRoom(this);
+    resize(std::min(std::max(wanted + margins, 980), room.width()), std::min(680, room.height()));
 }
 
 CodeTablePage* CodeTablesDialog::Page(const QString& table) const {

@@ -52,8 +52,14 @@ public:
     bool OnChangeClicked();
     bool OnDeleteClicked();
     bool OnDeleteGroupClicked();
+    // Chooses the history row's company, group and kind above and lists its items.
+    void OpenGroup(int row);
     QTableWidget* Items() const { return m_items; }
+    QTableWidget* History() const { return m_groups; }
     QComboBox* Company() const { return m_company; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Store& m_store;
@@ -69,6 +75,7 @@ private:
     QTableWidget* m_groups;
     QList<QPair<QString, QString>> m_kinds;
     QList<QPair<QString, QString>> m_itemKeys; // bank and account of the listed items
+    QList<QStringList> m_groupKeys;            // company, group and kind of the history rows
 };
 
 class CodeTablesDialog : public QDialog {

@@ -32,9 +32,13 @@ QTableWidget* MakeGrid(const QStringList& headers, QWidget* parent) {
     return g;
 }
 
-void SetRow(QTableWidget* g, int row, const QStringList& cells) {
-    for (int c = 0; c < cells.size(); ++c)
-        g->setItem(row, c, new QTableWidgetItem(cells[c]));
+void SetRow(QTableWidget* g, int row, const QStringList& cells, const QList<int>& numbers) {
+    for (int c = 0; c < cells.size(); ++c) {
+        auto* item = new QTableWidgetItem(cells[c]);
+        if (numbers.contains(c))
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        g->setItem(row, c, item);
+    }
 }
 
 } // namespace belnorfb

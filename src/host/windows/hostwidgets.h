@@ -3,6 +3,7 @@
 // and a read-only grid of whole rows.
 
 #include <QFont>
+#include <QList>
 #include <QStringList>
 #include <functional>
 
@@ -17,6 +18,7 @@ class Ui;
 QFont HostFont();
 QPushButton* GuardedButton(const QString& caption, QWidget* parent, Ui& ui, std::function<void()> handler);
 QTableWidget* MakeGrid(const QStringList& headers, QWidget* parent);
-void SetRow(QTableWidget* grid, int row, const QStringList& cells);
+// `numbers`: the columns of counts and amounts, which stand right.
+void SetRow(QTableWidget* grid, int row, const QStringList& cells, const QList<int>& numbers = {});
 
 } // namespace belnorfb

@@ -1,6 +1,7 @@
 #include "host/windows/launcher.h"
 
 #include "common/logic/importrun.h"
+#include "common/windows/fittedcolumns.h"
 #include "common/windows/qtui.h"
 #include "core/clock.h"
 #include "core/decode.h"
@@ -144,6 +145,8 @@ Launcher::Launcher(QWidget* parent) : QWidget(parent) {
         new QLabel(QStringLiteral("이체 현황 (30일 전부터)   F5 새로고침, 더블클릭 또는 Enter: 화면 열기"), this);
     layout->addWidget(heading);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter = splitter;
+    splitter->installEventFilter(this);
     m_batches = new BatchesModel(this);
     m_table = new QTableView(splitter);
     m_table->setObjectName(QStringLiteral("batches"));
@@ -177,16 +180,28 @@ Launcher::Launcher(QWidget* parent) : QWidget(parent) {
     layout->addWidget(splitter, 1);
 
     m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("status"));
     m_status->setWordWrap(true);
-    m_status->setText(QStringLiteral("Home: ") + QDir::toNativeSeparators(HomeFolder()) + QStringLiteral("   Store: ") +
-                      QDir::toNativeSeparators(Store::AliasTarget()));
+    m_status->setText(QStringLiteral("작업 폴더: ") + QDir::toNativeSeparators(HomeFolder()) +
+                      QStringLiteral("   자료 저장소: ") + QDir::toNativeSeparators(Store::AliasTarget()));
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_status);
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(refresh, &QShortcut::activated, this, &Launcher::Refresh);
-    resize(1320, 700);
-    splitter->setSizes({1000, 320});
     Refresh();
+    // Most of the screen, never more than it holds; at least what the table and the bars want.
+    const QSize room = ScreenRoom(this);
+    const int wanted = WholeColumnsWidth(m_table) + m_bars->sizeHint().width() + 2 * layout->contentsMargins().left() +
+                       splitter->handleWidth() + 24;
+    resize(std::min(room.width(), std::max(room.width() * 4 / 5, wanted)),
+           std::min(room.height(), std::max(room.height() * 4 / 5, 640)));
+}
+
+void Launcher::ShareWidth() {
+    // The table's columns whole first; the bars take the rest, never less than a narrow panel.
+    const int total = m_splitter->width() - m_splitter->handleWidth();
+    const int table = std::min(WholeColumnsWidth(m_table), total - std::min(280, total / 3));
+    m_splitter->setSizes({table, total - table});
 }
 
 void Launcher::Refresh() {
@@ -205,15 +220,9 @@ void Launcher::Refresh() {
         m_bars->SetGroups({});
         return;
     }
-    m_table->resizeColumnsToContents();
-    // Room between the columns, and for the file's time before any batch has one.
-    const int pad = m_table->fontMetrics().horizontalAdvance(u'0');
-    for (int c = 0; c < m_batches->columnCount(); ++c)
-        m_table->setColumnWidth(c, m_table->columnWidth(c) + pad);
-    const int last = m_batches->columnCount() - 1;
-    m_table->setColumnWidth(
-        last, std::max(m_table->columnWidth(last),
-                       m_table->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31 23:59")) + pad));
+    // Every column in view; a long kind name gives way first.
+    FitColumnsToWidth(m_table, {2});
+    ShareWidth();
     int again = -1;
     for (int i = 0; i < m_batches->rows().size() && again < 0; ++i)
         if (keyOf(m_batches->rows()[i]) == selected)
@@ -267,6 +276,9 @@ void Launcher::OpenBatch(int row) {
 }
 
 bool Launcher::eventFilter(QObject* watched, QEvent* event) {
+    // The splitter's own new width, once the window's layout has given it.
+    if (watched == m_splitter && event->type() == QEvent::Resize)
+        ShareWidth();
     if (watched == m_table && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class QSplitter;
 class QTableView;
 
 namespace belnorfb {
@@ -44,10 +45,12 @@ private:
     void Call(const QString& plugin);
     void Host(void (*duty)(Ui&));
     void ShowFailures();
+    void ShareWidth();
     int SelectedRow() const;
     QLabel* m_status;
     QTableView* m_table;
     BatchesModel* m_batches;
+    QSplitter* m_splitter;
     QLabel* m_failureCaption;
     FailureBars* m_bars;
 };

@@ -5,6 +5,7 @@
 #include "common/logic/printselection.h"
 #include "common/windows/errorinquirydialog.h"
 #include "common/windows/errortextdialog.h"
+#include "common/windows/fittedcolumns.h"
 #include "common/windows/gridcolumns.h"
 #include "common/windows/grouppickerdialog.h"
 #include "common/windows/importlayoutdialog.h"
@@ -68,8 +69,8 @@ const std::pair<const char16_t*, const char16_t*> kTotals[] = {
     {u"Panel23", u"정상금액"}, {u"Panel36", u"미처리건수"}, {u"Panel34", u"미처리금액"},
 };
 
-// The sums grid draws a selected cell in the highlight colour with white text at its
-// top-left corner.
+// The sums grid draws a selected cell in the highlight colour with white text at its top,
+// a count or amount at the right.
 class SumsDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -80,9 +81,8 @@ public:
         }
         painter->fillRect(option.rect, option.palette.highlight());
         painter->setPen(Qt::white);
-        const QVariant align = index.data(Qt::TextAlignmentRole);
-        painter->drawText(option.rect.adjusted(2, 2, -2, -2),
-                          align.isValid() ? int(align.toInt()) : int(Qt::AlignLeft | Qt::AlignVCenter),
+        const int align = index.data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask;
+        painter->drawText(option.rect.adjusted(2, 2, -2, -2), (align ? align : int(Qt::AlignLeft)) | Qt::AlignTop,
                           index.data(Qt::DisplayRole).toString());
     }
 };
@@ -350,11 +350,8 @@ void WorkbenchForm::BuildControls() {
     m_sums->setHorizontalHeaderLabels(
         {QStringLiteral("거래처 이름"), QStringLiteral("총 건수"), QStringLiteral("총금액")});
     m_sums->verticalHeader()->hide();
-    FitColumns(m_sums, {{WidestText(30)}, {FormatAmount(9999)}, {FormatAmount(99999999999.0)}},
-               profile.windowName + QStringLiteral("/StringGrid1"));
-    // The count and the amount as wide as their widest values; the name takes what is left.
-    m_sums->horizontalHeader()->setStretchLastSection(false);
-    m_sums->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Its figures beside the names they belong to, not at the far end of a stretched column.
+    FitColumnsToWidth(m_sums, {0}, Spare::LeftEmpty);
     m_sums->verticalHeader()->setDefaultSectionSize(20);
     m_sums->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_sums->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -509,13 +506,11 @@ void WorkbenchForm::ShowState() {
     m_sums->setRowCount(std::max(rows, 0));
     for (int r = 0; r < m_sums->rowCount(); ++r) {
         const CompanySum s = r < c.CompanySums.size() ? c.CompanySums[r] : CompanySum{};
-        // Counts and amounts right-aligned with separators, as everywhere else.
-        const auto figure = [](const QString& text) {
-            bool number = false;
-            const double value = text.toDouble(&number);
-            return number ? FormatAmount(value) : text;
+        // Counts and amounts grouped in thousands, standing right.
+        const auto grouped = [](const QString& plain) {
+            return plain.isEmpty() ? plain : FormatAmount(plain.toDouble());
         };
-        const QString cells[] = {s.name, figure(s.count), figure(s.amount)};
+        const QString cells[] = {s.name, grouped(s.count), grouped(s.amount)};
         for (int col = 0; col < 3; ++col) {
             auto* item = new QTableWidgetItem(cells[col]);
             if (col > 0)
@@ -523,6 +518,7 @@ void WorkbenchForm::ShowState() {
             m_sums->setItem(r, col, item);
         }
     }
+    FitColumnsToWidth(m_sums, {0}, Spare::LeftEmpty);
     m_showing = false;
     ShowRequestSelection();
 }

@@ -333,13 +333,16 @@ TEST(Smoke, EveryWindowAtTheClerksScreenSize) {
         EXPECT_TRUE(sent.open(QIODevice::WriteOnly));
         sent.close();
         Launcher launcher;
-        // An answered batch with failures selected: its failures by code beside the table.
+        // The answered batch with the longest failure text selected: its failures by code
+        // beside the table.
         const QList<BatchRow>& rows = launcher.batches().rows();
+        qsizetype longest = 0;
         for (int i = 0; i < rows.size(); ++i)
-            if (rows[i].failedCount > 0) {
-                launcher.SelectBatch(i);
-                break;
-            }
+            for (const FailureGroup& g : rows[i].failures)
+                if (FailureBars::Label(g).size() > longest) {
+                    longest = FailureBars::Label(g).size();
+                    launcher.SelectBatch(i);
+                }
         EXPECT_FALSE(launcher.failureBars().groups().isEmpty());
         shots.Take(launcher, "launcher");
     }
@@ -357,6 +360,12 @@ TEST(Smoke, EveryWindowAtTheClerksScreenSize) {
         days->Field(1)->setText(QStringLiteral("임시공휴일"));
         EXPECT_TRUE(days->OnAddClicked());
         shots.Take(codes, "codes");
+        codes.Tabs()->setCurrentWidget(codes.Page(QStringLiteral("customer")));
+        shots.Take(codes, "codes-companies");
+        // 입금그룹 with the last history row opened.
+        codes.Tabs()->setCurrentWidget(codes.Groups());
+        codes.Groups()->OpenGroup(codes.Groups()->History()->rowCount() - 1);
+        shots.Take(codes, "codes-groups");
     }
     // The deposit workbench on the demo's batch that the centre has answered with failures.
     const Result failed = store.Select(
