@@ -155,8 +155,9 @@ TEST(CodeWindow, EditsABankFromItsTabAndKeepsADepositGroup) {
     EXPECT_EQ(history.Number(0, u"req_amt"), 1500000.0);
 }
 
-TEST(ResultsButton, AppliesTheChosenFileAndReports) {
-    TempHome home;
+// A store with one request (0001 of deposit batch 20261211 91 1234567, unanswered) whose
+// file is in the journal.
+Store& OneSentRequest(TempHome& home) {
     Store& store = home.CreateStore();
     store.Append(QStringLiteral("belnorin"), {{QStringLiteral("Trade_dt"), QStringLiteral("20261211")},
                                               {QStringLiteral("Trade_code"), QStringLiteral("91")},
@@ -164,6 +165,12 @@ TEST(ResultsButton, AppliesTheChosenFileAndReports) {
                                               {QStringLiteral("Rcnt"), QStringLiteral("0001")},
                                               {QStringLiteral("Result_code"), QStringLiteral("98")}});
     JournalSend(store, false, QStringLiteral("20261211"), QStringLiteral("91"), QStringLiteral("1234567"));
+    return store;
+}
+
+TEST(ResultsButton, AppliesTheChosenFileAndReports) {
+    TempHome home;
+    Store& store = OneSentRequest(home);
     const QString file = home.Path() + QStringLiteral("/result.csv");
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -272,13 +279,7 @@ TEST(ResultsButton, AsksApartBeforeReplacingRecordedAnswers) {
 // A file saved as UTF-8 is named in a warning before anything is asked, and nothing changes.
 TEST(ResultsButton, WarnsOfAUtf8File) {
     TempHome home;
-    Store& store = home.CreateStore();
-    store.Append(QStringLiteral("belnorin"), {{QStringLiteral("Trade_dt"), QStringLiteral("20261211")},
-                                              {QStringLiteral("Trade_code"), QStringLiteral("91")},
-                                              {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
-                                              {QStringLiteral("Rcnt"), QStringLiteral("0001")},
-                                              {QStringLiteral("Result_code"), QStringLiteral("98")}});
-    JournalSend(store, false, QStringLiteral("20261211"), QStringLiteral("91"), QStringLiteral("1234567"));
+    Store& store = OneSentRequest(home);
     const QString file = WriteBytes(home.Path() + QStringLiteral("/result.csv"),
                                     QStringLiteral("# 처리결과\r\n20261211,91,1234567,1,1,03\r\n").toUtf8());
     ScriptedUi ui;
