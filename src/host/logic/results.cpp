@@ -171,7 +171,7 @@ public:
     bool Next(QByteArrayView* line, bool* tooLong) {
         // Room for a line at the limit and a CR before its LF; one byte more tells it is longer.
         constexpr qsizetype kHeld = kLongestLine + 2;
-        m_line.clear();
+        m_line.resize(0); // keeps its room for the next line
         bool any = false, cut = false;
         for (;;) {
             if (m_at == m_chunk.size() && !Fill())
@@ -214,7 +214,7 @@ private:
     }
 
     // True when the file has a CR and no LF anywhere. A file with LF is told by its first
-    // line; only a file without one is read through, and then read again from its start.
+    // piece; only a file without one is read through, and then read again from its start.
     bool HoldsOnlyCr() {
         if (m_file.isSequential())
             return false;
