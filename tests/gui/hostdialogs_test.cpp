@@ -257,8 +257,9 @@ TEST(CodeWindow, AHistoryRowOpensItsGroupOnDoubleClickOrEnter) {
     shows("004", QStringLiteral("이서연"));
 }
 
-TEST(ResultsButton, AppliesTheChosenFileAndReports) {
-    TempHome home;
+// A store with one request (0001 of deposit batch 20261211 91 1234567, unanswered) whose
+// file is in the journal.
+Store& OneSentRequest(TempHome& home) {
     Store& store = home.CreateStore();
     store.Append(QStringLiteral("belnorin"), {{QStringLiteral("Trade_dt"), QStringLiteral("20261211")},
                                               {QStringLiteral("Trade_code"), QStringLiteral("91")},
@@ -266,6 +267,12 @@ TEST(ResultsButton, AppliesTheChosenFileAndReports) {
                                               {QStringLiteral("Rcnt"), QStringLiteral("0001")},
                                               {QStringLiteral("Result_code"), QStringLiteral("98")}});
     JournalSend(store, false, QStringLiteral("20261211"), QStringLiteral("91"), QStringLiteral("1234567"));
+    return store;
+}
+
+TEST(ResultsButton, AppliesTheChosenFileAndReports) {
+    TempHome home;
+    Store& store = OneSentRequest(home);
     const QString file = home.Path() + QStringLiteral("/result.csv");
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -369,6 +376,22 @@ TEST(ResultsButton, AsksApartBeforeReplacingRecordedAnswers) {
     EXPECT_FALSE(ApplyResultFile(ui));
     EXPECT_EQ(ui.Messages().size(), 1);
     EXPECT_EQ(answers().first(), QStringLiteral("103"));
+}
+
+// A file saved as UTF-8 is named in a warning before anything is asked, and nothing changes.
+TEST(ResultsButton, WarnsOfAUtf8File) {
+    TempHome home;
+    Store& store = OneSentRequest(home);
+    const QString file = WriteBytes(home.Path() + QStringLiteral("/result.csv"),
+                                    QStringLiteral("# 처리결과\r\n20261211,91,1234567,1,1,03\r\n").toUtf8());
+    ScriptedUi ui;
+    ui.ChooseFile(file);
+    EXPECT_FALSE(ApplyResultFile(ui));
+    EXPECT_EQ(ui.Messages(),
+              (QList<Shown>{{MessageKind::Warning, QStringLiteral("처리결과 파일: ") + QDir::toNativeSeparators(file) +
+                                                       QStringLiteral("\nUTF-8 파일입니다. 코드페이지 949(완성형)로 "
+                                                                      "저장하십시오")}}));
+    EXPECT_EQ(store.Select(QStringLiteral("select result_code from belnorin")).Text(0, 0), QStringLiteral("98"));
 }
 
 } // namespace

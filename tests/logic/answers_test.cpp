@@ -181,12 +181,16 @@ TEST_P(AnswerFlowSides, AnAnswerToARequestCorrectedSinceItsFileIsNotApplied) {
     ASSERT_TRUE(c.SaveEntry(QString()));
     ASSERT_EQ(ui.Messages().last().text, msg::kCorrect);
 
-    const ResultReport r = Answer({QStringLiteral("2,0,00")});
+    // Given twice, the answer is listed twice.
+    const ResultReport r = Answer({QStringLiteral("2,0,00"), QStringLiteral("2,0,00")});
     EXPECT_EQ(r.applied, 0);
+    EXPECT_EQ(r.duplicates, 0);
     EXPECT_EQ(r.batches, 0);
-    ASSERT_EQ(r.problems.size(), 1);
-    EXPECT_TRUE(r.problems[0].startsWith(QStringLiteral("1행: 전송 후 정정된 자료")));
-    EXPECT_TRUE(r.problems[0].endsWith(QStringLiteral("순번 0002)"))) << r.problems[0].toStdString();
+    ASSERT_EQ(r.problems.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(r.problems[i].startsWith(QStringLiteral("%1행: 전송 후 정정된 자료").arg(i + 1)));
+        EXPECT_TRUE(r.problems[i].endsWith(QStringLiteral("순번 0002)"))) << r.problems[i].toStdString();
+    }
     EXPECT_EQ(States().at(QStringLiteral("0002")), kUnsent);
     EXPECT_EQ(History().Text(0, u"status"), QStringLiteral("1"));
 

@@ -108,6 +108,7 @@ TEST_P(ResultAnswers, AreTakenOncePerRequestOrNotAtAll) {
     EXPECT_EQ(r.conflicts, c.conflicts);
     EXPECT_EQ(r.problemCount, c.problemStarts.size());
     EXPECT_EQ(r.AllApplied(), c.problemStarts.isEmpty());
+    EXPECT_EQ(r.lines, r.applied + r.duplicates + r.problemCount); // every line told once
     ASSERT_EQ(r.problems.size(), c.problemStarts.size()) << r.problems.join(u'\n').toStdString();
     for (int i = 0; i < r.problems.size(); ++i)
         EXPECT_TRUE(r.problems[i].startsWith(c.problemStarts[i])) << r.problems[i].toStdString();
@@ -165,13 +166,22 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    {},
                    {{6, QStringLiteral("1/02/2")}}},
-        AnswerCase{"duplicate_of_no_request_is_listed_once",
+        AnswerCase{"repeat_of_no_request_is_listed_each_time",
                    Line(9, "0,00") + Line(9, "0,00"),
                    0,
+                   0,
+                   0,
+                   {QStringLiteral("1행: 해당 의뢰 없음"), QStringLiteral("2행: 해당 의뢰 없음")},
+                   {}},
+        AnswerCase{"repeats_applied_and_not_among_other_lines",
+                   Line(9, "0,00") + Line(1, "0,00") + Line(9, "0,00") + Line(1, "0,00") + Line(9, "0,00") +
+                       Line(2, "1,02"),
+                   2,
                    1,
                    0,
-                   {QStringLiteral("1행: 해당 의뢰 없음")},
-                   {}},
+                   {QStringLiteral("1행: 해당 의뢰 없음"), QStringLiteral("3행: 해당 의뢰 없음"),
+                    QStringLiteral("5행: 해당 의뢰 없음")},
+                   {{1, QStringLiteral("0/00/2")}, {2, QStringLiteral("1/02/2")}}},
         AnswerCase{"classes_of_the_centre",
                    Line(1, "0,00") + Line(2, "1,11") + Line(3, "2,11"),
                    3,
@@ -206,6 +216,48 @@ TEST_F(ResultStore, ConflictingLinesMakeTheCommandExitOne) {
     EXPECT_TRUE(o.out.contains(QStringLiteral("2행: 결과 충돌"))) << o.out.toStdString();
     EXPECT_EQ(Row(6), kUntouched);
     EXPECT_EQ(Row(5), QStringLiteral("0/00/2"));
+}
+
+// A repeated line goes as its first line went: after one applied it is a duplicate; after one
+// not applied it is not applied either and listed with its own line, in the preview as in the
+// report.
+TEST_F(ResultStore, RepeatsAreToldAsTheirFirstLineWent) {
+    Requests(1);
+    const QString noRequest =
+        QStringLiteral("해당 의뢰 없음 (이체일자 20261211, 이체구분 91, 기관코드 1234567, 순번 0009)");
+    const QString file = Line(9, "0,00") + Line(1, "0,00") + Line(9, "0,00") + Line(1, "0,00");
+    const ResultReport preview = ApplyResults(home.store(), cp949::Encode(file), kToday, {.preview = true});
+    EXPECT_EQ(
+        ResultPreviewQuestion(preview, 8),
+        QStringList({QStringLiteral("결과 행: 4건"), QStringLiteral("반영할 의뢰: 1건 (이체내역 1건 수신완료)"),
+                     QStringLiteral("같은 결과가 반복된 행: 1건 (한 번만 반영)"),
+                     QStringLiteral("반영되지 않는 행: 2건"), QStringLiteral("1행: ") + noRequest,
+                     QStringLiteral("3행: ") + noRequest, QString(), QStringLiteral("이 결과를 반영하시겠습니까?")})
+            .join(u'\n'));
+    EXPECT_EQ(ResultReportText(Apply(file)),
+              (QStringList{QStringLiteral("결과 4건 중 1건 반영, 같은 행 1건은 한 번만 반영, 이체내역 1건 수신완료"),
+                           QStringLiteral("1행: ") + noRequest, QStringLiteral("3행: ") + noRequest}));
+}
+
+// A repeat of a line that would change a recorded answer is listed with it; when the run
+// replaces, the line is applied and its repeat is a duplicate.
+TEST_F(ResultStore, ARepeatedReplacingLineIsListedTwiceOrAppliedOnce) {
+    Requests(1);
+    ASSERT_TRUE(Apply(Line(1, "0,00")).AllApplied());
+    const QString file = Line(1, "1,03") + Line(1, "1,03");
+    const QString change = QStringLiteral("이체일자 20261211, 이체구분 91, 기관코드 1234567, 순번 0001: "
+                                          "기록된 결과 0,00 → 1,03");
+    const ResultReport kept = Apply(file);
+    EXPECT_EQ(std::make_tuple(kept.applied, kept.duplicates, kept.replacing), std::make_tuple(0, 0, 2));
+    EXPECT_EQ(kept.replacements, (QStringList{QStringLiteral("1행: ") + change, QStringLiteral("2행: ") + change}));
+    EXPECT_EQ(Row(1), QStringLiteral("0/00/2"));
+
+    const ResultReport replaced = ApplyResults(home.store(), cp949::Encode(file), kToday, {.replace = true});
+    EXPECT_EQ(std::make_tuple(replaced.applied, replaced.duplicates, replaced.replacing), std::make_tuple(1, 1, 1));
+    EXPECT_EQ(ResultReportText(replaced).first(),
+              QStringLiteral(
+                  "결과 2건 중 1건 반영, 같은 행 1건은 한 번만 반영, 기록된 결과 1건 바꿈, 이체내역 1건 수신완료"));
+    EXPECT_EQ(Row(1), QStringLiteral("1/03/2"));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -422,6 +474,140 @@ TEST_F(ResultStore, ALineTooLongIsRefusedAndTheNextOneRead) {
     EXPECT_TRUE(r.problems[0].startsWith(QStringLiteral("2행: 1023바이트를 넘는 행"))) << r.problems[0].toStdString();
     EXPECT_EQ(Row(2), QStringLiteral("1/02/2"));
     EXPECT_EQ(Row(3), QStringLiteral("1/04/2"));
+}
+
+// The longest line is counted without its end, whichever end it has: LF, CR LF, or CR in a
+// file without LF. The line after it is read as usual.
+TEST_F(ResultStore, TheLongestLineIsCountedWithoutItsEnd) {
+    const std::pair<const char*, QByteArray> ends[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}};
+    const int lengths[] = {1022, 1023, 1024};
+    Requests(2 * 9);
+    int rcnt = 0;
+    for (const auto& [name, end] : ends)
+        for (const int length : lengths) {
+            ++rcnt;
+            // Blanks at the end of a field are dropped: the answer padded to the length.
+            const QByteArray longLine = cp949::Encode(Line(rcnt, "0,00").chopped(2)).leftJustified(length, ' ');
+            ASSERT_EQ(longLine.size(), length);
+            const QByteArray next = cp949::Encode(Line(9 + rcnt, "1,02").chopped(2));
+            const ResultReport r = ApplyResults(home.store(), longLine + end + next + end, kToday);
+            const bool fits = length <= 1023;
+            EXPECT_EQ(r.lines, 2) << name << ' ' << length;
+            EXPECT_EQ(r.applied, fits ? 2 : 1) << name << ' ' << length;
+            EXPECT_EQ(r.problems, fits ? QStringList() : QStringList{QStringLiteral("1행: 1023바이트를 넘는 행")})
+                << name << ' ' << length;
+            EXPECT_EQ(Row(rcnt), fits ? QStringLiteral("0/00/2") : kUntouched) << name << ' ' << length;
+            EXPECT_EQ(Row(9 + rcnt), QStringLiteral("1/02/2")) << name << ' ' << length;
+        }
+}
+
+// In a file without LF a CR ends a line; in a file with LF a lone CR is data, where the line's
+// fields stop.
+TEST_F(ResultStore, ACrEndsALineOnlyInAFileWithoutLf) {
+    struct Case {
+        const char* name;
+        QByteArray file;
+        int lines, applied;
+        QStringList problems;
+    };
+    const QByteArray one = "20261211,91,1234567,0001,0,00", two = "20261211,91,1234567,0002,1,02";
+    const Case cases[] = {
+        {"cr_only", one + "\r" + two + "\r", 2, 2, {}},
+        {"cr_only_blank_comment_and_no_last_end", one + "\r\r# end\r" + two, 2, 2, {}},
+        {"lone_cr_in_an_lf_file",
+         one + "\r" + two + "\n" + two + "\n",
+         2,
+         1,
+         {QStringLiteral("1행: 항목이 6개가 아닙니다 (11개)")}},
+        {"lone_cr_in_a_cr_lf_file",
+         two + "\r\n" + one + "\r" + two + "\r\n",
+         2,
+         1,
+         {QStringLiteral("2행: 항목이 6개가 아닙니다 (11개)")}},
+    };
+    Requests(2);
+    for (const Case& c : cases) {
+        const ResultReport r = ApplyResults(home.store(), c.file, kToday);
+        EXPECT_EQ(std::make_pair(r.lines, r.applied), std::make_pair(c.lines, c.applied)) << c.name;
+        EXPECT_EQ(r.problems, c.problems) << c.name;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Text other than code page 949
+
+// A UTF-8 byte order mark before ASCII is skipped. A file in UTF-8 is refused whole before the
+// store is touched: a byte order mark before other than ASCII, or lines that read as UTF-8
+// and either not as code page 949 or as UTF-8 Hangul (which code page 949 Hangul never is).
+TEST_F(ResultStore, AUtf8FileIsNamedAndNothingApplied) {
+    struct Case {
+        const char* name;
+        QByteArray file;
+        bool refused;
+        int applied;
+        QStringList problems;
+    };
+    const QByteArray mark = "\xef\xbb\xbf", one = "20261211,91,1234567,0001,0,00\r\n",
+                     two = "20261211,91,1234567,0002,1,02\r\n";
+    const Case cases[] = {
+        {"ascii", one + two, false, 2, {}},
+        {"mark_before_ascii", mark + one + two, false, 2, {}},
+        {"mark_before_a_comment", mark + "# list\n" + one, false, 1, {}},
+        {"cp949_hangul", cp949::Encode(QStringLiteral("# 처리결과\r\n")) + one, false, 1, {}},
+        {"cp949_hangul_in_a_field",
+         one + cp949::Encode(QStringLiteral("20261211,91,1234567,0002,가,02\r\n")),
+         false,
+         1,
+         {QStringLiteral("2행: 결과구분 오류 (가)")}},
+        // "é" in UTF-8 is also a code page 949 syllable, and no Hangul as UTF-8.
+        {"reads_as_both_without_utf8_hangul", QByteArray("# caf\xc3\xa9\r\n") + one, false, 1, {}},
+        {"mark_before_utf8_hangul", mark + QStringLiteral("# 처리결과\r\n").toUtf8() + one, true, 0, {}},
+        {"utf8_hangul", QStringLiteral("# 처리결과\r\n").toUtf8() + one, true, 0, {}},
+        // Its bytes are code page 949 Hanja and Hangul as well.
+        {"utf8_hangul_valid_as_cp949", one + QStringLiteral("# 결과\r\n").toUtf8() + two, true, 0, {}},
+        {"utf8_hangul_in_a_field", one + QStringLiteral("20261211,91,1234567,0002,가,02\r\n").toUtf8(), true, 0, {}},
+        {"utf8_not_cp949", QStringLiteral("# 10€\n").toUtf8() + one, true, 0, {}},
+    };
+    ASSERT_TRUE(cp949::IsValid(QStringLiteral("# 결과").toUtf8()));
+    Requests(2);
+    for (const Case& c : cases) {
+        home.store().Exec(
+            QStringLiteral("update belnorin set result_gubun = '9', result_code = '98', send_recv = '0'"));
+        if (c.refused) {
+            try {
+                ApplyResults(home.store(), c.file, kToday);
+                ADD_FAILURE() << c.name << ": applied";
+            } catch (const ResultFileError& e) {
+                EXPECT_STREQ(e.what(), "UTF-8 파일입니다. 코드페이지 949(완성형)로 저장하십시오") << c.name;
+            }
+            EXPECT_EQ(Rows(), (std::map<int, QString>{{1, kUntouched}, {2, kUntouched}})) << c.name;
+            continue;
+        }
+        const ResultReport r = ApplyResults(home.store(), c.file, kToday);
+        EXPECT_EQ(r.applied, c.applied) << c.name;
+        EXPECT_EQ(r.problems, c.problems) << c.name;
+    }
+}
+
+// The command: the byte order mark before the first date is skipped; a UTF-8 file is named,
+// exit 1, and nothing written.
+TEST_F(ResultStore, TheCommandAppliesAMarkedAsciiFileAndRefusesUtf8) {
+    Requests(2);
+    const QByteArray line = "20261211,91,1234567,0001,0,00\r\n";
+    const Outcome marked = Command({QStringLiteral("--home"), home.Path(), QStringLiteral("results"),
+                                    WriteFile(QByteArray("\xef\xbb\xbf") + line)});
+    EXPECT_EQ(marked.code, 0) << marked.out.toStdString() << marked.err.toStdString();
+    EXPECT_EQ(marked.out, QStringLiteral("결과 1건 중 1건 반영, 이체내역 1건 수신완료\n"));
+    EXPECT_EQ(Row(1), QStringLiteral("0/00/2"));
+
+    const Outcome utf8 =
+        Command({QStringLiteral("--home"), home.Path(), QStringLiteral("results"),
+                 WriteFile(QStringLiteral("# 처리결과\n").toUtf8() + "20261211,91,1234567,0002,1,02\n")});
+    EXPECT_EQ(utf8.code, 1);
+    EXPECT_TRUE(utf8.out.isEmpty()) << utf8.out.toStdString();
+    EXPECT_TRUE(utf8.err.contains(QStringLiteral("UTF-8 파일입니다. 코드페이지 949(완성형)로 저장하십시오")))
+        << utf8.err.toStdString();
+    EXPECT_EQ(Row(2), kUntouched);
 }
 
 // The whole run is one transaction: a statement the store refuses after some requests took

@@ -12,6 +12,7 @@
 #include <QIODevice>
 #include <QScopeGuard>
 #include <QSet>
+#include <QStringDecoder>
 #include <algorithm>
 #include <bitset>
 #include <climits>
@@ -124,51 +125,120 @@ private:
     int m_count = 0;
 };
 
-// A result line is some forty bytes: a longer line is not one, and is skipped, not held.
-constexpr qint64 kLongestLine = 1024;
+// Lines that give a request's answer again, word for word, after its first line. They share
+// what becomes of the first: counted as duplicates when it is applied, listed with it when not.
+class Repeats {
+public:
+    explicit Repeats(const std::vector<Answer>& answers) : m_answers(answers) {}
+    void Clear() { m_after.clear(); }
+    // answers[first + 1, end) repeat answers[first].
+    void Add(size_t first, size_t end) {
+        if (end > first + 1)
+            m_after.insert(m_answers[first].line, {first + 1, end});
+    }
+    int Count(int line) const {
+        const auto [from, to] = m_after.value(line);
+        return int(to - from);
+    }
+    // A line not applied, listed with each repeat of it.
+    template <typename MakeText> void NotApplied(FirstLines* lines, int line, MakeText text) const {
+        lines->Add(line, text);
+        const auto [from, to] = m_after.value(line);
+        for (size_t i = from; i < to; ++i)
+            lines->Add(m_answers[i].line, text);
+    }
 
-// The file a line at a time, without its line end (LF or CR LF).
+private:
+    const std::vector<Answer>& m_answers;
+    QHash<qint32, std::pair<size_t, size_t>> m_after; // first line -> its repeats in m_answers
+};
+
+// A result line is some forty bytes: a longer line is not one, and is skipped, not held.
+// Counted without its line end.
+constexpr qsizetype kLongestLine = 1023;
+
+// The file a line at a time, without its line end: LF or CR LF, or CR alone in a file that
+// holds no LF at all (old exports). In a file with LF a lone CR is data.
 class LineReader {
 public:
-    explicit LineReader(QIODevice& file) : m_file(file), m_buffer(kLongestLine + 1, Qt::Uninitialized) {}
+    explicit LineReader(QIODevice& file) : m_file(file) {
+        if (HoldsOnlyCr())
+            m_end = '\r';
+    }
 
     // False at the end of the file. A line longer than kLongestLine is skipped to its end;
     // `line` then holds its start and `tooLong` is set.
     bool Next(QByteArrayView* line, bool* tooLong) {
-        qint64 n = Read();
-        if (n <= 0)
-            return false;
-        *tooLong = m_buffer.at(n - 1) != '\n' && n == m_buffer.size() - 1;
-        if (*tooLong) {
-            m_head = QByteArray(m_buffer.constData(), n);
-            while (n == m_buffer.size() - 1 && m_buffer.at(n - 1) != '\n')
-                n = Read();
-            *line = m_head;
-            return true;
+        // Room for a line at the limit and a CR before its LF; one byte more tells it is longer.
+        constexpr qsizetype kHeld = kLongestLine + 2;
+        m_line.resize(0); // keeps its room for the next line
+        bool any = false, cut = false;
+        for (;;) {
+            if (m_at == m_chunk.size() && !Fill())
+                break;
+            any = true;
+            const qsizetype stop = m_chunk.indexOf(m_end, m_at);
+            const qsizetype until = stop < 0 ? m_chunk.size() : stop;
+            const qsizetype take = std::min(until - m_at, kHeld - m_line.size());
+            cut = cut || take < until - m_at;
+            m_line.append(m_chunk.constData() + m_at, take);
+            m_at = stop < 0 ? until : stop + 1;
+            if (stop >= 0)
+                break;
         }
-        if (m_buffer.at(n - 1) == '\n')
-            --n;
-        if (n > 0 && m_buffer.at(n - 1) == '\r')
-            --n;
-        *line = QByteArrayView(m_buffer.constData(), n);
+        if (!any)
+            return false;
+        if (!cut && m_line.endsWith('\r'))
+            m_line.chop(1);
+        *tooLong = cut || m_line.size() > kLongestLine;
+        *line = m_line;
         return true;
     }
 
 private:
-    qint64 Read() {
-        const qint64 n = m_file.readLine(m_buffer.data(), m_buffer.size());
+    static constexpr qint64 kChunk = 65536;
+
+    // The next piece of the file into m_chunk; false at its end.
+    bool Fill() {
+        m_chunk.resize(kChunk);
+        const qint64 n = m_file.read(m_chunk.data(), kChunk);
         if (n < 0) {
-            // readLine says -1 at the end and on a failure alike; a file says which.
+            // read says -1 at the end and on a failure alike; a file says which.
             const auto* f = qobject_cast<const QFileDevice*>(&m_file);
             if (f && f->error() != QFileDevice::NoError)
                 throw std::runtime_error("cannot read the result file: " + f->errorString().toStdString());
         }
-        return n;
+        m_chunk.resize(std::max<qint64>(n, 0));
+        m_at = 0;
+        return n > 0;
+    }
+
+    // True when the file has a CR and no LF anywhere. A file with LF is told by its first
+    // piece; only a file without one is read through, and then read again from its start.
+    bool HoldsOnlyCr() {
+        if (m_file.isSequential())
+            return false;
+        const qint64 start = m_file.pos();
+        bool cr = false;
+        while (Fill()) {
+            if (m_chunk.contains('\n')) {
+                cr = false;
+                break;
+            }
+            cr = cr || m_chunk.contains('\r');
+        }
+        m_chunk.clear();
+        m_at = 0;
+        if (!m_file.seek(start))
+            throw std::runtime_error("cannot read the result file: " + m_file.errorString().toStdString());
+        return cr;
     }
 
     QIODevice& m_file;
-    QByteArray m_buffer;
-    QByteArray m_head;
+    char m_end = '\n';
+    QByteArray m_chunk;
+    qsizetype m_at = 0;
+    QByteArray m_line;
 };
 
 bool IsAscii(QByteArrayView bytes) {
@@ -177,6 +247,41 @@ bool IsAscii(QByteArrayView bytes) {
             return false;
     return true;
 }
+
+constexpr QByteArrayView kUtf8Mark = "\xef\xbb\xbf";
+
+bool HasHangul(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0xac00 && u <= 0xd7a3) || (u >= 0x1100 && u <= 0x11ff) || (u >= 0x3130 && u <= 0x318f);
+    });
+}
+
+// Whether a file is UTF-8 text rather than code page 949, told by its lines that hold other
+// than ASCII: a byte order mark, or lines that read as UTF-8 and either not as code page 949
+// or, as UTF-8, hold Hangul. Code page 949 Hangul never reads as UTF-8 Hangul (its lead
+// bytes B0-C8 are UTF-8 continuation bytes), while UTF-8 Hangul often passes for code page
+// 949 Hanja and Hangul. A file of ASCII alone is either, and fine.
+class TextForm {
+public:
+    void Mark() { m_mark = true; }
+    // A line holding bytes beyond ASCII.
+    void Line(QByteArrayView bytes) {
+        m_beyondAscii = true;
+        if (!m_utf8)
+            return; // settled: not UTF-8
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString utf8Text = utf8(bytes);
+        m_utf8 = !utf8.hasError();
+        m_utf8Hangul = m_utf8Hangul || HasHangul(utf8Text);
+        m_cp949 = m_cp949 && cp949::IsValid(bytes.toByteArray());
+    }
+    bool Utf8() const { return m_beyondAscii && (m_mark || (m_utf8 && (m_utf8Hangul || !m_cp949))); }
+
+private:
+    bool m_mark = false, m_beyondAscii = false;
+    bool m_utf8 = true, m_utf8Hangul = false, m_cp949 = true;
+};
 
 // Kinds listed only as withdrawals: their requests are looked for in belnorout first. Every
 // other kind (a deposit, one kept for both directions, one no longer listed) in belnorin first.
@@ -223,6 +328,8 @@ struct Checks {
     bool replace = false; // answers already recorded are replaced by other ones
     FirstLines* problems = nullptr;
     FirstLines* replacements = nullptr;
+    const Repeats* repeats = nullptr;
+    int* duplicates = nullptr; // repeats of the answers written
 };
 
 // The answers of one batch written into one request table, a set of requests per statement.
@@ -277,7 +384,7 @@ int AnswerRequests(Store& store, const QString& table, const BatchText& batch, c
                                                      rows.Text(r, u"account_no"), rows.Text(r, u"name"),
                                                      rows.Number(r, u"amount"), rows.Text(r, u"napbu_no"),
                                                      rows.Text(r, u"money_gubun"), rows.Text(r, u"payment_no"))) {
-                    checks.problems->Add(a.line, [&] {
+                    checks.repeats->NotApplied(checks.problems, a.line, [&] {
                         return QStringLiteral("전송 후 정정된 자료, 반영하지 않음 (") + RequestText(batch, a.rcnt) +
                                u')';
                     });
@@ -289,15 +396,21 @@ int AnswerRequests(Store& store, const QString& table, const BatchText& batch, c
             if (!IsTransmittableResult(code)) {
                 const QString recorded = rows.Text(r, u"result_gubun").trimmed() + u',' + code.rightJustified(2, u'0');
                 if (recorded != AnswerText(a.result)) {
-                    checks.replacements->Add(a.line, [&] {
+                    const auto text = [&] {
                         return RequestText(batch, a.rcnt) + QStringLiteral(": 기록된 결과 ") + recorded +
                                QStringLiteral(" → ") + AnswerText(a.result);
-                    });
-                    if (!checks.replace)
+                    };
+                    // Replaced, the line's repeats are duplicates like any applied line's.
+                    if (checks.replace) {
+                        checks.replacements->Add(a.line, text);
+                    } else {
+                        checks.repeats->NotApplied(checks.replacements, a.line, text);
                         continue;
+                    }
                 }
             }
             write.push_back(a);
+            *checks.duplicates += checks.repeats->Count(a.line);
         }
     }
     std::sort(write.begin(), write.end(),
@@ -387,6 +500,7 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, con
     // lines that disagree about a request are found once they are side by side.
     std::vector<Answer> answers;
     LineReader reader(file);
+    TextForm form;
     QByteArrayView bytes;
     bool tooLong = false;
     int lineNo = 0;
@@ -394,13 +508,20 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, con
         if (lineNo == INT_MAX)
             throw std::runtime_error("the result file has too many lines");
         ++lineNo;
-        const QString text = IsAscii(bytes) ? QString::fromLatin1(bytes) : cp949::Decode(bytes.toByteArray());
+        if (lineNo == 1 && bytes.startsWith(kUtf8Mark)) {
+            bytes = bytes.sliced(kUtf8Mark.size());
+            form.Mark();
+        }
+        const bool ascii = IsAscii(bytes);
+        const QString text = ascii ? QString::fromLatin1(bytes) : cp949::Decode(bytes.toByteArray());
+        if (!ascii && !tooLong)
+            form.Line(bytes);
         const QString trimmed = text.trimmed();
         if (trimmed.startsWith(u'#') || (trimmed.isEmpty() && !tooLong))
             continue;
         ++report.lines;
         if (tooLong) {
-            problems.Add(lineNo, [] { return QStringLiteral("%1바이트를 넘는 행").arg(kLongestLine - 1); });
+            problems.Add(lineNo, [] { return QStringLiteral("%1바이트를 넘는 행").arg(kLongestLine); });
             continue;
         }
         ResultLine r;
@@ -413,6 +534,8 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, con
         answers.push_back({batch, quint16(r.rcnt.toUInt()),
                            quint16((r.resultClass[0].unicode() - u'0') * 100 + r.resultCode.toUInt()), lineNo});
     }
+    if (form.Utf8())
+        throw ResultFileError(QStringLiteral("UTF-8 파일입니다. 코드페이지 949(완성형)로 저장하십시오"));
     std::sort(answers.begin(), answers.end(), [](const Answer& a, const Answer& b) {
         return std::tie(a.batch, a.rcnt, a.line) < std::tie(b.batch, b.rcnt, b.line);
     });
@@ -430,15 +553,17 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, con
     const QSet<quint64> withdrawalKinds = WithdrawalKinds(store);
     std::map<std::pair<bool, quint64>, QString> answered; // (withdrawal, batch) -> its file's day
     std::vector<Answer> pending;
+    Repeats repeats(answers);
     for (size_t i = 0; i < answers.size();) {
         const quint64 batch = answers[i].batch;
         const BatchText batchText = Unpack(batch);
         size_t end = i;
         while (end < answers.size() && answers[end].batch == batch)
             ++end;
-        // One answer per request: the same line again is taken once; lines that disagree
-        // leave the request as it was.
+        // One answer per request: the same answer again goes as its first line goes; lines
+        // that disagree leave the request as it was.
         pending.clear();
+        repeats.Clear();
         for (size_t k = i; k < end;) {
             size_t l = k;
             bool agree = true;
@@ -448,7 +573,7 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, con
             }
             if (agree) {
                 pending.push_back(answers[k]);
-                report.duplicates += int(l - k - 1);
+                repeats.Add(k, l);
             } else {
                 report.conflicts += int(l - k);
                 for (size_t m = k; m < l; ++m)
@@ -488,7 +613,7 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, con
             for (Answer a : pending) {
                 const auto it = carried.constFind(a.rcnt);
                 if (it == carried.constEnd()) {
-                    problems.Add(a.line, [&] {
+                    repeats.NotApplied(&problems, a.line, [&] {
                         return QStringLiteral("전송파일에 없는 순번 (") + RequestText(batchText, a.rcnt) + u')';
                     });
                     continue;
@@ -508,13 +633,14 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, con
                     sides << withdrawal;
         if (sides.isEmpty()) {
             for (const Answer& a : pending)
-                problems.Add(a.line, [&] {
+                repeats.NotApplied(&problems, a.line, [&] {
                     return QStringLiteral("전송파일이 없는 이체, 반영하지 않음 (") + RequestText(batchText, a.rcnt) +
                            u')';
                 });
             pending.clear();
         }
-        const Checks checks{sent ? &carriedDigests : nullptr, run.replace, &problems, &replacements};
+        const Checks checks{
+            sent ? &carriedDigests : nullptr, run.replace, &problems, &replacements, &repeats, &report.duplicates};
         for (bool withdrawal : sides) {
             if (pending.empty())
                 break;
@@ -531,8 +657,9 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, con
             }
         }
         for (const Answer& a : pending)
-            problems.Add(a.line,
-                         [&] { return QStringLiteral("해당 의뢰 없음 (") + RequestText(batchText, a.rcnt) + u')'; });
+            repeats.NotApplied(&problems, a.line, [&] {
+                return QStringLiteral("해당 의뢰 없음 (") + RequestText(batchText, a.rcnt) + u')';
+            });
         i = end;
     }
 

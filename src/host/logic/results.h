@@ -7,11 +7,14 @@
 //   sequence number (Rcnt, up to four digits), result class (Result_gubun: 0, 1 or 2),
 //   result code (Result_code, one or two digits).
 // Blank lines and lines starting with '#' are skipped; a field may stand in double quotes.
+// Lines end in LF or CR LF, or in CR alone in a file with no LF; a line holds at most 1,023
+// bytes besides its end. A UTF-8 byte order mark before ASCII text is skipped.
 
 #include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <stdexcept>
 
 class QIODevice;
 
@@ -31,20 +34,28 @@ bool ParseResultLine(const QString& text, int lineNo, ResultLine* line, QString*
 // How many problem texts a report keeps; the rest are only counted.
 inline constexpr int kKeptResultProblems = 50;
 
+// A file refused whole before any of it reaches the store: text saved as UTF-8, which would
+// read as garbage.
+class ResultFileError : public std::runtime_error {
+public:
+    explicit ResultFileError(const QString& why) : std::runtime_error(why.toStdString()) {}
+};
+
 struct ResultReport {
     int lines = 0;      // result lines read (blank and comment lines not counted)
     int applied = 0;    // requests written: a line repeated word for word counts once
-    int duplicates = 0; // lines that repeat an earlier line's answer for the same request
+    int duplicates = 0; // lines that repeat the answer of an earlier line that was applied
     int conflicts = 0;  // lines whose request has another answer in the file: none of them applied
     int batches = 0;    // history rows marked as answered
-    // Lines not applied (malformed, no request, in conflict), and the first of them in line
-    // order as "N행: why" (at most kKeptResultProblems).
+    // Lines not applied (malformed, no request, in conflict, and every repeat of such a line),
+    // and the first of them in line order as "N행: why" (at most kKeptResultProblems).
     int problemCount = 0;
     QStringList problems;
     // Batches whose requests were answered but that have no history row.
     QStringList missingHistory;
     // Lines that would change an answer a request holds already (from an earlier result file),
-    // applied only when the run was asked to replace; the first of them as "N행: the request:
+    // applied only when the run was asked to replace (then a repeat of one is a duplicate, else
+    // listed too); the first of them as "N행: the request:
     // 기록된 결과 1,02 → 0,00" (at most kKeptResultProblems).
     int replacing = 0;
     bool replaced = false;
@@ -67,8 +78,9 @@ struct ResultRun {
 // or, for a file written before the journal, a send date in its history row. Lines that match
 // no request, that disagree with another line about their request, that answer a batch never
 // sent or a request corrected since its file went out are reported and the others still
-// applied. The file is read a line at a time. Throws StoreError (and writes nothing) when the
-// store refuses a statement, std::runtime_error when the file cannot be read.
+// applied. The file is read a line at a time. Throws ResultFileError for a file in UTF-8 and
+// StoreError when the store refuses a statement (writing nothing either way),
+// std::runtime_error when the file cannot be read.
 ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, const ResultRun& run = {});
 ResultReport ApplyResults(Store& store, const QByteArray& fileBytes, const QDate& today, const ResultRun& run = {});
 

@@ -65,7 +65,14 @@ bool ApplyResultFile(Ui& ui) {
     std::unique_ptr<Store> store = Store::Open();
     // What the file would change is shown first; nothing is written until the clerk agrees, and
     // an answer recorded already is replaced only on a yes of its own.
-    const ResultReport preview = ApplyResults(*store, file, CurrentClock().Today(), {.preview = true});
+    ResultReport preview;
+    try {
+        preview = ApplyResults(*store, file, CurrentClock().Today(), {.preview = true});
+    } catch (const ResultFileError& e) {
+        ui.Warning(QStringLiteral("처리결과 파일: ") + QDir::toNativeSeparators(path) + u'\n' +
+                   QString::fromUtf8(e.what()));
+        return false;
+    }
     if (!ui.QuestionDefaultNo(QStringLiteral("처리결과 파일: ") + QDir::toNativeSeparators(path) + u'\n' +
                               ResultPreviewQuestion(preview, 8)))
         return false;
