@@ -29,7 +29,8 @@ struct AddressCase {
     QByteArray address;
 };
 
-class MistypedStoreAddress : public ::testing::TestWithParam<AddressCase> {
+// Tests that run the program from another folder, with a store address of their own.
+template <typename Param> class StoreAddressFrom : public ::testing::TestWithParam<Param> {
 protected:
     void TearDown() override {
         qunsetenv("BELNORFB_STORE");
@@ -37,6 +38,8 @@ protected:
     }
     QString m_cwd = QDir::currentPath();
 };
+
+class MistypedStoreAddress : public StoreAddressFrom<AddressCase> {};
 
 // Taken for a file name, a mistyped address made a folder named with the password, holding a
 // store of its own; and the message showed the password.
@@ -95,14 +98,7 @@ TEST_P(MistypedStoreAddress, InStoreIniIsRefusedAsWell) {
     EXPECT_EQ(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
 }
 
-class RelativeStorePath : public ::testing::TestWithParam<const char*> {
-protected:
-    void TearDown() override {
-        qunsetenv("BELNORFB_STORE");
-        QDir::setCurrent(m_cwd);
-    }
-    QString m_cwd = QDir::currentPath();
-};
+class RelativeStorePath : public StoreAddressFrom<const char*> {};
 
 // One home opens one store, whatever folder the program is run from.
 TEST_P(RelativeStorePath, LiesInTheHome) {
