@@ -24,13 +24,15 @@ QString Unquote(const QString& v) {
     return v;
 }
 
-// UTF-8 text without its byte order mark; bytes that are not UTF-8 read as U+FFFD.
-QString Utf8Text(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (text.startsWith(QChar(0xfeff)))
-        text.remove(0, 1);
-    return text;
+// store.ini's text: a file that is valid UTF-8 (a byte order mark allowed) as UTF-8, any other
+// as code page 949, the form config.ini is written in and Windows Notepad saves Korean in.
+QString StoreIniText(const QByteArray& bytes) {
+    const QByteArrayView mark("\xef\xbb\xbf");
+    if (bytes.startsWith(mark))
+        return QString::fromUtf8(QByteArrayView(bytes).sliced(mark.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? cp949::Decode(bytes) : text;
 }
 } // namespace
 
@@ -40,7 +42,7 @@ QString BranchBankCode(const QString& corvanGubun) {
 
 IniFile IniFile::Parse(const QByteArray& bytes, Form form) {
     IniFile ini;
-    const QString text = form == Form::Utf8 ? Utf8Text(bytes) : cp949::Decode(bytes);
+    const QString text = form == Form::StoreIni ? StoreIniText(bytes) : cp949::Decode(bytes);
     Section* current = nullptr;
     for (QStringView whole : QStringView(text).split(u'\n')) {
         if (whole.endsWith(u'\r'))
@@ -51,7 +53,7 @@ IniFile IniFile::Parse(const QByteArray& bytes, Form form) {
         const qsizetype close = line.indexOf(u']');
         if (line.front() == u'[' && (close >= 0 || form == Form::Cp949)) {
             const QString name = (close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed().toString();
-            if (form == Form::Utf8) {
+            if (form == Form::StoreIni) {
                 current = &ini.Named(name);
             } else {
                 ini.m_sections.append(Section{name, {}});

@@ -51,9 +51,10 @@ QString ReadOsSetting(const QString& configFile);
 class IniFile {
 public:
     // How a file is written. config.ini is in code page 949 and read as the Windows profile
-    // functions read it. store.ini is in UTF-8 (a byte order mark allowed); there a [ without
-    // its ] begins no section, and a section named again goes on with the first.
-    enum class Form { Cp949, Utf8 };
+    // functions read it. store.ini is in UTF-8 (a byte order mark allowed) or, when it is not
+    // valid UTF-8, in code page 949; there a [ without its ] begins no section, and a section
+    // named again goes on with the first.
+    enum class Form { Cp949, StoreIni };
 
     // Reads the file; a missing or unreadable file, or one that is no regular file, gives an
     // empty IniFile. Bytes that are not code page 949 are decoded as far as they go.

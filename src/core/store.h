@@ -237,6 +237,10 @@ private:
     // Fails unless the store holds this program's tables (every one, or, to create the rest,
     // only tables of this program), with a message that says what it holds instead.
     void RequireOurs(bool toCreate);
+    // Fails when the engine finds the file's pages damaged, naming the file and the backup it
+    // needs. The check reads the whole file: it runs once for each state of the file (its
+    // size and time) in a process.
+    void RequireSound();
     // Lets go of every unfinished walk's statement (the embedded store), so that a write
     // starts from the newest state instead of an old read snapshot.
     void ReleaseWalks();

@@ -29,7 +29,8 @@ struct AddressCase {
     QByteArray address;
 };
 
-class MistypedStoreAddress : public ::testing::TestWithParam<AddressCase> {
+// Tests that run the program from another folder, with a store address of their own.
+template <typename Param> class StoreAddressFrom : public ::testing::TestWithParam<Param> {
 protected:
     void TearDown() override {
         qunsetenv("BELNORFB_STORE");
@@ -37,6 +38,8 @@ protected:
     }
     QString m_cwd = QDir::currentPath();
 };
+
+class MistypedStoreAddress : public StoreAddressFrom<AddressCase> {};
 
 // Taken for a file name, a mistyped address made a folder named with the password, holding a
 // store of its own; and the message showed the password.
@@ -64,13 +67,58 @@ TEST_P(MistypedStoreAddress, IsRefusedByEveryCommandBeforeAnythingIsMade) {
         << "something was made where the program ran";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MistypedStoreAddress,
-                         ::testing::Values(AddressCase{"one_slash", "postgresql:/clerk:Secret99@127.0.0.1/belnorfb"},
-                                           AddressCase{"no_colon", "postgres//clerk:Secret99@127.0.0.1/belnorfb"},
-                                           AddressCase{"password_taken_for_port",
-                                                       "postgresql://clerk:Secret99/belnorfb"},
-                                           AddressCase{"any_case", "PostgreSQL:clerk:Secret99@127.0.0.1/belnorfb"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MistypedStoreAddress,
+    ::testing::Values(AddressCase{"one_slash", "postgresql:/clerk:Secret99@127.0.0.1/belnorfb"},
+                      AddressCase{"no_colon", "postgres//clerk:Secret99@127.0.0.1/belnorfb"},
+                      AddressCase{"password_taken_for_port", "postgresql://clerk:Secret99/belnorfb"},
+                      AddressCase{"any_case", "PostgreSQL:clerk:Secret99@127.0.0.1/belnorfb"},
+                      AddressCase{"other_scheme", "pgsql://clerk:Secret99@127.0.0.1:1/belnorfb"},
+                      AddressCase{"no_scheme", "clerk:Secret99@127.0.0.1:5432/belnorfb"},
+                      AddressCase{"no_scheme_slash_in_password", "clerk:Secret99/x@127.0.0.1/belnorfb"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The same addresses as store.ini's url: refused, and nothing is made in the home or where the
+// program runs.
+TEST_P(MistypedStoreAddress, InStoreIniIsRefusedAsWell) {
+    TempHome home;
+    QTemporaryDir cwd;
+    ASSERT_TRUE(QDir::setCurrent(cwd.path()));
+    const QString ini =
+        WriteBytes(home.Path() + QStringLiteral("/store.ini"), "[store]\r\nurl=" + GetParam().address + "\r\n");
+    const QStringList before = QDir(home.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& command : {QStringLiteral("init"), QStringLiteral("batches")}) {
+        const Outcome r = Command({QStringLiteral("--home"), home.Path(), command});
+        EXPECT_EQ(r.code, 2) << command.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("not valid"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(ini))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("Secret99"))) << r.err.toStdString();
+    }
+    EXPECT_EQ(QDir(home.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    EXPECT_EQ(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+}
+
+class RelativeStorePath : public StoreAddressFrom<const char*> {};
+
+// One home opens one store, whatever folder the program is run from.
+TEST_P(RelativeStorePath, LiesInTheHome) {
+    TempHome home;
+    QTemporaryDir cwd;
+    ASSERT_TRUE(QDir::setCurrent(cwd.path()));
+    const QString where = QStringLiteral("shared/branch.sqlite");
+    if (QByteArray(GetParam()) == "store_ini")
+        WriteBytes(home.Path() + QStringLiteral("/store.ini"), "[store]\r\nurl=" + where.toUtf8() + "\r\n");
+    else
+        qputenv("BELNORFB_STORE", where.toUtf8());
+    const Outcome r = Command({QStringLiteral("--home"), home.Path(), QStringLiteral("init")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo(home.Path() + u'/' + where).isFile()) << r.out.toStdString();
+    EXPECT_EQ(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    EXPECT_EQ(Store::Target().path, QDir::cleanPath(home.Path() + u'/' + where));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RelativeStorePath, ::testing::Values("store_ini", "environment"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // ---------------------------------------------------------------- a store of another program
 
@@ -92,6 +140,26 @@ TEST(InitCommand, LeavesAnotherProgramsStoreFileAsItIs) {
     EXPECT_EQ(send.code, 1);
     EXPECT_TRUE(send.err.contains(QStringLiteral("is not a store of this program"))) << send.err.toStdString();
     EXPECT_FALSE(send.err.contains(QStringLiteral("no such table"))) << send.err.toStdString();
+}
+
+// Pages overwritten in the middle of the file: init and every other command refuse it, say it
+// needs its backup, and leave it as it is.
+TEST(InitCommand, RefusesADamagedStore) {
+    TempHome home;
+    const QString path = home.paths().StoreFile();
+    ASSERT_NO_FATAL_FAILURE(DamagedStore(path));
+    const QByteArray before = ReadBytes(path);
+    for (const QStringList& args : {QStringList{QStringLiteral("init")}, QStringList{QStringLiteral("batches")},
+                                    QStringList{QStringLiteral("demo")}}) {
+        const Outcome r = Command(QStringList{QStringLiteral("--home"), home.Path()} + args);
+        EXPECT_EQ(r.code, 1) << args.first().toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("the store file ") + QDir::toNativeSeparators(path) +
+                                   QStringLiteral(" is damaged")))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("restore it from a backup"))) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("store kept"))) << r.out.toStdString();
+    }
+    EXPECT_EQ(ReadBytes(path), before) << "the damaged file changed";
 }
 
 // ---------------------------------------------------------------- a settings file that cannot be read

@@ -1,6 +1,8 @@
 #pragma once
 // Files a test writes and reads back byte for byte: client files, error files, a home's own
-// files, and an SQLite file that another program made.
+// files, an SQLite file that another program made, and a damaged store.
+
+#include "core/store.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -54,6 +56,26 @@ inline void ForeignSqlite(const QString& path, const QStringList& statements) {
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+// A store of this program whose pages in the middle of the file are overwritten with garbage,
+// its first page (the header and the list of tables) intact.
+inline void DamagedStore(const QString& path) {
+    {
+        std::unique_ptr<Store> s = Store::CreateSqlite(path);
+        s->Exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                               "insert into belnorin (Account_no, Name, Amount) select printf('%016d', i), 'kim', i "
+                               "from n"));
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 size = f.size();
+    ASSERT_GT(size, 16 * 4096);
+    ASSERT_TRUE(f.seek(size / 2 - 2 * 4096));
+    QByteArray garbage(4 * 4096, '\0');
+    for (qsizetype i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 131 + 7) % 251);
+    ASSERT_EQ(f.write(garbage), garbage.size());
 }
 
 } // namespace belnorfb::testing

@@ -133,8 +133,9 @@ struct IniFormCase {
 
 class IniForms : public ::testing::TestWithParam<IniFormCase> {};
 
-// store.ini is UTF-8, where a [ without its ] begins no section and a section named again goes
-// on with the first; config.ini is read as the profile functions read it.
+// store.ini is UTF-8, or code page 949 when it is not valid UTF-8; there a [ without its ] begins
+// no section and a section named again goes on with the first; config.ini is read as the profile
+// functions read it.
 TEST_P(IniForms, FindTheValueAsTheFileIsWritten) {
     const IniFormCase& c = GetParam();
     EXPECT_EQ(IniFile::Parse(c.bytes, c.form).RawValue(QStringLiteral("store"), QStringLiteral("url")), c.url);
@@ -143,13 +144,21 @@ TEST_P(IniForms, FindTheValueAsTheFileIsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniForms,
     ::testing::Values(
-        IniFormCase{"utf8_with_mark", "\xef\xbb\xbf[store]\r\nurl= \xeb\xb9\x84 \r\n", IniFile::Form::Utf8,
+        IniFormCase{"utf8_with_mark", "\xef\xbb\xbf[store]\r\nurl= \xeb\xb9\x84 \r\n", IniFile::Form::StoreIni,
                     QStringLiteral(" 비 ")},
+        IniFormCase{"utf8_without_mark", "[store]\r\nurl=\xeb\xb9\x84\xeb\xb0\x80\r\n", IniFile::Form::StoreIni,
+                    QStringLiteral("비밀")},
+        // Not UTF-8: the code page config.ini is written in.
+        IniFormCase{"cp949_store_ini", "[store]\r\nurl=\xba\xf1\xb9\xd0\r\n", IniFile::Form::StoreIni,
+                    QStringLiteral("비밀")},
+        // The file is one or the other as a whole: a UTF-8 note above does not make it UTF-8.
+        IniFormCase{"cp949_below_a_utf8_note", "; \xeb\xb9\x84\r\n[store]\r\nurl=\xba\xf1\xb9\xd0\r\n",
+                    IniFile::Form::StoreIni, QStringLiteral("비밀")},
         IniFormCase{"utf8_section_named_again", "[store]\r\nx=1\r\n[other]\r\nurl=b\r\n[STORE]\r\nurl=c\r\n",
-                    IniFile::Form::Utf8, QStringLiteral("c")},
+                    IniFile::Form::StoreIni, QStringLiteral("c")},
         IniFormCase{"cp949_section_named_again", "[store]\r\nx=1\r\n[other]\r\nurl=b\r\n[STORE]\r\nurl=c\r\n",
                     IniFile::Form::Cp949, QString()},
-        IniFormCase{"utf8_bracket_not_closed", "[store]\r\n[note\r\nurl=a\r\n", IniFile::Form::Utf8,
+        IniFormCase{"utf8_bracket_not_closed", "[store]\r\n[note\r\nurl=a\r\n", IniFile::Form::StoreIni,
                     QStringLiteral("a")},
         IniFormCase{"cp949_bracket_not_closed", "[store]\r\n[note\r\nurl=a\r\n", IniFile::Form::Cp949, QString()}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -7,11 +7,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <latch>
 #include <mutex>
 #include <thread>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 using namespace belnorfb;
 using belnorfb::testing::StoresOnServer;
@@ -79,7 +85,26 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"host_as_written", QStringLiteral("postgresql://clerk:pa^s[s]@DB.Branch/belnorfb"),
                                  Engine::PostgreSQL, QStringLiteral("DB.Branch"), 5432, QStringLiteral("belnorfb"),
                                  QStringLiteral("clerk"), QStringLiteral("pa^s[s]"),
-                                 QStringLiteral("DB.Branch:5432/belnorfb")}),
+                                 QStringLiteral("DB.Branch:5432/belnorfb")},
+                      // File names that hold an @ or a colon, as folders of people and drives do.
+                      TargetCase{"drive_and_at",
+                                 QStringLiteral("C:/Users/kim@branch/belnorfb.sqlite"),
+                                 Engine::SQLite,
+                                 {},
+                                 0,
+                                 {},
+                                 {},
+                                 {},
+                                 QDir::toNativeSeparators(QStringLiteral("C:/Users/kim@branch/belnorfb.sqlite"))},
+                      TargetCase{"at_in_a_folder",
+                                 QStringLiteral("/srv/kim@branch:2/belnorfb.sqlite"),
+                                 Engine::SQLite,
+                                 {},
+                                 0,
+                                 {},
+                                 {},
+                                 {},
+                                 QDir::toNativeSeparators(QStringLiteral("/srv/kim@branch:2/belnorfb.sqlite"))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class RefusedAddress : public ::testing::TestWithParam<std::pair<const char*, QString>> {};
@@ -114,7 +139,15 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"blank", QStringLiteral("postgresql://clerk:pw1234@h /db")},
                       std::pair{"fragment", QStringLiteral("postgresql://clerk:pw1234@h/db#x")},
                       std::pair{"port_zero", QStringLiteral("postgresql://clerk:pw1234@h:0/db")},
-                      std::pair{"no_path", QStringLiteral("postgresql://clerk:pw1234@h")}),
+                      std::pair{"no_path", QStringLiteral("postgresql://clerk:pw1234@h")},
+                      // A server address of another form is never a file name either.
+                      std::pair{"other_scheme", QStringLiteral("pgsql://clerk:pw1234@127.0.0.1:1/db")},
+                      std::pair{"other_scheme_no_at", QStringLiteral("mysql://clerk:pw1234/db")},
+                      std::pair{"file_scheme", QStringLiteral("file:///srv/branch/belnorfb.sqlite")},
+                      std::pair{"no_scheme", QStringLiteral("clerk:pw1234@host:5432/db")},
+                      std::pair{"no_scheme_no_folder", QStringLiteral("clerk:pw1234@host")},
+                      std::pair{"no_scheme_slash_in_password", QStringLiteral("clerk:pw/1234@host/db")},
+                      std::pair{"no_scheme_user_host_port", QStringLiteral("clerk@host:5432/db")}),
     [](const auto& info) { return std::string(info.param.first); });
 
 struct ReasonCase {
@@ -208,7 +241,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreIniPassword,
                                            IniPasswordCase{"quotes", "\"pa\"ss\"", QStringLiteral("\"pa\"ss\"")},
                                            IniPasswordCase{"blanks_at_the_ends", " pa ss ", QStringLiteral(" pa ss ")},
                                            IniPasswordCase{"percent_and_hash", "%41#x", QStringLiteral("%41#x")},
-                                           IniPasswordCase{"utf8", "\xeb\xb9\x84\xeb\xb0\x80", QStringLiteral("비밀")}),
+                                           IniPasswordCase{"utf8", "\xeb\xb9\x84\xeb\xb0\x80", QStringLiteral("비밀")},
+                                           // As Notepad saves Korean on a Korean Windows.
+                                           IniPasswordCase{"cp949", "\xba\xf1\xb9\xd0", QStringLiteral("비밀")}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoreAddress, AMalformedAddressOrAStoreIniThatCannotBeReadIsNeverAFileStore) {
@@ -334,6 +369,48 @@ TEST(StoreServer, ADatabaseWithoutTheStoresTablesSaysToRunInit) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("run \"belnorfb init\""))) << e.what();
     }
 }
+
+#ifdef Q_OS_UNIX
+// What the process writes to its standard error while `run` runs: the server's client library
+// writes the server's notices there.
+QString StandardErrorOf(const std::function<void()>& run) {
+    QTemporaryFile file;
+    EXPECT_TRUE(file.open());
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(file.handle(), 2);
+    const auto restore = [&] {
+        std::fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+    };
+    try {
+        run();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    file.seek(0);
+    return QString::fromUtf8(file.readAll());
+}
+
+// A second init finds every table and index there: the server's "already exists, skipping" for
+// each is no news to the clerk. What the store's connection hears afterwards still comes through.
+TEST(StoreServer, CreatingWhatIsThereSaysNothing) {
+    if (!StoresOnServer())
+        GTEST_SKIP() << "the store is not on a server in this run";
+    TempHome home;
+    home.CreateStore();
+    std::unique_ptr<Store> again;
+    const QString said = StandardErrorOf([&] { again = Store::Create(home.target()); });
+    EXPECT_FALSE(said.contains(QStringLiteral("NOTICE"))) << said.toStdString();
+    EXPECT_TRUE(said.trimmed().isEmpty()) << said.toStdString();
+    const QString later =
+        StandardErrorOf([&] { again->Exec(QStringLiteral("do $$ begin raise notice 'still heard'; end $$")); });
+    EXPECT_TRUE(later.contains(QStringLiteral("still heard"))) << later.toStdString();
+}
+#endif
 
 QStringList* g_messages = nullptr;
 

@@ -91,7 +91,7 @@ TEST_P(StoreFiles, AreRecognisedBeforeAnythingInThemChanges) {
         Store::CreateSqlite(path);
         FAIL() << "init took it";
     } catch (const StoreError& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("not a store of this program"))) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.openSays)) << e.what();
     }
     EXPECT_EQ(ReadBytes(path), before) << "the file changed";
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
@@ -124,6 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                           ForeignSqlite(path, {QStringLiteral("create table customer (id integer, name text)")});
                       },
                       QStringLiteral("not a store of this program: it holds other tables (customer)"), false},
+        // Pages overwritten: the engine reads the file until it meets them.
+        StoreFileCase{"damaged_pages", [](const QString& path) { DamagedStore(path); },
+                      QStringLiteral("restore it from a backup"), false},
         StoreFileCase{
             "ours_lacking_a_table",
             [](const QString& path) { Store::CreateSqlite(path)->Exec(QStringLiteral("drop table holyday")); },

@@ -23,10 +23,24 @@ bool IsServerAddress(const QString& text) {
     return text.trimmed().startsWith(QStringLiteral("postgres"), Qt::CaseInsensitive);
 }
 
+// A server address of another form than postgresql://: a scheme with ://, or a user name with
+// a password (or a host with a port) before the first folder. Taken for a file name it would
+// make folders named after the password.
+bool IsOtherAddress(const QString& text) {
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
+    static const QRegularExpression userPassword(QStringLiteral("^[^/\\\\:@]+:[^@]*@"));
+    static const QRegularExpression userHostPort(QStringLiteral("^[^/\\\\:@]+@[^/\\\\:@]+:[0-9]+(?:[/\\\\]|$)"));
+    const QString t = text.trimmed();
+    return t.contains(QStringLiteral("://")) ||
+           (!drive.match(t).hasMatch() && (userPassword.match(t).hasMatch() || userHostPort.match(t).hasMatch()));
+}
+
 // An address as a message may show it: without its user name and password, or what may be
 // one in a malformed address, and without its settings.
 QString Redacted(const QString& text) {
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z]*[:/]*"));
+    // A scheme is one when :// follows it, or it begins with postgres, however mistyped.
+    static const QRegularExpression scheme(QStringLiteral("^(?:[A-Za-z][A-Za-z0-9+.-]*://|postgres[A-Za-z]*:?/*)"),
+                                           QRegularExpression::CaseInsensitiveOption);
     const QString t = text.trimmed();
     const QString prefix = scheme.match(t).captured();
     QString rest = t.mid(prefix.size());
@@ -75,15 +89,18 @@ bool PercentDecode(QStringView in, QString* out) {
 
 StoreTarget StoreTarget::Parse(const QString& text) {
     StoreTarget t;
-    if (!IsServerAddress(text)) {
-        t.path = text;
-        return t;
-    }
-    t.engine = Engine::PostgreSQL;
     const auto refuse = [&](const QString& why) {
         return StoreError("the store address " + Redacted(text).toStdString() + " is not valid: " + why.toStdString() +
                           "; the form is postgresql://user@host:port/dbname");
     };
+    if (!IsServerAddress(text)) {
+        if (IsOtherAddress(text))
+            throw refuse(QStringLiteral("a server address begins with postgresql:// (a store file is named by its "
+                                        "path, without a user name or password)"));
+        t.path = text;
+        return t;
+    }
+    t.engine = Engine::PostgreSQL;
     const QString s = text.trimmed();
     // QUrl splits the address into its parts, tolerantly: a strict reading refuses a password
     // of ^ [ ] " and other characters the server takes. It would mend a % without two
@@ -159,16 +176,27 @@ QString StoreTarget::Display() const {
     return QStringLiteral("%1:%2/%3").arg(host).arg(port).arg(database);
 }
 
+namespace {
+
+// A store file named without its folder lies in the home, wherever the program is run from.
+StoreTarget InHome(StoreTarget t, const Paths& paths) {
+    if (t.engine == Engine::SQLite && QDir::isRelativePath(t.path))
+        t.path = QDir::cleanPath(QDir(paths.home).absoluteFilePath(t.path));
+    return t;
+}
+
+} // namespace
+
 StoreTarget Store::Target() {
+    const Paths paths = HomePaths();
     const QString env = qEnvironmentVariable("BELNORFB_STORE");
     if (!env.isEmpty()) {
         try {
-            return StoreTarget::Parse(env);
+            return InHome(StoreTarget::Parse(env), paths);
         } catch (const StoreError& e) {
             throw StoreError(std::string(e.what()) + " [BELNORFB_STORE]");
         }
     }
-    const Paths paths = HomePaths();
     const QString ini = paths.home + QStringLiteral("/store.ini");
     const QFileInfo iniInfo(ini);
     if (iniInfo.exists() || iniInfo.isSymLink()) {
@@ -178,12 +206,12 @@ StoreTarget Store::Target() {
             throw StoreError("cannot read " + QDir::toNativeSeparators(ini).toStdString() + ": " +
                              (iniInfo.isFile() ? file.errorString().toStdString() : std::string("not a file")));
         // Values as written: a password may hold ; , \ " and blanks at its ends.
-        const IniFile store = IniFile::Parse(file.readAll(), IniFile::Form::Utf8);
+        const IniFile store = IniFile::Parse(file.readAll(), IniFile::Form::StoreIni);
         const QString url = store.RawValue(QStringLiteral("store"), QStringLiteral("url")).trimmed();
         if (!url.isEmpty()) {
             StoreTarget t;
             try {
-                t = StoreTarget::Parse(url);
+                t = InHome(StoreTarget::Parse(url), paths);
             } catch (const StoreError& e) {
                 throw StoreError(std::string(e.what()) + " [" + QDir::toNativeSeparators(ini).toStdString() + "]");
             }

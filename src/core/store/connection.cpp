@@ -5,9 +5,11 @@
 #include "core/paths.h"
 #include "core/store/storeprivate.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSet>
 #include <QSqlError>
 
 namespace belnorfb {
@@ -155,6 +157,7 @@ std::unique_ptr<Store> Store::OpenSqlite(const QString& path) {
     if (!info.isFile())
         throw StoreError("the store " + QDir::toNativeSeparators(path).toStdString() + " is not a file");
     std::unique_ptr<Store> store = ConnectSqlite(path, QStringLiteral("cannot open the store "));
+    store->RequireSound();
     store->RequireOurs(false);
     store->Tune();
     return store;
@@ -174,7 +177,8 @@ std::unique_ptr<Store> Store::CreateSqlite(const QString& path) {
         throw StoreError(e.what(), true);
     }
     std::unique_ptr<Store> store = ConnectSqlite(path, QStringLiteral("cannot create the store "));
-    // Nothing changes in a file before it is known to be this program's store, or empty.
+    // Nothing changes in a file before it is known to be sound and this program's store, or empty.
+    store->RequireSound();
     store->RequireOurs(true);
     // Texts are kept as UTF-16, the form Qt reads them in, so a field read needs no decoding.
     // Big-endian, so that the byte-wise comparison of the store orders texts by character
@@ -185,6 +189,44 @@ std::unique_ptr<Store> Store::CreateSqlite(const QString& path) {
     store->Tune();
     store->CreateSchema();
     return store;
+}
+
+void Store::RequireSound() {
+    if (m_engine != Engine::SQLite)
+        return;
+    static QMutex mutex;
+    static QSet<QString> sound; // file, size and time of the files found sound
+    const QFileInfo info(m_path);
+    const QString state = QStringLiteral("%1|%2|%3")
+                              .arg(info.canonicalFilePath())
+                              .arg(info.size())
+                              .arg(info.lastModified().toMSecsSinceEpoch());
+    {
+        const QMutexLocker lock(&mutex);
+        if (sound.contains(state))
+            return;
+    }
+    QStringList findings;
+    {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        // The first finding is enough to refuse the file; the check costs the same either way.
+        if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")))
+            Fail(QStringLiteral("cannot open the store ") + m_display, {}, q.lastError());
+        while (q.next())
+            findings << q.value(0).toString().simplified();
+    }
+    if (findings == QStringList{QStringLiteral("ok")}) {
+        const QMutexLocker lock(&mutex);
+        sound.insert(state);
+        return;
+    }
+    QString found = findings.join(QStringLiteral("; "));
+    if (found.size() > 200)
+        found = found.left(200) + QStringLiteral("...");
+    throw StoreError("the store file " + m_display.toStdString() + " is damaged (" + found.toStdString() +
+                         "): restore it from a backup",
+                     true);
 }
 
 void Store::RequireOurs(bool toCreate) {
@@ -250,6 +292,10 @@ void Store::SetCacheKilobytes(int kilobytes) {
 
 void Store::CreateSchema() {
     Transaction tx(*this);
+    // The server notes "already exists, skipping" for each table and index a store has; for
+    // this transaction only, warnings and errors alone come through.
+    if (m_engine == Engine::PostgreSQL)
+        Exec(QStringLiteral("SET LOCAL client_min_messages = warning"));
     for (const TableDef& table : Schema()) {
         const QStringList statements = CreateStatements(table, m_engine);
         Exec(statements.first()); // the table

@@ -64,6 +64,9 @@ QString PlaceProblem(const QString& path, const QSqlError& error) {
     const QFileInfo file(path);
     if (primary == 26) // NOTADB
         return QStringLiteral("the file is not a store of this program (no SQLite database)");
+    if (primary == 11) // CORRUPT
+        return QStringLiteral("the store file %1 is damaged: restore it from a backup")
+            .arg(QDir::toNativeSeparators(path));
     // PERM, READONLY, IOERR, FULL, CANTOPEN
     if (primary != 3 && primary != 8 && primary != 10 && primary != 13 && primary != 14)
         return {};
