@@ -90,10 +90,11 @@ TEST_F(StagedFileTest, WithoutSecondNamesAWholeCopyStandsInForThem) {
                 ASSERT_TRUE(file.PutInPlace(&error)) << error.toStdString();
                 EXPECT_EQ(ReadBytes(Target()), QByteArray("new"));
                 EXPECT_EQ(ReadBytes(file.AsidePath()), existed ? QByteArray("old") : QByteArray());
-                if (keep)
+                if (keep) {
                     file.Keep();
-                else
+                } else {
                     ASSERT_TRUE(file.TakeBack(&error)) << error.toStdString();
+                }
             }
             EXPECT_EQ(Names(), (keep || existed) ? QStringList{kName} : QStringList{});
             if (keep || existed)
