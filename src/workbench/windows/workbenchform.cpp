@@ -546,8 +546,8 @@ bool WorkbenchForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* focus = qobject_cast<QWidget*>(watched);
-        // A combo's open list keeps its own keys.
-        if (focus && focus->window() == this && KeyPressed(focus, key->key()))
+        // A combo's open list keeps its own keys; a key passed on to the parents is handled once.
+        if (focus && focus->window() == this && FirstSightOfKey(watched, key) && KeyPressed(focus, key->key()))
             return true;
     } else if (event->type() == QEvent::KeyRelease && watched == m_grid) {
         const auto k = static_cast<QKeyEvent*>(event)->key();
