@@ -24,6 +24,7 @@ public:
     virtual ReportTotals Generate(report::PageSink& sink) = 0;
 
     QDate PrintDate;
+    QMap<QDate, QString> Holidays; // marked in the date's calendar
     ChoiceList Companies;     // "전체", then names
     QStringList CompanyCodes; // behind Companies, from index 1
     ChoiceList Groups;        // groups only: "전체", then names

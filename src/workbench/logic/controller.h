@@ -77,6 +77,7 @@ public:
     // ---- selection context
     QString TransferDate;       // "yyyymmdd"
     QDate PickerDate;           // what the date picker shows
+    QMap<QDate, QString> Holidays; // the 휴일 table, marked in the date picker
     QString SelectedTradeCode;  // trade code of the chosen transfer kind
     QString SelectedGikwanCode; // its institution code, trimmed; a hidden field shows it
     QString ParentAccount;

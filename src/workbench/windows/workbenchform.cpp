@@ -5,6 +5,7 @@
 #include "common/windows/errorinquirydialog.h"
 #include "common/windows/errortextdialog.h"
 #include "common/windows/gridcolumns.h"
+#include "common/windows/holidaycalendar.h"
 #include "common/windows/grouppickerdialog.h"
 #include "common/windows/importlayoutdialog.h"
 #include "common/windows/paykinddialog.h"
@@ -466,6 +467,7 @@ void WorkbenchForm::ShowRequestSelection() {
 void WorkbenchForm::ShowSequence() {
     setWindowTitle(m_controller->profile().caption);
     m_controller->ShowSequence();
+    MarkHolidays(m_datePicker->calendarWidget(), m_controller->Holidays);
     ShowState();
 }
 
