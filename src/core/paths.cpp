@@ -118,8 +118,7 @@ QString SafeFileName(const QString& name) {
 
 bool IsImportErrorFileName(const QString& fileName) {
     const QString mark = QString::fromUtf16(kImportErrorMark);
-    return fileName.endsWith(QStringLiteral(".txt")) &&
-           (fileName.startsWith(mark) || fileName.contains(u'-' + mark));
+    return fileName.endsWith(QStringLiteral(".txt")) && (fileName.startsWith(mark) || fileName.contains(u'-' + mark));
 }
 
 bool IsInsideFolder(const QString& path, const QString& folder) {

@@ -1,6 +1,6 @@
 // The group manager window driven by keys and clicks, offscreen.
-#include "common/windows/reportpreview.h"
 #include "common/windows/printdialog.h"
+#include "common/windows/reportpreview.h"
 #include "core/store.h"
 #include "form_keys.h"
 #include "groupmanager/windows/groupmanagerform.h"

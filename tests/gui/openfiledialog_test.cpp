@@ -86,7 +86,8 @@ TEST(OpenFileDialog, SizesInKilobytesAsTheDeskShowsThem) {
     const struct {
         qint64 bytes;
         const char16_t* shown;
-    } cases[] = {{0, u"0 KB"}, {1, u"1 KB"}, {994, u"1 KB"}, {1024, u"1 KB"}, {1025, u"2 KB"}, {40960000, u"40,000 KB"}};
+    } cases[] = {{0, u"0 KB"},    {1, u"1 KB"},    {994, u"1 KB"},
+                 {1024, u"1 KB"}, {1025, u"2 KB"}, {40960000, u"40,000 KB"}};
     for (const auto& c : cases)
         EXPECT_EQ(ClientFilesModel::SizeText(c.bytes), QString::fromUtf16(c.shown)) << c.bytes;
 }

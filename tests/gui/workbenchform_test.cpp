@@ -1,11 +1,11 @@
 // The deposit workbench window driven by keys and clicks, offscreen.
-#include "common/windows/paykinddialog.h"
-#include "common/windows/reportpreview.h"
 #include "common/windows/errorinquirydialog.h"
 #include "common/windows/grouppickerdialog.h"
 #include "common/windows/importlayoutdialog.h"
-#include "common/windows/transmissionsummarydialog.h"
+#include "common/windows/paykinddialog.h"
 #include "common/windows/printdialog.h"
+#include "common/windows/reportpreview.h"
+#include "common/windows/transmissionsummarydialog.h"
 #include "core/clock.h"
 #include "core/codec.h"
 #include "core/store.h"
@@ -266,7 +266,7 @@ TEST_F(AnsweredBatch, TheInquiryWindowWritesTheSelectedRow) {
         date = window->dateLabel()->text();
         listed = window->grid()->model()->rowCount();
         window->grid()->selectionModel()->select(window->grid()->model()->index(1, 0),
-                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
         ui.Answer(true); // 선택한 자료를 파일로 생성 하시겠습니까?
         QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("Button2")), Qt::LeftButton);
         return 1;
@@ -314,8 +314,8 @@ TEST_F(AnsweredBatch, ThePrintDialogShowsThePreviewOfTheChosenRows) {
 // The holidays of the 휴일 table stand out in the transfer date's calendars as Sundays do, their
 // note on hover; other days keep the calendar's own look.
 TEST_F(WorkbenchWindow, TheHolidaysAreMarkedInTheDatePickersCalendars) {
-    home.store().Append(QStringLiteral("holyday"),
-                        {{QStringLiteral("HolyDate"), QStringLiteral("20261225")}, {QStringLiteral("Content"), QStringLiteral("성탄절")}});
+    home.store().Append(QStringLiteral("holyday"), {{QStringLiteral("HolyDate"), QStringLiteral("20261225")},
+                                                    {QStringLiteral("Content"), QStringLiteral("성탄절")}});
     form->ShowSequence();
     QTextCharFormat printHoliday, printWorkday;
     ui.OnModal([&](QObject* w) {

@@ -24,7 +24,6 @@ public:
     virtual ReportTotals Generate(report::PageSink& sink) = 0;
 
     QDate PrintDate;
-    QMap<QDate, QString> Holidays; // marked in the date's calendar
     ChoiceList Companies;     // "전체", then names
     QStringList CompanyCodes; // behind Companies, from index 1
     ChoiceList Groups;        // groups only: "전체", then names
@@ -32,6 +31,8 @@ public:
     ChoiceList Orders;
     ChoiceList Results; // requests only
     PrintQuery Query;   // PrintQueryText and its values
+    // The 휴일 table, marked in the date's calendar.
+    QMap<QDate, QString> Holidays;
 };
 
 class PrintSelection final : public PrintChoices {

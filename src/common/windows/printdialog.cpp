@@ -1,9 +1,9 @@
 #include "common/windows/printdialog.h"
 
-#include "common/windows/holidaycalendar.h"
-#include "common/windows/reportpreview.h"
 #include "common/logic/printselection.h"
+#include "common/windows/holidaycalendar.h"
 #include "common/windows/mainform.h"
+#include "common/windows/reportpreview.h"
 #include "core/ui.h"
 
 #include <QComboBox>

@@ -77,11 +77,12 @@ public:
     // ---- selection context
     QString TransferDate;       // "yyyymmdd"
     QDate PickerDate;           // what the date picker shows
-    QMap<QDate, QString> Holidays; // the 휴일 table, marked in the date picker
     QString SelectedTradeCode;  // trade code of the chosen transfer kind
     QString SelectedGikwanCode; // its institution code, trimmed; a hidden field shows it
     QString ParentAccount;
     QStringList CompanyCodes, BankCodes, TradeCodes, GikwanCodes;
+    // The 휴일 table, marked in the date picker.
+    QMap<QDate, QString> Holidays;
     int DefaultBankIndex = 0;
     RowKey EditedRowKey;
     bool CompanyRowSelected = false;

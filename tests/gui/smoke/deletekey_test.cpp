@@ -104,8 +104,7 @@ void Choose(QComboBox* combo, const QString& text) {
 void ClickRow(QTableView* grid, int row) {
     grid->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(grid->window()));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->visualRect(grid->model()->index(row, 1)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 1)).center());
     ASSERT_TRUE(QTest::qWaitFor([grid] { return QApplication::focusWidget() == grid; }, 3000));
 }
 
@@ -132,10 +131,10 @@ TEST(DeleteKeyInARealWindow, TheGroupManagersItemGridAsksOnceAndDeletesOnce) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     form.ShowSequence();
     ASSERT_TRUE(ui.texts.isEmpty()) << ui.texts.join(u'\n').toStdString();
-    ASSERT_NO_FATAL_FAILURE(Choose(form.findChild<QComboBox*>(QStringLiteral("TradeCombobox")),
-                                   QStringLiteral("아파트뱅킹 관리비")));
-    ASSERT_NO_FATAL_FAILURE(Choose(form.findChild<QComboBox*>(QStringLiteral("ComboBox1")),
-                                   QStringLiteral("행복마을아파트관리사무소")));
+    ASSERT_NO_FATAL_FAILURE(
+        Choose(form.findChild<QComboBox*>(QStringLiteral("TradeCombobox")), QStringLiteral("아파트뱅킹 관리비")));
+    ASSERT_NO_FATAL_FAILURE(
+        Choose(form.findChild<QComboBox*>(QStringLiteral("ComboBox1")), QStringLiteral("행복마을아파트관리사무소")));
     ASSERT_NO_FATAL_FAILURE(Choose(form.findChild<QComboBox*>(QStringLiteral("ComboBox3")), QStringLiteral("관리비")));
     auto* items = form.findChild<QTableView*>(QStringLiteral("DBGrid1"));
     ASSERT_NE(items, nullptr);
