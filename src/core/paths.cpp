@@ -116,6 +116,11 @@ QString SafeFileName(const QString& name) {
     return out;
 }
 
+bool IsImportErrorFileName(const QString& fileName) {
+    const QString mark = QString::fromUtf16(kImportErrorMark);
+    return fileName.endsWith(QStringLiteral(".txt")) && (fileName.startsWith(mark) || fileName.contains(u'-' + mark));
+}
+
 bool IsInsideFolder(const QString& path, const QString& folder) {
     const QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());

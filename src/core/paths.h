@@ -37,6 +37,12 @@ Paths HomePaths();
 // and characters no file system takes are replaced, so the file stays in its folder.
 QString SafeFileName(const QString& name);
 
+// The mark in the name of the error file an import writes into data/, beside the client files:
+// "<company>-이체오류자료-<yyyymmdd>.txt" in the workbenches, "이체오류자료-.txt" in the group manager.
+inline constexpr char16_t kImportErrorMark[] = u"이체오류자료-";
+// True for a name an import gives its error file: such a file is no client file to open.
+bool IsImportErrorFileName(const QString& fileName);
+
 // True when `path` lies inside `folder` once both are made absolute and clean.
 bool IsInsideFolder(const QString& path, const QString& folder);
 

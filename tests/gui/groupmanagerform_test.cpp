@@ -1,6 +1,6 @@
 // The group manager window driven by keys and clicks, offscreen.
-#include "common/windows/reportpreview.h"
 #include "common/windows/printdialog.h"
+#include "common/windows/reportpreview.h"
 #include "core/store.h"
 #include "form_keys.h"
 #include "groupmanager/windows/groupmanagerform.h"
@@ -83,7 +83,9 @@ TEST_F(GroupManagerWindow, AnItemTypedAlongTheEntryRowWithEnterIsSaved) {
     EXPECT_EQ(r.Text(0, u"payment_no"), QStringLiteral("보험"));
     EXPECT_EQ(r.Text(0, u"bigo"), QStringLiteral("3월분"));
     EXPECT_EQ(r.Text(0, u"money_gubun"), QStringLiteral("00"));
-    // The entry row is cleared, the item and the group's history row are listed.
+    // The entry row is cleared for the next item, the focus in its first field; the item and the
+    // group's history row are listed.
+    EXPECT_EQ(QApplication::focusWidget(), Get<QLineEdit>("Edit6"));
     EXPECT_TRUE(Get<QLineEdit>("Edit6")->text().isEmpty());
     EXPECT_EQ(Get<QLineEdit>("Edit2")->text(), QStringLiteral("12"));
     auto* items = Get<QTableView>("DBGrid1");
@@ -126,6 +128,43 @@ TEST_F(GroupManagerWindow, DeleteOnTheItemGridAsksOnce) {
     EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Question, QStringLiteral("선택된 자료를 삭제 하시겠습니까?")},
                                            {MessageKind::Information, QStringLiteral("삭제 되었습니다.")}}));
     EXPECT_EQ(home.store().Select(QStringLiteral("select * from houtgdetail")).Count(), 1);
+}
+
+// Saved from the button or by a change of a listed item, the entry row waits in its first field
+// for the next item.
+TEST_F(GroupManagerWindow, AfterASaveTheFocusIsInTheFirstField) {
+    AddGroupItems({u"홍길동"});
+    form->ShowSequence();
+    auto* items = Get<QTableView>("DBGrid1");
+    ASSERT_EQ(items->model()->rowCount(), 1);
+
+    // A new item, the focus left in the remark, saved with the button.
+    Get<QLineEdit>("Edit6")->setText(QStringLiteral("임꺽정"));
+    Get<QLineEdit>("Edit2")->setText(QStringLiteral("11"));
+    Get<QLineEdit>("Edit3")->setText(QStringLiteral("30101234561"));
+    Get<QLineEdit>("Edit4")->setText(QStringLiteral("2000"));
+    Get<QLineEdit>("Edit1")->setFocus();
+    ui.Answer(true);
+    QTest::mouseClick(Get<QWidget>("BitBtn2"), Qt::LeftButton);
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Question, QStringLiteral("저장하시겠습니까?")},
+                                           {MessageKind::Information, QStringLiteral("저장 되었습니다.")}}));
+    EXPECT_EQ(items->model()->rowCount(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), Get<QLineEdit>("Edit6"));
+
+    // A listed item loaded by a click, its amount changed, saved with Enter in the remark.
+    ui.Clear();
+    QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualRect(items->model()->index(0, 1)).center());
+    ASSERT_EQ(QApplication::focusWidget(), items);
+    Get<QLineEdit>("Edit4")->setText(QStringLiteral("3000"));
+    Get<QLineEdit>("Edit1")->setFocus();
+    ui.Answer(true);
+    ui.Answer(true);
+    QTest::keyClick(Get<QLineEdit>("Edit1"), Qt::Key_Return);
+    EXPECT_EQ(ui.Messages(),
+              (QList<Shown>{{MessageKind::Question, QStringLiteral("저장하시겠습니까?")},
+                            {MessageKind::Question, QStringLiteral("이미 등록된 자료 입니다. 변경하시겠습니까?")},
+                            {MessageKind::Information, QStringLiteral("변경되었습니다.")}}));
+    EXPECT_EQ(QApplication::focusWidget(), Get<QLineEdit>("Edit6"));
 }
 
 TEST_F(GroupManagerWindow, AWrongBankCodeTakesTheFocusBack) {

@@ -1,11 +1,11 @@
 // The deposit workbench window driven by keys and clicks, offscreen.
-#include "common/windows/paykinddialog.h"
-#include "common/windows/reportpreview.h"
 #include "common/windows/errorinquirydialog.h"
 #include "common/windows/grouppickerdialog.h"
 #include "common/windows/importlayoutdialog.h"
-#include "common/windows/transmissionsummarydialog.h"
+#include "common/windows/paykinddialog.h"
 #include "common/windows/printdialog.h"
+#include "common/windows/reportpreview.h"
+#include "common/windows/transmissionsummarydialog.h"
 #include "core/clock.h"
 #include "core/codec.h"
 #include "core/store.h"
@@ -17,6 +17,7 @@
 #include "workbench/windows/depositform.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextCharFormat>
 #include <gtest/gtest.h>
 
 using namespace belnorfb;
@@ -266,7 +268,7 @@ TEST_F(AnsweredBatch, TheInquiryWindowWritesTheSelectedRow) {
         date = window->dateLabel()->text();
         listed = window->grid()->model()->rowCount();
         window->grid()->selectionModel()->select(window->grid()->model()->index(1, 0),
-                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
         ui.Answer(true); // 선택한 자료를 파일로 생성 하시겠습니까?
         QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("Button2")), Qt::LeftButton);
         return 1;
@@ -308,6 +310,40 @@ TEST_F(AnsweredBatch, ThePrintDialogShowsThePreviewOfTheChosenRows) {
     QTest::mouseClick(Get<QWidget>("BitBtn10"), Qt::LeftButton);
     EXPECT_EQ(caption, QStringLiteral("대량입금 출력 "));
     EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Texts().join(u'\n').toStdString();
+}
+
+// The holidays of the 휴일 table stand out in the transfer date's calendars as Sundays do, their
+// note on hover; other days keep the calendar's own look.
+TEST_F(WorkbenchWindow, TheHolidaysAreMarkedInTheDatePickersCalendars) {
+    home.store().Append(QStringLiteral("holyday"), {{QStringLiteral("HolyDate"), QStringLiteral("20261225")},
+                                                    {QStringLiteral("Content"), QStringLiteral("성탄절")}});
+    form->ShowSequence();
+    QTextCharFormat printHoliday, printWorkday;
+    ui.OnModal([&](QObject* w) {
+        if (auto* dialog = qobject_cast<PrintDialog*>(w)) {
+            printHoliday = dialog->date()->calendarWidget()->dateTextFormat(QDate(2026, 12, 25));
+            printWorkday = dialog->date()->calendarWidget()->dateTextFormat(QDate(2026, 12, 24));
+        }
+        return 0;
+    });
+    QTest::mouseClick(Get<QWidget>("BitBtn10"), Qt::LeftButton);
+    QCalendarWidget* workbench = Get<QDateEdit>("DateTimePicker1")->calendarWidget();
+    const QBrush sunday = workbench->weekdayTextFormat(Qt::Sunday).foreground();
+    ASSERT_NE(sunday.style(), Qt::NoBrush);
+    const struct {
+        const char* picker;
+        QTextCharFormat holiday, workday;
+    } cases[] = {
+        {"workbench", workbench->dateTextFormat(QDate(2026, 12, 25)), workbench->dateTextFormat(QDate(2026, 12, 24))},
+        {"print dialog", printHoliday, printWorkday},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picker);
+        EXPECT_EQ(c.holiday.foreground().color(), sunday.color());
+        EXPECT_EQ(c.holiday.toolTip(), QStringLiteral("성탄절"));
+        EXPECT_EQ(c.workday.foreground().style(), Qt::NoBrush);
+    }
     EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Texts().join(u'\n').toStdString();
 }
 

@@ -65,6 +65,17 @@ void LoadTradeKinds(Store& store, Ui& ui, const QString& sql, const Params& para
     list.index = 0;
 }
 
+QMap<QDate, QString> ReadHolidays(Store& store) {
+    QMap<QDate, QString> holidays;
+    const Result r = store.Select(QStringLiteral("select holydate, content from holyday"));
+    for (int row = 0; row < r.Count(); ++row) {
+        const QDate day = QDate::fromString(r.Text(row, u"holydate").trimmed(), QStringLiteral("yyyyMMdd"));
+        if (day.isValid())
+            holidays.insert(day, r.Text(row, u"content").trimmed());
+    }
+    return holidays;
+}
+
 bool CheckGikwanCodeLength(Ui& ui, const QString& corvanGubun, const QString& gikwanCode) {
     if (corvanGubun == QStringLiteral("1")) {
         if (gikwanCode.size() < 8)

@@ -4,6 +4,8 @@
 
 #include "core/store.h"
 
+#include <QDate>
+#include <QMap>
 #include <QStringList>
 
 namespace belnorfb {
@@ -35,6 +37,9 @@ int LoadBanks(Store& store, Ui& ui, ChoiceList& list, QStringList& codes);
 // institution code of the wrong length for the branch kind gets a plain note.
 void LoadTradeKinds(Store& store, Ui& ui, const QString& sql, const Params& params, const QString& corvanGubun,
                     ChoiceList& list, QStringList& tradeCodes, QStringList& gikwanCodes);
+
+// The holidays of the 휴일 table, each with its note.
+QMap<QDate, QString> ReadHolidays(Store& store);
 
 // The guard of the actions that need an institution code of the branch kind's length:
 // seven characters at most on "1" branches, more than seven on all others.

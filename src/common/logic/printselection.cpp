@@ -45,6 +45,7 @@ QString PrintSelection::Caption() const {
 
 void PrintSelection::Open() {
     PrintDate = m_clock.Today();
+    Holidays = ReadHolidays(m_store);
     const Result r = m_store.Select(QStringLiteral("select * from customer order by company_name"));
     FillWithAll(r, u"company_name", u"company_code", Companies, CompanyCodes);
     Results.index = 0;

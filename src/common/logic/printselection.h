@@ -31,6 +31,8 @@ public:
     ChoiceList Orders;
     ChoiceList Results; // requests only
     PrintQuery Query;   // PrintQueryText and its values
+    // The 휴일 table, marked in the date's calendar.
+    QMap<QDate, QString> Holidays;
 };
 
 class PrintSelection final : public PrintChoices {

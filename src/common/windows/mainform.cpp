@@ -50,6 +50,19 @@ void MainForm::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+bool MainForm::FirstSightOfKey(QObject* watched, const QKeyEvent* key) {
+    auto* at = qobject_cast<QWidget*>(watched);
+    // The same event climbs to the parents. A later key may reuse its address, but it is met first
+    // where it was pressed: on the control of the last one, never above it.
+    if (key == m_keySeen && key->timestamp() == m_keySeenTime && at && m_keySeenAt && at != m_keySeenAt &&
+        at->isAncestorOf(m_keySeenAt))
+        return false;
+    m_keySeen = key;
+    m_keySeenTime = key->timestamp();
+    m_keySeenAt = at;
+    return true;
+}
+
 QLabel* CaptionPanel(const QString& text, QWidget* parent, int minimumWidth) {
     auto* label = new QLabel(text, parent);
     label->setFrameShape(QFrame::Panel);

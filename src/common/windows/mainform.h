@@ -5,10 +5,12 @@
 
 #include <QDialog>
 #include <QMap>
+#include <QPointer>
 #include <QStyle>
 #include <functional>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QToolButton;
 
@@ -55,10 +57,20 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
 
+    // Key preview: the window's filter, on every control, meets a key at the control it was
+    // pressed on and then at each parent the control passes it on to. True at the first meeting
+    // only, so that the window acts once on a key, wherever the focus is when the handler returns
+    // (a message box takes the activation and the window manager gives it back later).
+    bool FirstSightOfKey(QObject* watched, const QKeyEvent* key);
+
 private:
     Ui& m_ui;
     QString m_exitQuestion;
     QMap<QString, QWidget*> m_controls;
+    // The key the filter met last, and where.
+    const QKeyEvent* m_keySeen = nullptr;
+    quint64 m_keySeenTime = 0;
+    QPointer<QWidget> m_keySeenAt;
 };
 
 // A raised caption panel in front of a field.

@@ -1,8 +1,9 @@
 #include "common/windows/printdialog.h"
 
-#include "common/windows/reportpreview.h"
 #include "common/logic/printselection.h"
+#include "common/windows/holidaycalendar.h"
 #include "common/windows/mainform.h"
+#include "common/windows/reportpreview.h"
 #include "core/ui.h"
 
 #include <QComboBox>
@@ -25,6 +26,7 @@ PrintDialog::PrintDialog(Ui& ui, PrintChoices& selection, QWidget* parent)
     m_date->setObjectName(QStringLiteral("DateTimePicker1"));
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    MarkHolidays(m_date->calendarWidget(), selection.Holidays);
     m_companies = new QComboBox(this);
     m_companies->setObjectName(QStringLiteral("ComboBox1"));
     m_orders = new QComboBox(this);

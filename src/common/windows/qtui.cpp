@@ -1,10 +1,10 @@
 #include "common/windows/qtui.h"
 
+#include "common/windows/openfiledialog.h"
 #include "common/windows/progressdialog.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QFileDialog>
 #include <QMessageBox>
 
 namespace belnorfb {
@@ -61,7 +61,7 @@ void QtUi::Error(const QString& text) {
 }
 
 QString QtUi::OpenFile(const QString& caption, const QString& folder, const QString& filter) {
-    return QFileDialog::getOpenFileName(DialogParent(), caption, folder, filter);
+    return OpenClientFile(DialogParent(), caption, folder, filter);
 }
 
 int QtUi::RunModal(QObject* window) {

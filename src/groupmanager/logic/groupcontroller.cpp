@@ -466,6 +466,7 @@ bool GroupManagerController::SaveGroupItem() {
     RecountGroupHistory();
     ClearEntryFields();
     m_ui.Information(msg::kSaved);
+    Q_EMIT FocusRequested(GroupEntryFocus::Name); // the next item
     return true;
 }
 
@@ -503,6 +504,7 @@ void GroupManagerController::UpdateGroupItem() {
     RecountGroupHistory();
     ClearEntryFields();
     m_ui.Information(msg::kChanged);
+    Q_EMIT FocusRequested(GroupEntryFocus::Name);
 }
 
 // ------------------------------------------------------------------ deletion

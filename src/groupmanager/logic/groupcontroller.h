@@ -31,7 +31,7 @@ struct GroupEntry {
 };
 
 // The controls the controller asks its window to put the focus on.
-enum class GroupEntryFocus { BankCode, Amount };
+enum class GroupEntryFocus { Name, BankCode, Amount };
 
 class GroupManagerController : public QObject {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "common/logic/importrun.h"
 #include "core/account.h"
 #include "core/codec.h"
+#include "core/paths.h"
 #include "core/store.h"
 #include "core/textconvert.h"
 #include "core/ui.h"
@@ -40,7 +41,7 @@ bool GroupFileImport::ConvertGroupFile(const QString& path) {
     Ui& ui = m_c.ui();
     Store& store = m_c.store();
     // One name for every company and run: a later run replaces the file of an earlier one.
-    ErrorFilePath = m_c.paths().DataFolder() + QStringLiteral("/이체오류자료-.txt");
+    ErrorFilePath = m_c.paths().DataFolder() + u'/' + QString::fromUtf16(kImportErrorMark) + QStringLiteral(".txt");
     ImportPlan plan;
     plan.companyCode = m_c.SelectedCompanyCode();
     plan.layoutNumber = SelectedLayout;

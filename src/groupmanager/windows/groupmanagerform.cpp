@@ -14,7 +14,6 @@
 #include "core/settings.h"
 #include "core/ui.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -252,7 +251,10 @@ void GroupManagerForm::BindControls() {
     connect(c, &GroupManagerController::ScreenChanged, this, &GroupManagerForm::ShowState);
     connect(c, &GroupManagerController::CloseRequested, this, &QDialog::accept);
     connect(c, &GroupManagerController::FocusRequested, this, [this](GroupEntryFocus control) {
-        (control == GroupEntryFocus::BankCode ? m_bankCodeEdit : m_amountEdit)->setFocus(Qt::OtherFocusReason);
+        QLineEdit* edit = control == GroupEntryFocus::Name       ? m_nameEdit
+                          : control == GroupEntryFocus::BankCode ? m_bankCodeEdit
+                                                                 : m_amountEdit;
+        edit->setFocus(Qt::OtherFocusReason);
     });
 
     auto button = [this](const char16_t* name) {
@@ -408,11 +410,10 @@ bool GroupManagerForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* focus = qobject_cast<QWidget*>(watched);
-        // A combo's open list keeps its own keys. A key the focused control leaves goes on to
-        // its parents, which this filter sees as well: the key is handled where it was pressed.
-        QWidget* pressedOn = QApplication::focusWidget();
-        const bool passedOn = focus && pressedOn && pressedOn != focus && focus->isAncestorOf(pressedOn);
-        if (focus && focus->window() == this && !passedOn && KeyPressed(focus, key->key()))
+        // A combo's open list keeps its own keys. A key the focused control leaves (Delete on a
+        // grid) goes on to its parents, which this filter sees as well: it is handled where it
+        // was pressed, once.
+        if (focus && focus->window() == this && FirstSightOfKey(watched, key) && KeyPressed(focus, key->key()))
             return true;
     } else if (event->type() == QEvent::KeyRelease && (watched == m_itemGrid || watched == m_historyGrid)) {
         const auto k = static_cast<QKeyEvent*>(event)->key();

@@ -60,6 +60,7 @@ void WorkbenchController::ShowSequence() {
     LoadBankList();
     LoadTradeList();
     SetUpMoneyKinds();
+    Holidays = ReadHolidays(store());
     ApplyLauncherChoice();
     if (!Companies.IsEmpty()) {
         ShowCompanyRows(SelectedCompanyCode());

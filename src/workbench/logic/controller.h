@@ -81,6 +81,8 @@ public:
     QString SelectedGikwanCode; // its institution code, trimmed; a hidden field shows it
     QString ParentAccount;
     QStringList CompanyCodes, BankCodes, TradeCodes, GikwanCodes;
+    // The 휴일 table, marked in the date picker.
+    QMap<QDate, QString> Holidays;
     int DefaultBankIndex = 0;
     RowKey EditedRowKey;
     bool CompanyRowSelected = false;

@@ -96,8 +96,8 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
     const QString tradeCode = m_c.SelectedTradeCode;
     // The company name comes from the store: it names a file in data/, nothing else.
     ErrorFilePath = m_c.paths().DataFolder() + u'/' +
-                    SafeFileName(m_c.SelectedCompanyName() + QStringLiteral("-이체오류자료-") + transferDate +
-                                 QStringLiteral(".txt"));
+                    SafeFileName(m_c.SelectedCompanyName() + u'-' + QString::fromUtf16(kImportErrorMark) +
+                                 transferDate + QStringLiteral(".txt"));
     const ImportPlan plan{.companyCode = company,
                           .layoutNumber = SelectedLayout,
                           .errorFile = ErrorFilePath,

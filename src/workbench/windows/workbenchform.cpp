@@ -8,6 +8,7 @@
 #include "common/windows/fittedcolumns.h"
 #include "common/windows/gridcolumns.h"
 #include "common/windows/grouppickerdialog.h"
+#include "common/windows/holidaycalendar.h"
 #include "common/windows/importlayoutdialog.h"
 #include "common/windows/paykinddialog.h"
 #include "common/windows/printdialog.h"
@@ -474,6 +475,7 @@ void WorkbenchForm::ShowRequestSelection() {
 void WorkbenchForm::ShowSequence() {
     setWindowTitle(m_controller->profile().caption);
     m_controller->ShowSequence();
+    MarkHolidays(m_datePicker->calendarWidget(), m_controller->Holidays);
     ShowState();
 }
 
@@ -563,8 +565,8 @@ bool WorkbenchForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* focus = qobject_cast<QWidget*>(watched);
-        // A combo's open list keeps its own keys.
-        if (focus && focus->window() == this && KeyPressed(focus, key->key()))
+        // A combo's open list keeps its own keys; a key passed on to the parents is handled once.
+        if (focus && focus->window() == this && FirstSightOfKey(watched, key) && KeyPressed(focus, key->key()))
             return true;
     } else if (event->type() == QEvent::KeyRelease && watched == m_grid) {
         const auto k = static_cast<QKeyEvent*>(event)->key();
