@@ -97,8 +97,9 @@ TEST_F(StagedFileTest, WithoutSecondNamesAWholeCopyStandsInForThem) {
                 }
             }
             EXPECT_EQ(Names(), (keep || existed) ? QStringList{kName} : QStringList{});
-            if (keep || existed)
+            if (keep || existed) {
                 EXPECT_EQ(ReadBytes(Target()), keep ? QByteArray("new") : QByteArray("old"));
+            }
         }
     // Like a link, the copy never replaces a file that is there.
     WriteBytes(Beside(Named(".other")), "other");
