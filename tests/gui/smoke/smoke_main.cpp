@@ -244,6 +244,11 @@ TEST(Smoke, EveryMessageBoxShowsItsWholeText) {
         {"results-preview", true,
          QStringLiteral("처리결과 파일: ") + deepPath + u'\n' + ResultPreviewQuestion(preview, 8)},
         {"results-replace", true, ResultReplaceQuestion(preview, 8)},
+        {"numbering-full", false, msg::NumberingFull(30016, errorFile)},
+        {"not-a-file", false, msg::NotARegularFile(deepPath)},
+        {"results-utf8", false,
+         QStringLiteral("처리결과 파일: ") + deepPath +
+             QStringLiteral("\nUTF-8 파일입니다. 코드페이지 949(완성형)로 저장하십시오")},
     };
     QWidget window; // the box sits over a window, as it does over a workbench
     window.resize(900, 600);
