@@ -345,8 +345,8 @@ QString UsageText() {
            QStringLiteral("\n"
                           "environment:\n"
                           "  BELNORFB_HOME    the home folder when --home is not given\n"
-                          "  BELNORFB_STORE   another store than <home>/belnorfb.sqlite: a file path, or a shared "
-                          "store\n"
+                          "  BELNORFB_STORE   another store than <home>/belnorfb.sqlite: a file path (a relative one\n"
+                          "                   is taken from the home folder), or a shared store\n"
                           "                   postgresql://user@host:port/dbname (the password from PGPASSWORD,\n"
                           "                   ~/.pgpass or <home>/store.ini); store.ini's [store] url= does the "
                           "same\n");
