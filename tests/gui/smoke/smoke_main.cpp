@@ -87,6 +87,7 @@ void WatchFor(const QString& windowName, const QString& shotPath, Opened* opened
             if (screen && screen->grabWindow(0).save(shotPath))
                 opened->shot = shotPath;
             form->close();
+            form = nullptr; // done: the watch ends now, before the test that owns `opened` does
         }
         if ((!form && *visibleSince >= 0) || clock->elapsed() > 60000) {
             timer->stop();
