@@ -130,6 +130,11 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
     return true;
 }
 
+bool IsNoRegularFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile();
+}
+
 void RequireOutputTarget(const QString& path) {
     if (const QString problem = OutputTargetProblem(path); !problem.isEmpty())
         throw std::runtime_error(problem.toStdString());

@@ -21,6 +21,10 @@ void RequireOutputTarget(const QString& path);
 // opened; the empty text when it can. Only a regular file is ever opened here.
 QString InputFileProblem(const QString& path);
 
+// True when `path` names something that is there but is no regular file (a folder, a pipe, a
+// device): a file a clerk chose that is never to be opened.
+bool IsNoRegularFile(const QString& path);
+
 // Why writing `path` failed, in words a clerk can act on: "the disk that holds FOLDER is full"
 // when no room is left there, else `reason` (the system's own words; "the write failed" when
 // it has none).

@@ -79,7 +79,7 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportPlan
     ImportLayout layout;
     if (!FindImportLayout(ui, store, plan.companyCode, plan.layoutNumber, &layout))
         return false;
-    if (QFileInfo(clientFile).exists() && !QFileInfo(clientFile).isFile()) {
+    if (IsNoRegularFile(clientFile)) {
         ui.Warning(msg::NotARegularFile(clientFile));
         return false;
     }

@@ -35,13 +35,41 @@ QList<int> WholeWidths(QTableView* grid) {
     return widths;
 }
 
-// Keeps one grid's columns fitted and shows a cut value whole when the mouse rests on it.
+// Shows a value cut short whole when the mouse rests on it; a value shown whole needs no tip.
+class CutCellTips : public QObject {
+public:
+    explicit CutCellTips(QTableView* grid) : QObject(grid), m_grid(grid) {
+        setObjectName(QStringLiteral("cutCellTips"));
+        grid->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            const QModelIndex index = m_grid->indexAt(help->pos());
+            if (index.isValid() && index.data(Qt::ToolTipRole).isNull() &&
+                !ShowsWhole(m_grid, index.row(), index.column())) {
+                QToolTip::showText(help->globalPos(), index.data().toString(), m_grid->viewport(),
+                                   m_grid->visualRect(index));
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableView* m_grid;
+};
+
+// Keeps one grid's columns fitted to its width.
 class ColumnFitter : public QObject {
 public:
     ColumnFitter(QTableView* grid, QList<int> giving, Spare spare)
         : QObject(grid), m_grid(grid), m_giving(std::move(giving)), m_spare(spare) {
         setObjectName(QStringLiteral("columnFitter"));
         grid->viewport()->installEventFilter(this);
+        ShowCutCellsWhole(grid);
     }
     void Set(QList<int> giving, Spare spare) {
         m_giving = std::move(giving);
@@ -96,16 +124,6 @@ protected:
             const auto* resize = static_cast<QResizeEvent*>(event);
             if (resize->size().width() != resize->oldSize().width())
                 Fit();
-        } else if (event->type() == QEvent::ToolTip) {
-            const auto* help = static_cast<QHelpEvent*>(event);
-            const QModelIndex index = m_grid->indexAt(help->pos());
-            // A value shown whole needs no tip; one cut short shows whole.
-            if (index.isValid() && index.data(Qt::ToolTipRole).isNull() &&
-                !ShowsWhole(m_grid, index.row(), index.column())) {
-                QToolTip::showText(help->globalPos(), index.data().toString(), m_grid->viewport(),
-                                   m_grid->visualRect(index));
-                return true;
-            }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -126,6 +144,12 @@ void FitColumnsToWidth(QTableView* grid, const QList<int>& giving, Spare spare) 
     else
         fitter->Set(giving, spare);
     fitter->Fit();
+}
+
+void ShowCutCellsWhole(QTableView* grid) {
+    grid->setTextElideMode(Qt::ElideRight);
+    if (!grid->findChild<CutCellTips*>(QStringLiteral("cutCellTips"), Qt::FindDirectChildrenOnly))
+        new CutCellTips(grid);
 }
 
 int WholeColumnsWidth(QTableView* grid) {

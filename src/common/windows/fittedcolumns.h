@@ -22,6 +22,10 @@ void FitColumnsToWidth(QTableView* grid, const QList<int>& giving, Spare spare =
 // The widths the columns want, whole, with the grid's frame: what a window sizes itself to.
 int WholeColumnsWidth(QTableView* grid);
 
+// A cell of `grid` whose text its column cuts short shows the whole text as its tooltip
+// (FitColumnsToWidth does this for its grids).
+void ShowCutCellsWhole(QTableView* grid);
+
 // True when the cell's text fits its column.
 bool ShowsWhole(const QTableView* grid, int row, int column);
 

@@ -1,14 +1,13 @@
 #include "common/windows/gridcolumns.h"
 
+#include "common/windows/fittedcolumns.h"
 #include "core/paths.h"
 #include "core/rowsmodel.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QSettings>
 #include <QTableView>
-#include <QToolTip>
 #include <algorithm>
 
 namespace belnorfb {
@@ -19,42 +18,10 @@ QString WindowsFile() {
     return HomePaths().home + QStringLiteral("/windows.ini");
 }
 
-// A cell too narrow for its text shows it shortened with an ellipsis; pointing at it shows the
-// whole text. A cell that shows its text whole has no tip.
-class ShortenedCellTips : public QObject {
-public:
-    explicit ShortenedCellTips(QTableView* grid) : QObject(grid), m_grid(grid) {
-        setObjectName(QStringLiteral("ShortenedCellTips"));
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::ToolTip || watched != m_grid->viewport())
-            return false;
-        auto* help = static_cast<QHelpEvent*>(event);
-        const QModelIndex index = m_grid->indexAt(help->pos());
-        if (!index.isValid() || index.data(Qt::ToolTipRole).isValid())
-            return false; // the model's own tip, if any
-        const QString text = index.data(Qt::DisplayRole).toString();
-        const QRect cell = m_grid->visualRect(index);
-        if (QFontMetrics(m_grid->font()).horizontalAdvance(text) + 8 > cell.width())
-            QToolTip::showText(help->globalPos(), text, m_grid->viewport(), cell);
-        else
-            QToolTip::hideText();
-        return true;
-    }
-
-private:
-    QTableView* m_grid;
-};
-
 } // namespace
 
 void FitColumns(QTableView* grid, const QList<QStringList>& samples, const QString& key) {
-    if (!grid->findChild<ShortenedCellTips*>(QStringLiteral("ShortenedCellTips"), Qt::FindDirectChildrenOnly)) {
-        grid->setTextElideMode(Qt::ElideRight);
-        grid->viewport()->installEventFilter(new ShortenedCellTips(grid));
-    }
+    ShowCutCellsWhole(grid); // a narrowed column's values shortened, whole as their tooltip
     QHeaderView* header = grid->horizontalHeader();
     const QAbstractItemModel* model = grid->model();
     const int columns = model ? model->columnCount() : 0;

@@ -10,12 +10,12 @@
 #include "common/windows/recordnavigator.h"
 #include "core/clock.h"
 #include "core/decode.h"
+#include "core/outputfile.h"
 #include "core/rowsmodel.h"
 #include "core/settings.h"
 #include "core/ui.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QItemSelectionModel>
 
 #include <QComboBox>
@@ -62,7 +62,7 @@ GroupManagerForm::GroupManagerForm(Ui& ui, Store* store, QWidget* parent)
 
 void GroupManagerForm::RunLayoutEditor(const QString& file) {
     GroupManagerController& c = *m_controller;
-    if (QFileInfo(file).exists() && !QFileInfo(file).isFile()) {
+    if (IsNoRegularFile(file)) {
         ui().Warning(msg::NotARegularFile(file));
         return;
     }

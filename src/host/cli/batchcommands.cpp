@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/codec.h"
 #include "core/decode.h"
+#include "core/outputfile.h"
 #include "core/runlog.h"
 #include "core/store.h"
 #include "core/textconvert.h"
@@ -111,7 +112,7 @@ int ImportCommand(const Args& args, const Io& io) {
     }
     if (!error.isEmpty())
         return BadArguments(io, *FindCommand(QStringLiteral("import")), error);
-    if (const QString problem = ClientFileProblem(file); !problem.isEmpty()) {
+    if (const QString problem = InputFileProblem(file); !problem.isEmpty()) {
         Print(io.err, QStringLiteral("error: ") + problem);
         return 1;
     }

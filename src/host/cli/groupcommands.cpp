@@ -3,6 +3,7 @@
 #include "common/logic/printselection.h"
 #include "core/clock.h"
 #include "groupmanager/logic/groupimport.h"
+#include "core/outputfile.h"
 #include "host/cli/command.h"
 #include "host/cli/headless.h"
 
@@ -76,7 +77,7 @@ int GroupImportCommand(const Args& args, const Io& io) {
         error = QStringLiteral("--company, --group, --layout and one FILE are needed");
     if (!error.isEmpty())
         return BadArguments(io, *FindCommand(QStringLiteral("group-import")), error);
-    if (const QString problem = ClientFileProblem(args.files.first()); !problem.isEmpty()) {
+    if (const QString problem = InputFileProblem(args.files.first()); !problem.isEmpty()) {
         Print(io.err, QStringLiteral("error: ") + problem);
         return 1;
     }

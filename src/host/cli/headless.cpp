@@ -42,9 +42,6 @@ int WritePdfReport(PrintChoices& selection, const QString& pdf, const Io& io) {
     return 0;
 }
 
-QString ClientFileProblem(const QString& path) {
-    return InputFileProblem(path);
-}
 
 QString UnknownLayout(Store& store, const QString& companyCode, const QString& layout) {
     ImportLayout found;

@@ -50,10 +50,6 @@ int WritePdfReport(PrintChoices& selection, const QString& pdf, const Io& io);
 // The first argument a command that takes at most `files` files does not take, or empty.
 QString Unexpected(const Args& args, int files);
 
-// Why a client file given to an import cannot be read (no such file, a folder, no right to
-// read it), naming the file; the empty text when it can.
-QString ClientFileProblem(const QString& path);
-
 // "no layout NN for company CODE" when the company has no stored layout of that number;
 // empty when it has.
 QString UnknownLayout(Store& store, const QString& companyCode, const QString& layout);

@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/decode.h"
 #include "core/launcherchoice.h"
+#include "core/outputfile.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/store.h"
@@ -19,7 +20,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -53,7 +53,7 @@ bool ApplyResultFile(Ui& ui) {
                                      QStringLiteral("처리결과 파일 (*.csv *.txt);;모든 파일 (*)"));
     if (path.isEmpty())
         return false;
-    if (QFileInfo(path).exists() && !QFileInfo(path).isFile()) {
+    if (IsNoRegularFile(path)) {
         ui.Warning(msg::NotARegularFile(path));
         return false;
     }

@@ -16,6 +16,7 @@
 #include "common/windows/transmissionsummarydialog.h"
 #include "core/clock.h"
 #include "core/decode.h"
+#include "core/outputfile.h"
 #include "core/rowsmodel.h"
 #include "core/settings.h"
 #include "core/store.h"
@@ -24,7 +25,6 @@
 #include "workbench/windows/runsdialog.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -111,7 +111,7 @@ WorkbenchForm::WorkbenchForm(const Profile& profile, Ui& ui, Clock& clock, Store
 
 void WorkbenchForm::RunLayoutEditor(const QString& file) {
     WorkbenchController& c = *m_controller;
-    if (QFileInfo(file).exists() && !QFileInfo(file).isFile()) {
+    if (IsNoRegularFile(file)) {
         ui().Warning(msg::NotARegularFile(file));
         return;
     }
