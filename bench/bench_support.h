@@ -39,11 +39,12 @@ inline void ResetPeakRss() {
 
 class QuietUi final : public Ui {
 public:
-    void Warning(const QString&) override {}
+    void Warning(const QString& text) override { last = text; }
     bool Question(const QString&, MessageKind) override { return true; }
     void Information(const QString&) override {}
     void Plain(const QString&) override {}
-    void Error(const QString&) override {}
+    void Error(const QString& text) override { last = text; }
+    QString last; // the last warning or error, for a bench that fails to say why
     QString OpenFile(const QString&, const QString&, const QString&) override { return {}; }
     int RunModal(QObject*) override { return 0; }
 };

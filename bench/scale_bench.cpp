@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "core/codec.h"
 #include "core/requestreport.h"
+#include "core/runlog.h"
 #include "core/settings.h"
 #include "core/store.h"
 #include "workbench/logic/workbench.h"
@@ -20,8 +21,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
-#include <string>
 #include <memory>
+#include <string>
+#include <tuple>
 
 using namespace belnorfb;
 
@@ -50,7 +52,7 @@ struct Batch {
     WorkbenchController* controller = nullptr; // bench->controller
     QString clientFile;
 
-    explicit Batch(int rows, int past) {
+    explicit Batch(int rows, int past, bool analyzed) {
         WriteBranchConfig(paths);
         if (ServerUrl().isEmpty()) {
             store = Store::CreateSqlite(paths.StoreFile());
@@ -68,6 +70,10 @@ struct Batch {
             store = Store::Create(StoreTarget::Parse(url));
         }
         Fill(rows, past);
+        // Statistics as a store that has been closed a few times has them (the program runs
+        // SQLite's `PRAGMA optimize` as it closes a store; on the server autovacuum analyzes).
+        if (analyzed && !server())
+            store->Exec(QStringLiteral("analyze"));
         bench = std::make_unique<Workbench>(Profile::Deposit(), ui, clock, store.get(), paths);
         controller = &bench->controller;
         controller->ShowSequence();
@@ -75,6 +81,8 @@ struct Batch {
         bench->import.PayKind = QStringLiteral("01");
         WriteClientFile();
     }
+
+    bool server() const { return store->engine() == Engine::PostgreSQL; }
 
     void Fill(int rows, int past) {
         Transaction tx(*store);
@@ -161,23 +169,31 @@ struct Batch {
             std::abort();
     }
 
-    // Back to the batch as built: what a run added is taken out again.
+    // Back to the batch as built: what a run added is taken out again, with the import runs'
+    // journal lines (a standing run's numbers are never handed out again).
     void Restore() {
+        Transaction tx(*store);
         store->Exec(QStringLiteral("delete from belnorin where trade_dt = ? and rcnt <> '0000'"), {kDate});
+        store->Exec(QStringLiteral("delete from runrejects where run_id in (select id from runlog where kind = ?)"),
+                    {runkind::kImport});
+        store->Exec(QStringLiteral("delete from runlog where kind = ?"), {runkind::kImport});
+        tx.Commit();
     }
 };
 
-std::map<std::pair<int, int>, std::unique_ptr<Batch>> g_batches;
+std::map<std::tuple<int, int, bool>, std::unique_ptr<Batch>> g_batches;
 
-// The past requests the store of the running benchmark holds besides its batch.
+// The past requests the store of the running benchmark holds besides its batch, and whether
+// the embedded store has statistics (the server's always has: it is vacuumed and analyzed).
 int g_past = 0;
+bool g_analyzed = false;
 
 // The batch of the benchmark's size, in a store with the past it asks for.
 Batch& BatchOf(const benchmark::State& state) {
-    const std::pair<int, int> key{int(state.range(0)), g_past};
+    const std::tuple<int, int, bool> key{int(state.range(0)), g_past, g_analyzed};
     if (!g_batches.count(key)) {
         g_batches.clear(); // one store at a time: a million rows are enough to hold
-        g_batches[key] = std::make_unique<Batch>(key.first, key.second);
+        g_batches[key] = std::make_unique<Batch>(std::get<0>(key), std::get<1>(key), std::get<2>(key));
     }
     return *g_batches[key];
 }
@@ -227,8 +243,10 @@ void BM_Import1000Lines(benchmark::State& state) {
     Batch& b = BatchOf(state);
     TextImport& import = b.bench->import;
     for (auto _ : state) {
-        if (!import.ConvertTextFile(b.clientFile, import.NextRcnt()) || import.ConvertedCount != kImportLines)
-            state.SkipWithError("the import did not store every line");
+        if (!import.ConvertTextFile(b.clientFile, import.NextRcnt()) || import.ConvertedCount != kImportLines) {
+            state.SkipWithError(("the import did not store every line: " + b.ui.last.toStdString()).c_str());
+            break;
+        }
         state.PauseTiming();
         b.Restore();
         state.ResumeTiming();
@@ -244,6 +262,23 @@ void BM_TransmissionFile(benchmark::State& state) {
             state.SkipWithError("the run refused");
     // What the runs add to the process's memory (the store's page cache, at most 64 MB, included).
     state.counters["peak_rss_growth_kB"] = double(RssKb("VmHWM:") - before);
+}
+
+// The same run on a batch whose rows hold no account form (rows written by an older version or
+// by another tool).
+void BM_TransmissionFileStaleForms(benchmark::State& state) {
+    Batch& b = BatchOf(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.store->Exec(QStringLiteral("update belnorin set temp_account = '' where trade_dt = ?"), {kDate});
+        // Its pages written back into the store, as a closed store has them: the run's commit
+        // does not pay for this update.
+        if (b.store->engine() == Engine::SQLite)
+            b.store->Select(QStringLiteral("pragma wal_checkpoint(truncate)"));
+        state.ResumeTiming();
+        if (!b.bench->transmission.MakeTransmissionFile())
+            state.SkipWithError("the run refused");
+    }
 }
 
 void BM_ErrorDataFile(benchmark::State& state) {
@@ -267,6 +302,7 @@ void Register() {
         {"BM_SaveOneRequest", BM_SaveOneRequest},
         {"BM_Import1000Lines", BM_Import1000Lines},
         {"BM_TransmissionFile", BM_TransmissionFile},
+        {"BM_TransmissionFileStaleForms", BM_TransmissionFileStaleForms},
         {"BM_ErrorDataFile", BM_ErrorDataFile},
         {"BM_ReportPagination", BM_ReportPagination}};
     for (int rows : {10000, 100000, 1000000}) {
@@ -276,17 +312,22 @@ void Register() {
                 b->Iterations(1);
         }
         if (rows == 10000)
-            for (const auto& [name, fn] : steps)
-                if (std::string(name) != "BM_OpenList" && std::string(name) != "BM_SaveOneRequest")
-                    benchmark::RegisterBenchmark((std::string(name) + "_Past").c_str(),
-                                                 [fn = fn](benchmark::State& state) {
-                                                     g_past = kPastRequests;
-                                                     fn(state);
-                                                     g_past = 0;
-                                                 })
-                        ->Arg(rows)
-                        ->Unit(benchmark::kMillisecond)
-                        ->UseRealTime();
+            for (const bool analyzed : {false, true})
+                for (const auto& [name, fn] : steps)
+                    if (std::string(name) != "BM_OpenList" && std::string(name) != "BM_SaveOneRequest" &&
+                        std::string(name) != "BM_TransmissionFileStaleForms")
+                        benchmark::RegisterBenchmark(
+                            (std::string(name) + (analyzed ? "_PastAnalyzed" : "_Past")).c_str(),
+                            [fn = fn, analyzed](benchmark::State& state) {
+                                g_past = kPastRequests;
+                                g_analyzed = analyzed;
+                                fn(state);
+                                g_past = 0;
+                                g_analyzed = false;
+                            })
+                            ->Arg(rows)
+                            ->Unit(benchmark::kMillisecond)
+                            ->UseRealTime();
     }
 }
 

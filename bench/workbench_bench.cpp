@@ -147,7 +147,8 @@ void BM_SaveOneRequest(benchmark::State& state) {
 // (SQL, may be empty) on the batch, once an iteration.
 void RunShellOnBatch(benchmark::State& state, const QString& after) {
     Batch& b = BatchOf(int(state.range(0)));
-    const QString batch = QStringLiteral("trade_dt = '%1' and trade_code = '91' and gikwan_code = '1234567'").arg(kDate);
+    const QString batch =
+        QStringLiteral("trade_dt = '%1' and trade_code = '91' and gikwan_code = '1234567'").arg(kDate);
     const QString command =
         QStringLiteral("sqlite3 -batch '%1/belnorfb.sqlite' \"select trade_dt, company_code, bank_code, account_no, "
                        "amount, result_gubun, result_code, napbu_no, money_gubun, payment_no from belnorin where %2 "
@@ -179,6 +180,24 @@ void BM_TransmissionFile(benchmark::State& state) {
             state.SkipWithError("the run refused");
 }
 
+// The same run on a batch whose rows hold no account form (rows written by an older version or
+// by another tool): every row is brought in step.
+void BM_TransmissionFileStaleForms(benchmark::State& state) {
+    Batch& b = BatchOf(int(state.range(0)));
+    Transmission& run = b.bench->transmission;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.store->Exec(QStringLiteral("update belnorin set temp_account = '' where trade_dt = ?"), {kDate});
+        // Its pages written back into the store, as a closed store has them: the run's commit
+        // does not pay for this update.
+        if (b.store->engine() == Engine::SQLite)
+            b.store->Select(QStringLiteral("pragma wal_checkpoint(truncate)"));
+        state.ResumeTiming();
+        if (!run.MakeTransmissionFile())
+            state.SkipWithError("the run refused");
+    }
+}
+
 // The printed list of the whole batch laid out into pages (not painted), names read once.
 void BM_ReportPagination(benchmark::State& state) {
     Batch& b = BatchOf(int(state.range(0)));
@@ -192,6 +211,7 @@ BENCHMARK(BM_ReportPagination)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillis
 BENCHMARK(BM_Baseline_Sqlite3ToFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Baseline_Sqlite3ToFileAndUpdate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TransmissionFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TransmissionFileStaleForms)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Baseline_PlainSelect)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenList)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReorderList)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

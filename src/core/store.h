@@ -188,6 +188,14 @@ public:
     Cursor StreamApart(const QString& sql, const Params& params = {});
     // An update or delete (or any statement without rows); returns the rows affected.
     int Exec(const QString& sql, const Params& params = {});
+    // A function of texts that the store's statements may call by `name`, for work a statement
+    // must do on every row of a batch that only the program knows how to do: the rows are then
+    // changed in one pass of the store's own, not read out and written back one by one. The
+    // function gets its arguments as texts (a null as a null text) and returns a text, or a null
+    // one for SQL's null. Only the embedded store runs the program's functions: elsewhere it
+    // returns false and the caller takes another way.
+    using TextFunction = QString (*)(const QString* args);
+    bool DefineFunction(const char* name, int argCount, TextFunction function);
 
     // Appends one record; fields not named take their defaults (texts empty, numbers null).
     // Texts are cut to the field's width in code page 949 bytes.

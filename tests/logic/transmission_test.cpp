@@ -234,7 +234,8 @@ struct FormCase {
     QStringList expected; // Temp_account of each row by Rcnt after the run
 };
 
-class AccountForms : public TransmissionRun, public ::testing::WithParamInterface<FormCase> {};
+// Each case both ways: the embedded store's one pass, and every account followed by the walk.
+class AccountForms : public TransmissionRun, public ::testing::WithParamInterface<std::tuple<FormCase, bool>> {};
 
 // A row of the batch for company 001 as an import leaves it.
 QString Row(const char* rcnt, const char* bank, const QString& account, const char* result, const QString& held) {
@@ -245,8 +246,10 @@ QString Row(const char* rcnt, const char* bank, const QString& account, const ch
 }
 
 TEST_P(AccountForms, EndWithTheFormOfTheAccountsLastWrittenRequest) {
+    const auto& [c, onePass] = GetParam();
     OpenWithRows();
-    for (const QString& sql : GetParam().setup)
+    bench->transmission.OwnFormsInOnePass = onePass;
+    for (const QString& sql : c.setup)
         home.store().Exec(sql);
     AnswerTheRun();
     ASSERT_TRUE(bench->transmission.Run()) << ui.Texts().join(u'\n').toStdString();
@@ -254,7 +257,7 @@ TEST_P(AccountForms, EndWithTheFormOfTheAccountsLastWrittenRequest) {
     const Result r = home.store().Select(QStringLiteral("select temp_account from belnorin order by rcnt"));
     for (int i = 0; i < r.Count(); ++i)
         held << r.Text(i, 0);
-    EXPECT_EQ(held, GetParam().expected);
+    EXPECT_EQ(held, c.expected);
 }
 
 const QString kForm11 = FormatTransferAccount(QStringLiteral("11"), kAccount11);
@@ -263,29 +266,33 @@ const QString kForm20 = FormatTransferAccount(QStringLiteral("20"), kAccount11);
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, AccountForms,
-    ::testing::Values(
-        FormCase{"already_held", {}, {kForm11, kForm12}},
-        FormCase{"never_written", {QStringLiteral("update belnorin set temp_account = ''")}, {kForm11, kForm12}},
-        // An answered row is not in the file, yet takes its account's form.
-        FormCase{"stale_on_an_answered_row",
-                 {Row("0003", "11", kAccount11, "00", QStringLiteral("stale"))},
-                 {kForm11, kForm12, kForm11}},
-        FormCase{"stale_on_a_written_row_before_a_good_one",
-                 {QStringLiteral("update belnorin set temp_account = 'stale' where rcnt = '0001'"),
-                  Row("0003", "11", kAccount11, "98", kForm11)},
-                 {kForm11, kForm12, kForm11}},
-        // The same digits under two banks: the last written request's bank decides for all rows.
-        FormCase{"one_account_under_two_banks",
-                 {Row("0003", "20", kAccount11, "98", kForm20)},
-                 {kForm20, kForm12, kForm20}},
-        FormCase{"two_banks_the_last_not_written",
-                 {Row("0003", "20", kAccount11, "00", kForm20)},
-                 {kForm11, kForm12, kForm11}},
-        // An account the file carries nothing of keeps what it holds.
-        FormCase{"only_answered_rows",
-                 {Row("0003", "11", kAccount11b, "00", QStringLiteral("stale"))},
-                 {kForm11, kForm12, QStringLiteral("stale")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(
+            FormCase{"already_held", {}, {kForm11, kForm12}},
+            FormCase{"never_written", {QStringLiteral("update belnorin set temp_account = ''")}, {kForm11, kForm12}},
+            // An answered row is not in the file, yet takes its account's form.
+            FormCase{"stale_on_an_answered_row",
+                     {Row("0003", "11", kAccount11, "00", QStringLiteral("stale"))},
+                     {kForm11, kForm12, kForm11}},
+            FormCase{"stale_on_a_written_row_before_a_good_one",
+                     {QStringLiteral("update belnorin set temp_account = 'stale' where rcnt = '0001'"),
+                      Row("0003", "11", kAccount11, "98", kForm11)},
+                     {kForm11, kForm12, kForm11}},
+            // The same digits under two banks: the last written request's bank decides for all rows.
+            FormCase{"one_account_under_two_banks",
+                     {Row("0003", "20", kAccount11, "98", kForm20)},
+                     {kForm20, kForm12, kForm20}},
+            FormCase{"two_banks_the_last_not_written",
+                     {Row("0003", "20", kAccount11, "00", kForm20)},
+                     {kForm11, kForm12, kForm11}},
+            // An account the file carries nothing of keeps what it holds.
+            FormCase{"only_answered_rows",
+                     {Row("0003", "11", kAccount11b, "00", QStringLiteral("stale"))},
+                     {kForm11, kForm12, QStringLiteral("stale")}}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_one_pass" : "_followed");
+    });
 
 TEST_F(TransmissionRun, AFailurePartWayKeepsThePreviousFileAndLeavesNoOther) {
     OpenWithRows();
@@ -331,7 +338,8 @@ TEST_F(TransmissionRun, AStoreThatCannotCommitLeavesThePreviousFile) {
     EXPECT_EQ(FileBytes(Target()), first);
     EXPECT_EQ(QDir(QFileInfo(Target()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("1234567.Dat")});
-    EXPECT_EQ(s.Select(QStringLiteral("select count(*) as n from belnorin where temp_account = ''")).Number(0, u"n"), 3);
+    EXPECT_EQ(s.Select(QStringLiteral("select count(*) as n from belnorin where temp_account = ''")).Number(0, u"n"),
+              3);
 }
 
 // A transmission file carries the transfer password: it is its owner's alone.

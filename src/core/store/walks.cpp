@@ -207,6 +207,74 @@ double Cursor::Number(int column) const {
     return Value(column).toDouble();
 }
 
+namespace {
+
+// The last call of a function and its result: a statement that names the same call in its
+// SET and WHERE parts calls it with the same arguments several times a row.
+struct LastCall {
+    Store::TextFunction function = nullptr;
+    int argc = 0;
+    QString args[8];
+    bool null[8] = {};
+    QString result;
+
+    bool Same(Store::TextFunction f, int n, sqlite3_value** argv) const {
+        if (f != function || n != argc)
+            return false;
+        for (int i = 0; i < n; ++i) {
+            const bool isNull = sqlite3_value_type(argv[i]) == SQLITE_NULL;
+            if (isNull != null[i] ||
+                (!isNull && QStringView(static_cast<const QChar*>(sqlite3_value_text16(argv[i])),
+                                        sqlite3_value_bytes16(argv[i]) / qsizetype(sizeof(QChar))) != args[i]))
+                return false;
+        }
+        return true;
+    }
+};
+
+void CallTextFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    const auto function = reinterpret_cast<Store::TextFunction>(sqlite3_user_data(context));
+    thread_local LastCall last;
+    try {
+        if (!last.Same(function, argc, argv)) {
+            last.function = nullptr; // until the call below returns
+            last.argc = std::min(argc, 8);
+            for (int i = 0; i < last.argc; ++i) {
+                last.null[i] = sqlite3_value_type(argv[i]) == SQLITE_NULL;
+                last.args[i] = last.null[i] ? QString()
+                                            : QString(static_cast<const QChar*>(sqlite3_value_text16(argv[i])),
+                                                      sqlite3_value_bytes16(argv[i]) / qsizetype(sizeof(QChar)));
+            }
+            last.result = function(last.args);
+            last.function = function;
+        }
+        if (last.result.isNull())
+            sqlite3_result_null(context);
+        else
+            sqlite3_result_text16(context, last.result.utf16(), int(last.result.size() * sizeof(QChar)),
+                                  SQLITE_TRANSIENT);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(context, e.what(), -1);
+    }
+}
+
+} // namespace
+
+bool Store::DefineFunction(const char* name, int argCount, TextFunction function) {
+    if (m_engine != Engine::SQLite || argCount > 8)
+        return false;
+    sqlite3* db = NativeHandle(database());
+    if (!db)
+        return false;
+    // Defined on each use: the connection may have been opened again since. SQLite refuses to
+    // redefine a function while a statement of the connection is under way (an open list's
+    // walk), saying it is busy: the function is there then, as defined before.
+    const int rc =
+        sqlite3_create_function_v2(db, name, argCount, SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                                   reinterpret_cast<void*>(function), CallTextFunction, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK || rc == SQLITE_BUSY;
+}
+
 void Store::StartNative(Cursor::Walk& w, sqlite3* db, const QString& sql, const Params& params) {
     const QByteArray text = sql.toUtf8();
     int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &w.stmt, nullptr);

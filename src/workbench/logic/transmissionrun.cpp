@@ -29,11 +29,12 @@ namespace {
 // code of its first row, nothing of its texts.
 class AccountBanks {
 public:
-    // Notes the account under the bank; true when it was met before under another bank. Two
-    // accounts of one digest (about two chances in a thousand among a million accounts) share a
-    // slot: an account under two banks is still always found, and at worst one is followed up
-    // that needed no following.
-    bool OtherBank(const QString& account, const QString& bank) {
+    enum class Seen { First, SameBank, OtherBank };
+    // Notes the account under the bank: met for the first time, met before under the same bank,
+    // or under another. Two accounts of one digest (about two chances in a thousand among a
+    // million accounts) share a slot: an account under two banks is still always found, and at
+    // worst one is taken for met before that was not, which only costs it a look-up.
+    Seen Note(const QString& account, const QString& bank) {
         if (2 * (m_used + 1) > m_slots.size())
             Grow();
         const quint64 key = (quint64(qHash(account, 0x6a09e667f3bcc908ULL)) << 16) | 0x10000; // never 0
@@ -44,10 +45,10 @@ public:
             if (slot == 0) {
                 slot = key | code;
                 ++m_used;
-                return false;
+                return Seen::First;
             }
             if ((slot & ~quint64(0xffff)) == key)
-                return (slot & 0xffff) != code;
+                return (slot & 0xffff) != code ? Seen::OtherBank : Seen::SameBank;
         }
     }
 
@@ -104,28 +105,57 @@ QList<CompanySum> SummaryOf(Store& store, const std::map<QString, CompanyTotal>&
 // The order the file carries a batch's requests in.
 const QString kFileOrder = QStringLiteral("order by trade_code, company_code, rcnt, grp_code, name, trade_dt");
 
-QHash<QString, QString> Transmission::LastForms(const QSet<QString>& accounts, bool layoutB) {
+void Transmission::LastForms(const QSet<QString>& accounts, bool layoutB, QHash<QString, QString>& last) {
+    // One look-up an account in the account index, never a walk of the batch: they are the few
+    // accounts whose earlier rows the walk passed before it knew to follow them.
     QStringList sorted(accounts.begin(), accounts.end());
     std::sort(sorted.begin(), sorted.end());
-    QHash<QString, QString> last;
-    constexpr qsizetype kChunk = 400;
-    for (qsizetype from = 0; from < sorted.size(); from += kChunk) {
-        const qsizetype n = std::min(kChunk, sorted.size() - from);
-        Params params = m_c.Batch();
-        for (qsizetype i = from; i < from + n; ++i)
-            params << sorted[i];
-        // The rows of these accounts in the order the file was written.
-        const Result rows = m_c.store().Select(
-            QStringLiteral(
-                "select bank_code, account_no, result_code from %1 where (trade_dt = ?) and (trade_code = ?) "
-                "and (gikwan_code = ?) and account_no in (%2) %3")
-                .arg(m_c.RequestTable(), QStringList(n, QStringLiteral("?")).join(u','), kFileOrder),
-            params);
+    const QString sql =
+        QStringLiteral("select bank_code, result_code from %1 where (trade_dt = ?) and (account_no = ?) "
+                       "and (trade_code = ?) and (gikwan_code = ?) %2")
+            .arg(m_c.RequestTable(), kFileOrder);
+    const Params batch = m_c.Batch();
+    for (const QString& account : sorted) {
+        // The account's rows in the order the file was written.
+        const Result rows = m_c.store().Select(sql, {batch[0], account, batch[1], batch[2]});
+        QString form;
         for (int r = 0; r < rows.Count(); ++r)
-            if (IsTransmittableResult(rows.Text(r, 2)))
-                last.insert(rows.Text(r, 1), FormOf(layoutB, rows.Text(r, 0), rows.Text(r, 1)));
+            if (IsTransmittableResult(rows.Text(r, 1)))
+                form = FormOf(layoutB, rows.Text(r, 0), account);
+        if (!form.isNull())
+            last.insert(account, form);
     }
-    return last;
+}
+
+namespace {
+
+// transfer_form(layout, bank, account): the account's form in layout "A" or "B"; null when its
+// digits make none.
+QString TransferForm(const QString* args) {
+    return FormOf(args[0] == u"B", args[1], args[2]);
+}
+
+} // namespace
+
+bool Transmission::DefineFormFunction() {
+    return m_c.store().DefineFunction("transfer_form", 3, TransferForm);
+}
+
+void Transmission::OwnFormsPass(bool layoutB, const QString& transferDate) {
+    // Every row of an account the file carries a request of takes its own form, where that is
+    // not what it holds; an account the file carries nothing of keeps what it holds.
+    const QString form = QStringLiteral("transfer_form(?, bank_code, account_no)");
+    const QString layout = layoutB ? QStringLiteral("B") : QStringLiteral("A");
+    const QString table = m_c.RequestTable();
+    m_c.store().Exec(
+        QStringLiteral("update %1 set temp_account = %2 where (trade_dt = ?) and (trade_code = ?) and "
+                       "(gikwan_code = ?) and (temp_account is not %2) and (%2 is not null) and "
+                       "((result_code in (?, ?)) or exists (select 1 from %1 w where (w.trade_dt = %1.trade_dt) and "
+                       "(w.account_no = %1.account_no) and (w.trade_code = %1.trade_code) and "
+                       "(w.gikwan_code = %1.gikwan_code) and (w.result_code in (?, ?))))")
+            .arg(table, form),
+        {layout, transferDate, m_c.SelectedTradeCode, m_c.institutionCode(), layout, layout, QStringLiteral("98"),
+         QStringLiteral("97"), QStringLiteral("98"), QStringLiteral("97")});
 }
 
 QString Transmission::FilePath() const {
@@ -402,12 +432,22 @@ bool Transmission::MakeTransmissionFile() {
         RunTotals totals;
         // Each account's rows end up holding the form of its last written request. Nearly always
         // they hold it already (typing, imports and group applies store it), and nothing is kept
-        // per account but a digest of its digits and bank: an account is followed up after the
-        // walk only when one of its rows holds another form than its own, or when it stands
-        // under two banks. When the history row names another date, every account is written.
+        // per account but a digest of its digits and bank: an account is followed only when one
+        // of its rows holds another form than its own, or when it stands under two banks (when
+        // the history row names another date, every account is). From then on the walk keeps the
+        // form of its last written row; an account first followed on a row not written, after
+        // rows the walk passed, is looked up after the walk. The rows are then brought in step
+        // in one pass. On the embedded store an account under one bank is not even followed: its
+        // last form is its own, and one statement gives every row of such an account its own
+        // form in a single pass over the batch (`OwnFormsPass`); only the accounts under two
+        // banks are followed, and written after that pass.
         const bool everyAccount = context.historyTradeDt != m_c.TransferDate;
+        // (Under another date's history row the forms go into that date's rows: they are followed.)
+        const bool ownFormsPass = OwnFormsInOnePass && !everyAccount && DefineFormFunction();
+        bool anyOwnForms = false; // a row, of an account under one bank so far, holds another form
         AccountBanks banks;
-        QSet<QString> followUp;
+        QHash<QString, QString> lastForms; // followed account -> form of its last written row so far
+        QSet<QString> lookUp;              // followed accounts whose last written row may lie behind
         qint64 visited = 0;
         bool first = true;
         // Every row is read into the same strings.
@@ -440,8 +480,19 @@ bool Transmission::MakeTransmissionFile() {
             } else {
                 form = FormOf(layoutB, row.bankCode, row.accountNo);
             }
-            if (everyAccount || form.isNull() || form != temp || banks.OtherBank(row.accountNo, row.bankCode))
-                followUp.insert(row.accountNo);
+            const AccountBanks::Seen seen = banks.Note(row.accountNo, row.bankCode);
+            const bool differs = everyAccount || form.isNull() || form != temp;
+            auto followed = lastForms.find(row.accountNo);
+            if (followed == lastForms.end() && (seen == AccountBanks::Seen::OtherBank || (differs && !ownFormsPass))) {
+                followed = lastForms.insert(row.accountNo, QString());
+                if (!written && seen != AccountBanks::Seen::First)
+                    lookUp.insert(row.accountNo);
+            }
+            if (written && followed != lastForms.end()) {
+                *followed = form;
+                lookUp.remove(row.accountNo);
+            }
+            anyOwnForms = anyOwnForms || differs;
             if (written) {
                 cursor.ReadText(cRcnt, rcnt);
                 cursor.ReadText(cName, name);
@@ -462,7 +513,14 @@ bool Transmission::MakeTransmissionFile() {
         drain();
         progress.Set(qint64(rows));
         records.Flush();
-        m_c.SetTempAccounts(LastForms(followUp, layoutB), context.historyTradeDt);
+        // A followed account that no written row followed has no form to take (nor one that
+        // makes none); the accounts whose last written row the walk passed are looked up.
+        for (auto it = lastForms.begin(); it != lastForms.end();)
+            it = it->isNull() ? lastForms.erase(it) : std::next(it);
+        LastForms(lookUp, layoutB, lastForms);
+        if (ownFormsPass && anyOwnForms)
+            OwnFormsPass(layoutB, context.historyTradeDt);
+        m_c.SetTempAccounts(lastForms, context.historyTradeDt);
         entry.records = int(totals.RecordCount);
         entry.amount = totals.TotalAmount; // as the trailer says it
         entry.sendSha = digest.Hex();

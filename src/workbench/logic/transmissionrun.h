@@ -25,6 +25,10 @@ public:
     // Writes the batch's transmission file; true when it was written. The file appears only
     // when complete, and stands exactly when the journal records it.
     bool MakeTransmissionFile();
+    // On the embedded store, the rows of accounts under one bank take their own forms in one
+    // pass of the store's after the walk. Off, the walk follows every such account itself, as it
+    // does on the server (tests run both ways).
+    bool OwnFormsInOnePass = true;
     // send/yyyymm/dd/<institution code>.Dat of the batch on screen.
     QString FilePath() const;
     // Every company of the batch with its count and sum in amount display form, each amount
@@ -43,9 +47,14 @@ public:
     QList<CompanySum> LastSummary; // and its per-company summary
 
 private:
-    // Of each account, the form of its last request the file carries (accounts the file carries
-    // none of are left out), read from the store in the file's order.
-    QHash<QString, QString> LastForms(const QSet<QString>& accounts, bool layoutB);
+    // Of each account, the form of its last request the file carries, read from the store in the
+    // file's order, into `last` (accounts the file carries none of, or whose digits make no
+    // form, are left out).
+    void LastForms(const QSet<QString>& accounts, bool layoutB, QHash<QString, QString>& last);
+    // Whether the store runs `transfer_form` for OwnFormsPass (the embedded store does).
+    bool DefineFormFunction();
+    // Every row of the batch whose account the file carries takes its own account form.
+    void OwnFormsPass(bool layoutB, const QString& transferDate);
     WorkbenchController& m_c;
     WorkbenchWindows* m_windows = nullptr;
 };
