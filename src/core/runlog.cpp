@@ -66,17 +66,45 @@ const QString kBatch = QStringLiteral("trade_dt = ? and trade_code = ? and gikwa
 } // namespace
 
 void RunLog::Hold(Store& store) {
-    store.Lock(QStringLiteral("runlog"));
+    store.Lock(kRunLogLock);
+}
+
+void RunLog::HoldFile(Store& store, const QString& sendPath) {
+    store.Lock(QStringLiteral("sendfile|") + sendPath);
+}
+
+namespace {
+
+// The next id from the journal's sequence on the server; 0 where there is none.
+qint64 FromSequence(Store& store) {
+    if (store.engine() != Engine::PostgreSQL)
+        return 0;
+    return qint64(
+        store.Select(QStringLiteral("select nextval(to_regclass(?)) as id"), {kRunIdSequence}).Number(0, u"id"));
+}
+
+} // namespace
+
+qint64 RunLog::NextId(Store& store) {
+    // On the server a sequence hands ids out without making writers wait for each other's
+    // commit. Ids of one batch, or of one transmission file's place, still follow the order in
+    // which their runs commit: every run takes the batch's lock (the file's) before its id and
+    // holds it to its commit.
+    if (const qint64 id = FromSequence(store))
+        return id;
+    // The embedded store, where the transaction holds the whole store already, or a server
+    // store init has not given the sequence yet: the journal is held to the commit. Looked for
+    // again once held, as init makes the sequence under the same lock.
+    Hold(store);
+    if (const qint64 id = FromSequence(store))
+        return id;
+    return qint64(store.Select(QStringLiteral("select max(id) as last_id from runlog")).Number(0, u"last_id")) + 1;
 }
 
 qint64 RunLog::Write(Store& store, RunLine& e) {
     if (!store.InTransaction())
         throw StoreError("a journal line is written inside the transaction of its run");
-    // Ids follow one another over the whole store: whoever writes a line holds the journal
-    // until its transaction ends.
-    Hold(store);
-    const Result last = store.Select(QStringLiteral("select max(id) as last_id from runlog"));
-    e.id = qint64(last.Number(0, u"last_id")) + 1;
+    e.id = NextId(store);
     if (e.user.isEmpty())
         e.user = OsUser();
     if (e.ended.isEmpty())

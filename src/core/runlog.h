@@ -82,10 +82,15 @@ private:
 
 class RunLog {
 public:
-    // Holds the journal until the open transaction ends: one writer of lines at a time over
-    // the whole store.
-    static void Hold(Store& store);
+    // Holds the place of a transmission file (its path, in native separators) until the open
+    // transaction ends: one run at a time writes a file there, whichever batch it is of (the
+    // two sides' files of one date and institution code share their place), so the journal's
+    // last file at a path is the one that stands there.
+    static void HoldFile(Store& store, const QString& sendPath);
     // Writes the line inside the open transaction and gives it the next id, which it returns.
+    // Ids grow over the whole store; between runs of one batch, or of one file's place, they
+    // follow the order of the commits as long as each run holds the batch's lock (the file's)
+    // before it writes its line.
     static qint64 Write(Store& store, RunLine& entry);
     // The records of a transmission run, inside the open transaction.
     static void WriteRecords(Store& store, qint64 runId, const QList<RunRecord>& records);
@@ -136,6 +141,11 @@ public:
     static QString OsUser();
     // "yyyy-mm-dd hh:mm" of a stored time.
     static QString Shown(const QString& time);
+
+private:
+    // The whole journal, until the open transaction ends.
+    static void Hold(Store& store);
+    static qint64 NextId(Store& store);
 };
 
 } // namespace belnorfb

@@ -39,6 +39,12 @@ enum class Engine { SQLite, PostgreSQL };
 // The width of a row of packed transmission records (`runpacks.Body`).
 constexpr int kRunPackBytes = 16000;
 
+// On the server the journal's ids come from this sequence. Where there is none (the embedded
+// store, a server store from before it), whoever writes a line holds the lock `kRunLogLock`
+// from taking the next id to the commit.
+inline const QString kRunIdSequence = QStringLiteral("runlog_id_seq");
+inline const QString kRunLogLock = QStringLiteral("runlog");
+
 const QList<TableDef>& Schema();
 // The table of that name (any letter case), or nullptr.
 const TableDef* FindTable(QStringView tableName);

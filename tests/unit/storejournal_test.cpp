@@ -1,13 +1,16 @@
 // The journal of runs in a store made before it: opening such a store says to run init, and
 // init adds the journal and keeps what the store holds.
+#include "core/numbering.h"
 #include "core/runlog.h"
 #include "core/store.h"
 #include "support/temp_home.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <tuple>
 
 using namespace belnorfb;
+using belnorfb::testing::StoresOnServer;
 using belnorfb::testing::TempHome;
 
 namespace {
@@ -53,6 +56,94 @@ TEST(StoreJournal, LinesAreNumberedInOrderAndOnlyInsideATransaction) {
         tx.Commit();
     }
     EXPECT_EQ(s.Select(QStringLiteral("select * from runlog")).Count(), 3);
+}
+
+// Runs of other batches, and of other files, hold nothing in common on the server: a clerk's
+// line goes in while another clerk's run stands open, its line written. Runs of one batch, or
+// of one file's place, still take turns. The second connection gives up on any lock it would
+// wait for, instead of waiting.
+TEST(StoreJournal, OnlyRunsOfOneBatchOrOneFileWaitForEachOther) {
+    if (!StoresOnServer())
+        GTEST_SKIP() << "the embedded store has one writer at a time";
+    TempHome home;
+    Store& s = home.CreateStore();
+    const std::unique_ptr<Store> other = Store::Open(home.target());
+    other->Exec(QStringLiteral("set lock_timeout = 2000"));
+    const Params batch{QStringLiteral("20270105"), QStringLiteral("91"), QStringLiteral("1234567")};
+    const Params otherBatch{QStringLiteral("20270106"), QStringLiteral("91"), QStringLiteral("1234567")};
+    const QString file = QStringLiteral("/home/send/202701/05/1234567.Dat");
+    const auto line = [](const Params& b) {
+        RunLine l;
+        l.kind = runkind::kSend;
+        l.scope = RunScope{.withdrawal = false,
+                           .tradeDt = b[0].toString(),
+                           .tradeCode = b[1].toString(),
+                           .gikwanCode = b[2].toString(),
+                           .company = QString(),
+                           .group = QString()};
+        return l;
+    };
+
+    Transaction open(s);
+    BatchNumbering::LockBatch(s, QStringLiteral("belnorin"), batch);
+    RunLog::HoldFile(s, file);
+    RunLine first = line(batch);
+    const qint64 firstId = RunLog::Write(s, first);
+
+    // Another batch and its own file: on record at once.
+    qint64 otherId = 0;
+    {
+        Transaction tx(*other);
+        BatchNumbering::LockBatch(*other, QStringLiteral("belnorin"), otherBatch);
+        RunLog::HoldFile(*other, QStringLiteral("/home/send/202701/06/1234567.Dat"));
+        RunLine l = line(otherBatch);
+        EXPECT_NO_THROW(otherId = RunLog::Write(*other, l));
+        EXPECT_NO_THROW(tx.Commit());
+    }
+    EXPECT_NE(otherId, firstId);
+    // The same batch, or the same file from the other side's batch: its turn comes later.
+    const std::function<void(Store&)> waiting[] = {
+        [&](Store& o) { BatchNumbering::LockBatch(o, QStringLiteral("belnorin"), batch); },
+        [&](Store& o) { RunLog::HoldFile(o, file); },
+    };
+    for (const auto& take : waiting) {
+        Transaction tx(*other);
+        EXPECT_THROW(take(*other), StoreError);
+    }
+    open.Commit();
+    Transaction tx(*other);
+    RunLog::HoldFile(*other, file);
+    RunLine next = line(batch);
+    EXPECT_GT(RunLog::Write(*other, next), firstId) << "a later run of the file is a later line";
+    tx.Commit();
+    EXPECT_EQ(s.Select(QStringLiteral("select id from runlog")).Count(), 3);
+}
+
+// A server store whose journal was numbered before the sequence: init starts the sequence after
+// its last line, and an init run again never sets it back over ids taken since.
+TEST(StoreJournal, InitStartsTheIdsAfterTheLinesTheStoreHolds) {
+    if (!StoresOnServer())
+        GTEST_SKIP() << "the embedded store numbers its lines from the last one";
+    TempHome home;
+    Store& s = home.CreateStore();
+    s.Exec(QStringLiteral("drop sequence ") + kRunIdSequence);
+    const auto write = [](Store& store, bool commit = true) {
+        Transaction tx(store);
+        RunLine l;
+        l.kind = runkind::kImport;
+        const qint64 id = RunLog::Write(store, l);
+        if (commit)
+            tx.Commit();
+        return id;
+    };
+    for (qint64 expected = 1; expected <= 3; ++expected)
+        EXPECT_EQ(write(s), expected) << "numbered without the sequence";
+
+    std::unique_ptr<Store> made = Store::Create(home.target());
+    EXPECT_EQ(write(*made), 4);
+    EXPECT_EQ(write(*made, false), 5); // taken, never on record
+    made = Store::Create(home.target());
+    EXPECT_EQ(write(*made), 6);
 }
 
 // A run's records come back as written, in order, whatever their texts hold and however many

@@ -325,6 +325,18 @@ void Store::CreateSchema() {
                 Exec(QStringLiteral("DROP INDEX %1").arg(index));
         }
     }
+    if (m_engine == Engine::PostgreSQL) {
+        // The journal's ids: started after the lines the store holds and never set back. Made
+        // under the lock that writers of lines without the sequence hold to their commit, so
+        // that no id taken that way is in flight meanwhile.
+        Lock(kRunLogLock);
+        Exec(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1").arg(kRunIdSequence));
+        Select(
+            QStringLiteral("select setval(to_regclass(?), cast(t.m as bigint)) from (select max(id) as m from runlog) "
+                           "t, %1 s where t.m >= s.last_value")
+                .arg(kRunIdSequence),
+            {kRunIdSequence});
+    }
     tx.Commit();
 }
 

@@ -337,9 +337,9 @@ bool Transmission::MakeTransmissionFile() {
     const double rows = m_c.TotalFigures().count;
 
     // The file and the journal end as one, whatever fails or kills the run, at any step:
-    //  1. Under the journal's lock, held to the commit (every transmission run takes it, so no
-    //     other writes this file meanwhile), what a run killed earlier left beside the file is
-    //     put right (StagedFile::Open).
+    //  1. Under the lock of the file's place, held to the commit (every transmission run takes
+    //     its file's, so no other writes this file meanwhile), what a run killed earlier left
+    //     beside the file is put right (StagedFile::Open).
     //  2. The file is written whole beside its place (without a name, or as <name>.XXXXXX
     //     where the file system wants one) and synced, while the journal line, the records'
     //     packs and the account forms go into the transaction. A failure rolls the store back
@@ -364,9 +364,9 @@ bool Transmission::MakeTransmissionFile() {
     Transaction tx(m_c.store());
     // The batch's lock, held until the run is on record: an undo of an import run waits for it,
     // then finds this file and is refused, or took the lock first and this run reads the batch
-    // without the rows it removed. Taken before the journal's, as every run takes them.
+    // without the rows it removed. Taken before the file's, as every run takes them.
     BatchNumbering::LockBatch(m_c.store(), m_c.RequestTable(), m_c.Batch());
-    RunLog::Hold(m_c.store());
+    RunLog::HoldFile(m_c.store(), QDir::toNativeSeparators(path));
     StagedFile file(path);
     file.Open([&] {
         const std::optional<RunLine> last = RunLog::LastFileAt(m_c.store(), QDir::toNativeSeparators(path));
