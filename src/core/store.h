@@ -249,6 +249,8 @@ private:
     // needs. The check reads the whole file: it runs once for each state of the file (its
     // size and time) in a process.
     void RequireSound();
+    // Notes the file's state, once the store is closed, as one this program left sound.
+    void RememberSound();
     // Lets go of every unfinished walk's statement (the embedded store), so that a write
     // starts from the newest state instead of an old read snapshot.
     void ReleaseWalks();
@@ -283,9 +285,10 @@ private:
 
     QString m_connection;
     Engine m_engine;
-    QString m_path;     // the SQLite file
-    QString m_display;  // for messages
-    QString m_password; // never shown; kept out of every message
+    QString m_path;       // the SQLite file
+    bool m_sound = false; // the file was found sound when opened
+    QString m_display;    // for messages
+    QString m_password;   // never shown; kept out of every message
     int m_depth = 0;
     bool m_rollbackOnly = false;
     bool m_broken = false;    // a statement of the open transaction failed (PostgreSQL)

@@ -5,6 +5,7 @@
 #include "core/store.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -76,6 +77,11 @@ inline void DamagedStore(const QString& path) {
     for (qsizetype i = 0; i < garbage.size(); ++i)
         garbage[i] = char((i * 131 + 7) % 251);
     ASSERT_EQ(f.write(garbage), garbage.size());
+    f.close();
+    // Damage comes later than the store's last close: the file's time says it changed since.
+    QFile later(path);
+    ASSERT_TRUE(later.open(QIODevice::ReadWrite) &&
+                later.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
 }
 
 } // namespace belnorfb::testing

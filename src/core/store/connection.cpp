@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSet>
@@ -60,14 +61,27 @@ Store::~Store() {
         QSqlDatabase::database(m_reader, false).close();
         QSqlDatabase::removeDatabase(m_reader);
     }
+    bool closed = false;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         if (db.isOpen()) {
-            if (m_depth > 0)
+            if (m_depth > 0) {
                 db.rollback();
+            } else if (m_engine == Engine::SQLite) {
+                // Statistics kept fresh as SQLite advises, at the close of a connection: it
+                // analyzes only the tables this connection's statements would plan better with
+                // fresh figures, each from a bounded sample, so that a store grown over years
+                // keeps its statistics without a closing scan of its tables.
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("PRAGMA analysis_limit = 1000"));
+                q.exec(QStringLiteral("PRAGMA optimize"));
+            }
             db.close();
+            closed = m_depth == 0;
         }
     }
+    if (closed && m_engine == Engine::SQLite && m_sound)
+        RememberSound();
     QSqlDatabase::removeDatabase(m_connection);
 }
 
@@ -191,20 +205,58 @@ std::unique_ptr<Store> Store::CreateSqlite(const QString& path) {
     return store;
 }
 
+namespace {
+
+// The store file as it stands: its path, size and time of change.
+QString FileState(const QString& path) {
+    const QFileInfo info(path);
+    return QStringLiteral("%1|%2|%3")
+        .arg(info.canonicalFilePath())
+        .arg(info.size())
+        .arg(info.lastModified().toMSecsSinceEpoch());
+}
+
+// Beside the store: the file's state as this program left it when it last closed the store
+// sound. The check of every page (seconds on a store of years) is run again only when the file
+// changed since: another program wrote it, a copy replaced it, or a run was cut short.
+QString SoundStateFile(const QString& path) {
+    return path + QStringLiteral("-checked");
+}
+
+QMutex g_soundMutex;
+QSet<QString> g_sound; // states of the files found sound by this process
+
+} // namespace
+
+void Store::RememberSound() {
+    const QString state = FileState(m_path);
+    {
+        const QMutexLocker lock(&g_soundMutex);
+        g_sound.insert(state);
+    }
+    QFile f(SoundStateFile(m_path));
+    // Not being able to note it only costs the next opening the check.
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(state.toUtf8());
+}
+
 void Store::RequireSound() {
     if (m_engine != Engine::SQLite)
         return;
-    static QMutex mutex;
-    static QSet<QString> sound; // file, size and time of the files found sound
-    const QFileInfo info(m_path);
-    const QString state = QStringLiteral("%1|%2|%3")
-                              .arg(info.canonicalFilePath())
-                              .arg(info.size())
-                              .arg(info.lastModified().toMSecsSinceEpoch());
+    const QString state = FileState(m_path);
     {
-        const QMutexLocker lock(&mutex);
-        if (sound.contains(state))
+        const QMutexLocker lock(&g_soundMutex);
+        if (g_sound.contains(state)) {
+            m_sound = true;
             return;
+        }
+    }
+    if (QFile f(SoundStateFile(m_path));
+        f.open(QIODevice::ReadOnly) && f.size() < 4096 && QString::fromUtf8(f.readAll()) == state) {
+        const QMutexLocker lock(&g_soundMutex);
+        g_sound.insert(state);
+        m_sound = true;
+        return;
     }
     QStringList findings;
     {
@@ -217,8 +269,9 @@ void Store::RequireSound() {
             findings << q.value(0).toString().simplified();
     }
     if (findings == QStringList{QStringLiteral("ok")}) {
-        const QMutexLocker lock(&mutex);
-        sound.insert(state);
+        const QMutexLocker lock(&g_soundMutex);
+        g_sound.insert(state);
+        m_sound = true;
         return;
     }
     QString found = findings.join(QStringLiteral("; "));
