@@ -49,6 +49,15 @@ public:
     int RunModal(QObject*) override { return 0; }
 };
 
+// Every deposit request of the day without its account form, as rows written by an older
+// version or by another tool hold them; the update's pages written back into the store file, as
+// a closed store has them, so that the next run's commit does not pay for them.
+inline void MakeFormsStale(Store& store, const QString& date) {
+    store.Exec(QStringLiteral("update belnorin set temp_account = '' where trade_dt = ?"), {date});
+    if (store.engine() == Engine::SQLite)
+        store.Select(QStringLiteral("pragma wal_checkpoint(truncate)"));
+}
+
 // config.ini of a "1" branch with its name and transfer password.
 inline void WriteBranchConfig(const Paths& paths) {
     IniFile config;

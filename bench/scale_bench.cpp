@@ -270,11 +270,7 @@ void BM_TransmissionFileStaleForms(benchmark::State& state) {
     Batch& b = BatchOf(state);
     for (auto _ : state) {
         state.PauseTiming();
-        b.store->Exec(QStringLiteral("update belnorin set temp_account = '' where trade_dt = ?"), {kDate});
-        // Its pages written back into the store, as a closed store has them: the run's commit
-        // does not pay for this update.
-        if (b.store->engine() == Engine::SQLite)
-            b.store->Select(QStringLiteral("pragma wal_checkpoint(truncate)"));
+        MakeFormsStale(*b.store, kDate);
         state.ResumeTiming();
         if (!b.bench->transmission.MakeTransmissionFile())
             state.SkipWithError("the run refused");

@@ -107,21 +107,30 @@ const QString kFileOrder = QStringLiteral("order by trade_code, company_code, rc
 
 void Transmission::LastForms(const QSet<QString>& accounts, bool layoutB, QHash<QString, QString>& last) {
     // One look-up an account in the account index, never a walk of the batch: they are the few
-    // accounts whose earlier rows the walk passed before it knew to follow them.
+    // accounts whose earlier rows the walk passed before it knew to follow them. The file's
+    // order is found among the account's rows here: asked of the store, it would walk the batch
+    // in that order to find them.
     QStringList sorted(accounts.begin(), accounts.end());
     std::sort(sorted.begin(), sorted.end());
-    const QString sql =
-        QStringLiteral("select bank_code, result_code from %1 where (trade_dt = ?) and (account_no = ?) "
-                       "and (trade_code = ?) and (gikwan_code = ?) %2")
-            .arg(m_c.RequestTable(), kFileOrder);
+    const QString sql = QStringLiteral("select bank_code, result_code, company_code, rcnt, grp_code, name, trade_dt "
+                                       "from %1 where (trade_dt = ?) and (account_no = ?) and (trade_code = ?) and "
+                                       "(gikwan_code = ?)")
+                            .arg(m_c.RequestTable());
     const Params batch = m_c.Batch();
     for (const QString& account : sorted) {
-        // The account's rows in the order the file was written.
         const Result rows = m_c.store().Select(sql, {batch[0], account, batch[1], batch[2]});
+        QStringList lastKey;
         QString form;
-        for (int r = 0; r < rows.Count(); ++r)
-            if (IsTransmittableResult(rows.Text(r, 1)))
+        for (int r = 0; r < rows.Count(); ++r) {
+            if (!IsTransmittableResult(rows.Text(r, 1)))
+                continue;
+            // The file's order within one batch: company, number, group, name, date.
+            const QStringList key{rows.Text(r, 2), rows.Text(r, 3), rows.Text(r, 4), rows.Text(r, 5), rows.Text(r, 6)};
+            if (lastKey.isEmpty() || !(key < lastKey)) {
+                lastKey = key;
                 form = FormOf(layoutB, rows.Text(r, 0), account);
+            }
+        }
         if (!form.isNull())
             last.insert(account, form);
     }
