@@ -119,9 +119,13 @@ struct ImportHome {
         Store::CreateSqlite(shellStore); // the same tables and indexes for the shell to fill
     }
 
+    // Back to an empty batch, the import runs' journal lines too: a standing run's numbers are
+    // never handed out again.
     void Empty() {
         store->Exec(QStringLiteral("delete from belnorin"));
         store->Exec(QStringLiteral("delete from hinhistory"));
+        store->Exec(QStringLiteral("delete from runrejects"));
+        store->Exec(QStringLiteral("delete from runlog"));
     }
 };
 
@@ -160,8 +164,10 @@ void RunImport(benchmark::State& state, int lines, bool good, int accounts, bool
     const long before = RssKb("VmRSS:");
     for (auto _ : state) {
         if (!h.bench->import.ConvertTextFile(h.clientFile, h.bench->import.NextRcnt()) ||
-            h.bench->import.ConvertedCount != (good ? lines : 0))
-            state.SkipWithError("the run did not convert what it should");
+            h.bench->import.ConvertedCount != (good ? lines : 0)) {
+            state.SkipWithError(("the run did not convert what it should: " + h.ui.last.toStdString()).c_str());
+            break;
+        }
         state.PauseTiming();
         h.Empty();
         state.ResumeTiming();
