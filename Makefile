@@ -3,7 +3,7 @@ BUILD   ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 BIN     := $(BUILD)/bin/belnorfb
 
-.PHONY: all deps build run test bench package clean
+.PHONY: all deps build program run test bench package clean
 
 all: build
 
@@ -13,10 +13,15 @@ deps:
 $(BUILD)/build.ninja: | deps
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
 
+# Ninja's counter ([done/all]) shows how far a first build has come.
 build: deps $(BUILD)/build.ninja
-	@cmake --build $(BUILD) -- --quiet
+	@cmake --build $(BUILD)
 
-run: build
+# The program and its three plug-ins alone: what `make run` needs, without tests and benches.
+program: deps $(BUILD)/build.ninja
+	@cmake --build $(BUILD) --target belnorfb ferrin ostrel gruvel
+
+run: program
 	@scripts/run-launcher $(BIN)
 
 # Every test on the embedded store, then the store-level and flow tests once more on a
