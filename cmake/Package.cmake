@@ -1,10 +1,29 @@
 # Installing and packaging: the program in bin/, the three plug-ins in lib/belnorfb/ (where
-# the launcher looks when they are not beside it), and a Debian package that names what
-# the program needs at run time besides the libraries it links.
+# the launcher looks when they are not beside it), its menu entry, icon, manual page,
+# copyright and changelog, and a Debian package that names what the program needs at run
+# time besides the libraries it links.
 
 install(TARGETS belnorfb RUNTIME DESTINATION bin)
 install(TARGETS ferrin ostrel gruvel LIBRARY DESTINATION lib/belnorfb)
 install(FILES README.md DESTINATION share/doc/belnorfb)
+install(FILES packaging/copyright DESTINATION share/doc/belnorfb)
+install(FILES packaging/belnorfb.desktop DESTINATION share/applications)
+install(FILES packaging/belnorfb.svg DESTINATION share/icons/hicolor/scalable/apps)
+
+# The manual page is the program's own (--man, from its command table), so it lists the
+# commands this build has; it and the changelog are compressed as Debian keeps them.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/belnorfb.1.gz
+                   COMMAND sh -c "'$<TARGET_FILE:belnorfb>' --man | gzip -9n > '${CMAKE_BINARY_DIR}/belnorfb.1.gz'"
+                   DEPENDS belnorfb
+                   COMMENT "Writing the manual page belnorfb.1.gz"
+                   VERBATIM)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.Debian.gz
+                   COMMAND sh -c "gzip -9nc '${CMAKE_SOURCE_DIR}/packaging/changelog' > '${CMAKE_BINARY_DIR}/changelog.Debian.gz'"
+                   DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+                   VERBATIM)
+add_custom_target(package_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/belnorfb.1.gz ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
+install(FILES ${CMAKE_BINARY_DIR}/belnorfb.1.gz DESTINATION share/man/man1)
+install(FILES ${CMAKE_BINARY_DIR}/changelog.Debian.gz DESTINATION share/doc/belnorfb)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME belnorfb)

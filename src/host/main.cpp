@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    // The menu entry's name and icon, as the package installs them.
+    QGuiApplication::setDesktopFileName(QStringLiteral("belnorfb"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("belnorfb")));
     belnorfb::InstallKoreanTranslation(&app);
     if (!line.home.isEmpty())
         belnorfb::SetHomeFolder(line.home);
