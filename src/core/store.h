@@ -136,6 +136,7 @@ class Store {
 public:
     // Where the alias `belnorfb` points: BELNORFB_STORE when set, else the `url` of section
     // [store] in <home>/store.ini (with its `password`, if any, read exactly as written),
+    // else that of /etc/belnorfb/store.ini (BELNORFB_SYSTEM_CONFIG_DIR names another folder),
     // else <home>/belnorfb.sqlite. A malformed address, or a store.ini that cannot be read,
     // is a StoreError.
     static StoreTarget Target();

@@ -120,6 +120,69 @@ TEST_P(RelativeStorePath, LiesInTheHome) {
 INSTANTIATE_TEST_SUITE_P(Cases, RelativeStorePath, ::testing::Values("store_ini", "environment"),
                          [](const auto& info) { return std::string(info.param); });
 
+// ---------------------------------------------------------------- the PC's store.ini
+
+struct LayerCase {
+    const char* name;
+    QByteArray system; // the PC's store.ini, or none when empty
+    QByteArray home;   // the home's store.ini, or none when empty
+    QString path;      // the store file opened, inside the home
+    QString password;  // the password that goes with it
+};
+
+class StoreIniLayers : public ::testing::TestWithParam<LayerCase> {
+protected:
+    void TearDown() override { qunsetenv("BELNORFB_SYSTEM_CONFIG_DIR"); }
+};
+
+// The PC's store.ini names the store for every home that names none; a home's own wins, and a
+// password never goes with another file's address.
+TEST_P(StoreIniLayers, TheHomesWinsOverThePCs) {
+    const LayerCase& c = GetParam();
+    TempHome home;
+    QTemporaryDir system;
+    qputenv("BELNORFB_SYSTEM_CONFIG_DIR", system.path().toUtf8());
+    if (!c.system.isEmpty())
+        WriteBytes(system.path() + QStringLiteral("/store.ini"), c.system);
+    if (!c.home.isEmpty())
+        WriteBytes(home.Path() + QStringLiteral("/store.ini"), c.home);
+    const Outcome r = Command({QStringLiteral("--home"), home.Path(), QStringLiteral("init")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    const StoreTarget t = Store::Target();
+    EXPECT_EQ(t.path, QDir::cleanPath(home.Path() + u'/' + c.path));
+    EXPECT_EQ(t.password, c.password);
+    EXPECT_TRUE(QFileInfo(t.path).isFile()) << "init made its store elsewhere";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoreIniLayers,
+    ::testing::Values(
+        LayerCase{"neither", {}, {}, QStringLiteral("belnorfb.sqlite"), {}},
+        LayerCase{"only_the_pcs", "[store]\r\nurl=pc.sqlite\r\npassword=pc\r\n", {}, QStringLiteral("pc.sqlite"),
+                  QStringLiteral("pc")},
+        LayerCase{"only_the_homes", {}, "[store]\r\nurl=own.sqlite\r\n", QStringLiteral("own.sqlite"), {}},
+        LayerCase{"both", "[store]\r\nurl=pc.sqlite\r\npassword=pc\r\n", "[store]\r\nurl=own.sqlite\r\n",
+                  QStringLiteral("own.sqlite"), {}},
+        LayerCase{"home_names_no_store", "[store]\r\nurl=pc.sqlite\r\n", "[other]\r\nurl=own.sqlite\r\n",
+                  QStringLiteral("pc.sqlite"), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A PC's store.ini that cannot be read is told, even to a home with its own: it is never
+// passed over in silence.
+TEST(StoreIniLayers, AnUnreadablePCFileIsRefused) {
+    TempHome home;
+    QTemporaryDir system;
+    qputenv("BELNORFB_SYSTEM_CONFIG_DIR", system.path().toUtf8());
+    ASSERT_TRUE(QDir(system.path()).mkdir(QStringLiteral("store.ini"))); // a folder: never readable
+    WriteBytes(home.Path() + QStringLiteral("/store.ini"), "[store]\r\nurl=own.sqlite\r\n");
+    const Outcome r = Command({QStringLiteral("--home"), home.Path(), QStringLiteral("init")});
+    qunsetenv("BELNORFB_SYSTEM_CONFIG_DIR");
+    EXPECT_EQ(r.code, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(system.path() + QStringLiteral("/store.ini"))))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.Path() + QStringLiteral("/own.sqlite")));
+}
+
 // ---------------------------------------------------------------- a store of another program
 
 TEST(InitCommand, LeavesAnotherProgramsStoreFileAsItIs) {

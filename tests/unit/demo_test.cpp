@@ -78,12 +78,14 @@ TEST_F(DemoHome, ReportCountsWhatTheTablesHold) {
     EXPECT_EQ(report.groupItems, s.rows[QStringLiteral("hingdetail")] + s.rows[QStringLiteral("houtgdetail")]);
     EXPECT_EQ(report.requests, s.rows[QStringLiteral("belnorin")] + s.rows[QStringLiteral("belnorout")]);
     EXPECT_EQ(report.layouts, s.rows[QStringLiteral("ctextread")]);
-    EXPECT_EQ(report.files, s.files.size()); // the client files and config.ini
+    EXPECT_EQ(report.files + report.answerFiles + report.config, s.files.size());
 
     EXPECT_GE(report.banks, 18);
     EXPECT_GE(report.companies, 8);
     EXPECT_EQ(report.layouts, 3);
-    EXPECT_EQ(report.files, 4);
+    EXPECT_EQ(report.files, 3);
+    EXPECT_EQ(report.answerFiles, 1);
+    EXPECT_EQ(report.config, 1);
     // The workbench's default bank.
     EXPECT_EQ(store
                   ->Select(QStringLiteral("select bank_code from bankcode where bank_name = ?"),
@@ -98,7 +100,9 @@ TEST_F(DemoHome, SecondRunChangesNothing) {
     for (const QDate& day : {kToday, kToday.addDays(1)}) {
         const DemoReport again = FillDemo(*store, home.paths(), day);
         EXPECT_FALSE(again.created) << qPrintable(Ymd(day));
-        EXPECT_EQ(again.requests + again.banks + again.holidays + again.files + again.groupItems, 0);
+        EXPECT_EQ(again.requests + again.banks + again.holidays + again.files + again.answerFiles + again.config +
+                      again.groupItems,
+                  0);
         EXPECT_TRUE(Take(*store, home.paths()) == before) << qPrintable(Ymd(day));
     }
 }
@@ -111,6 +115,7 @@ TEST(DemoConfig, ExistingConfigIsKept) {
     const DemoReport report = FillDemo(store, home.paths(), kToday);
     EXPECT_EQ(ReadAll(home.paths().ConfigFile()), before);
     EXPECT_EQ(report.files, 3);
+    EXPECT_EQ(report.config, 0);
 }
 
 TEST_F(DemoHome, ConfigIsABranchOfKindOne) {

@@ -1,5 +1,5 @@
 // Where the alias points: a store address read into its parts, and the places it is given in
-// (BELNORFB_STORE, store.ini, the home's store file).
+// (BELNORFB_STORE, the home's store.ini, the PC's store.ini, the home's store file).
 #include "core/store.h"
 
 #include "core/paths.h"
@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 #include <QUrlQuery>
+#include <optional>
 
 namespace belnorfb {
 
@@ -185,6 +186,41 @@ StoreTarget InHome(StoreTarget t, const Paths& paths) {
     return t;
 }
 
+// The folder of the PC's own store.ini, read before the home's; BELNORFB_SYSTEM_CONFIG_DIR names
+// another.
+QString SystemConfigFolder() {
+    const QString folder = qEnvironmentVariable("BELNORFB_SYSTEM_CONFIG_DIR");
+    return folder.isEmpty() ? QStringLiteral("/etc/belnorfb") : folder;
+}
+
+// The store a store.ini names, if it names one.
+std::optional<StoreTarget> StoreIniTarget(const QString& ini, const Paths& paths) {
+    const QFileInfo iniInfo(ini);
+    if (!iniInfo.exists() && !iniInfo.isSymLink())
+        return std::nullopt;
+    // A store.ini that cannot be read must not quietly leave the clerk on another store.
+    QFile file(ini);
+    if (!iniInfo.isFile() || !file.open(QIODevice::ReadOnly))
+        throw StoreError("cannot read " + QDir::toNativeSeparators(ini).toStdString() + ": " +
+                         (iniInfo.isFile() ? file.errorString().toStdString() : std::string("not a file")));
+    // Values as written: a password may hold ; , \ " and blanks at its ends.
+    const IniFile store = IniFile::Parse(file.readAll(), IniFile::Form::StoreIni);
+    const QString url = store.RawValue(QStringLiteral("store"), QStringLiteral("url")).trimmed();
+    if (url.isEmpty())
+        return std::nullopt;
+    StoreTarget t;
+    try {
+        t = InHome(StoreTarget::Parse(url), paths);
+    } catch (const StoreError& e) {
+        throw StoreError(std::string(e.what()) + " [" + QDir::toNativeSeparators(ini).toStdString() + "]");
+    }
+    // The password goes only with the address of its own file, never to a server another file names.
+    const QString password = store.RawValue(QStringLiteral("store"), QStringLiteral("password"));
+    if (t.password.isEmpty() && !password.isEmpty())
+        t.password = password;
+    return t;
+}
+
 } // namespace
 
 StoreTarget Store::Target() {
@@ -197,30 +233,14 @@ StoreTarget Store::Target() {
             throw StoreError(std::string(e.what()) + " [BELNORFB_STORE]");
         }
     }
-    const QString ini = paths.home + QStringLiteral("/store.ini");
-    const QFileInfo iniInfo(ini);
-    if (iniInfo.exists() || iniInfo.isSymLink()) {
-        // A store.ini that cannot be read must not quietly leave the clerk on another store.
-        QFile file(ini);
-        if (!iniInfo.isFile() || !file.open(QIODevice::ReadOnly))
-            throw StoreError("cannot read " + QDir::toNativeSeparators(ini).toStdString() + ": " +
-                             (iniInfo.isFile() ? file.errorString().toStdString() : std::string("not a file")));
-        // Values as written: a password may hold ; , \ " and blanks at its ends.
-        const IniFile store = IniFile::Parse(file.readAll(), IniFile::Form::StoreIni);
-        const QString url = store.RawValue(QStringLiteral("store"), QStringLiteral("url")).trimmed();
-        if (!url.isEmpty()) {
-            StoreTarget t;
-            try {
-                t = InHome(StoreTarget::Parse(url), paths);
-            } catch (const StoreError& e) {
-                throw StoreError(std::string(e.what()) + " [" + QDir::toNativeSeparators(ini).toStdString() + "]");
-            }
-            const QString password = store.RawValue(QStringLiteral("store"), QStringLiteral("password"));
-            if (t.password.isEmpty() && !password.isEmpty())
-                t.password = password;
-            return t;
-        }
-    }
+    // The home's store.ini wins over the PC's; the PC's is read even so, so that a broken one
+    // is told at once and not only on the day a home loses its own.
+    const std::optional<StoreTarget> system =
+        StoreIniTarget(QDir(SystemConfigFolder()).filePath(QStringLiteral("store.ini")), paths);
+    if (std::optional<StoreTarget> home = StoreIniTarget(paths.home + QStringLiteral("/store.ini"), paths))
+        return *home;
+    if (system)
+        return *system;
     return StoreTarget::Parse(paths.StoreFile());
 }
 

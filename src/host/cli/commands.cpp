@@ -277,7 +277,8 @@ QString Listing() {
 
 // The program's own options, taken before, among or after the command's arguments.
 CommandLine ParseCommandLine(const QStringList& arguments) {
-    static const std::vector<cli::Option> kOptions{{"--home"}, {"--help", false}, {"-h", false}, {"--version", false}};
+    static const std::vector<cli::Option> kOptions{{"--home"}, {"--help", false}, {"-h", false}, {"--version", false},
+                                                   {"--man", false}};
     const cli::Parsed p = cli::ParseOptions(kOptions, arguments);
     CommandLine line;
     if (p.lacking == u"--home") {
@@ -298,6 +299,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
     line.help = p.found.contains(QStringLiteral("--help")) || p.found.contains(QStringLiteral("-h"));
     line.version = p.found.contains(QStringLiteral("--version"));
+    line.man = p.found.contains(QStringLiteral("--man"));
     // The first argument that is no option names the command; the others are its arguments.
     for (const QString& a : p.others) {
         if (line.command.isEmpty() && !a.startsWith(u'-'))
@@ -305,11 +307,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         else
             line.args << a;
     }
-    if (line.command.isEmpty() && !line.args.isEmpty() && !line.help && !line.version)
+    if (line.command.isEmpty() && !line.args.isEmpty() && !line.help && !line.version && !line.man)
         line.error = QStringLiteral("unknown option ") + line.args.first();
     // A window takes no arguments: one given is a mistake, not something to ignore.
     if (const cli::Command* command = cli::FindCommand(line.command);
-        line.error.isEmpty() && command && !command->run && !line.args.isEmpty() && !line.help && !line.version)
+        line.error.isEmpty() && command && !command->run && !line.args.isEmpty() && !line.help && !line.version && !line.man)
         line.error = line.command + QStringLiteral(" opens a window and takes no arguments: ") + line.args.first();
     return line;
 }
@@ -317,7 +319,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
 namespace {
 
 cli::Needs NeedsOf(const CommandLine& line) {
-    if (line.help || line.version || !line.error.isEmpty())
+    if (line.help || line.version || line.man || !line.error.isEmpty())
         return cli::Needs::Nothing;
     const cli::Command* command = cli::FindCommand(line.command);
     return command ? command->needs : cli::Needs::Nothing;
@@ -349,7 +351,77 @@ QString UsageText() {
                           "                   is taken from the home folder), or a shared store\n"
                           "                   postgresql://user@host:port/dbname (the password from PGPASSWORD,\n"
                           "                   ~/.pgpass or <home>/store.ini); store.ini's [store] url= does the "
-                          "same\n");
+                          "same\n"
+                          "                   (the home's store.ini wins over /etc/belnorfb/store.ini, the PC's)\n");
+}
+
+namespace {
+
+// Text as troff prints it as written: backslashes, and dots or quotes that would begin a request.
+QString Roff(QString text) {
+    text.replace(u'\\', QStringLiteral("\\e"));
+    text.replace(u'-', QStringLiteral("\\-"));
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines)
+        if (line.startsWith(u'.') || line.startsWith(u'\''))
+            line.prepend(QStringLiteral("\\&"));
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+QString ManPage() {
+    QString page = QStringLiteral(".TH BELNORFB 1 \"\" \"belnorfb " BELNORFB_VERSION "\" \"User Commands\"\n"
+                                  ".SH NAME\n"
+                                  "belnorfb \\- bulk deposits and withdrawals for a cooperative\\-bank branch\n"
+                                  ".SH SYNOPSIS\n"
+                                  ".B belnorfb\n"
+                                  "[\\fB\\-\\-home\\fR \\fIDIR\\fR] [\\fICOMMAND\\fR [\\fIARGS\\fR]]\n"
+                                  ".br\n"
+                                  ".B belnorfb\n"
+                                  "\\fB\\-\\-help\\fR | \\fB\\-\\-version\\fR\n"
+                                  ".SH DESCRIPTION\n"
+                                  "The desk windows of a branch's bulk transfers (the launcher, when no command is "
+                                  "given) and their headless commands. The home folder (\\fB\\-\\-home\\fR, else "
+                                  "\\fBBELNORFB_HOME\\fR, else \\fI~/belnorfb\\fR) holds config.ini, the store "
+                                  "belnorfb.sqlite, data/ and send/.\n"
+                                  ".PP\n"
+                                  "Exit codes: 0 done, 1 refused or failed, 2 bad arguments.\n"
+                                  ".SH COMMANDS\n");
+    for (const cli::Command& c : cli::Commands()) {
+        page += QStringLiteral(".TP\n");
+        page += c.name[0] ? QStringLiteral("\\fB") + Roff(QString::fromUtf8(c.name)) + QStringLiteral("\\fR")
+                          : QStringLiteral("(no command)");
+        if (c.usage[0])
+            page += u' ' + Roff(QString::fromUtf8(c.usage));
+        page += u'\n';
+        const QStringList lines = QString::fromUtf8(c.summary).split(u'\n', Qt::SkipEmptyParts);
+        page += Roff(lines.join(u'\n')) + u'\n';
+    }
+    page += QStringLiteral(".SH ENVIRONMENT\n"
+                           ".TP\n"
+                           ".B BELNORFB_HOME\n"
+                           "the home folder when \\fB\\-\\-home\\fR is not given\n"
+                           ".TP\n"
+                           ".B BELNORFB_STORE\n"
+                           "another store than \\fI<home>/belnorfb.sqlite\\fR: a file path (a relative one lies in "
+                           "the home folder), or a shared store \\fIpostgresql://user@host:port/dbname\\fR\n"
+                           ".TP\n"
+                           ".B BELNORFB_SYSTEM_CONFIG_DIR\n"
+                           "another folder than \\fI/etc/belnorfb\\fR for the PC's store.ini\n"
+                           ".SH FILES\n"
+                           ".TP\n"
+                           ".I <home>/store.ini\n"
+                           "[store] url= (and password=): the store of this home; wins over the PC's\n"
+                           ".TP\n"
+                           ".I /etc/belnorfb/store.ini\n"
+                           "the same, for every home on the PC that names no store of its own\n"
+                           ".TP\n"
+                           ".I <home>/config.ini\n"
+                           "the branch's settings, in code page 949\n"
+                           ".SH SEE ALSO\n"
+                           "/usr/share/doc/belnorfb/README.md\n");
+    return page;
 }
 
 int RunCommand(const CommandLine& line, std::FILE* out, std::FILE* err) {
@@ -365,6 +437,10 @@ int RunCommand(const CommandLine& line, std::FILE* out, std::FILE* err) {
     }
     if (line.version) {
         cli::Print(out, QStringLiteral("belnorfb " BELNORFB_VERSION));
+        return 0;
+    }
+    if (line.man) {
+        std::fputs(ManPage().toUtf8().constData(), out);
         return 0;
     }
     if (!line.home.isEmpty())

@@ -14,6 +14,7 @@ struct CommandLine {
     QStringList args;
     bool help = false;
     bool version = false; // --version: the program's name and version
+    bool man = false;     // --man: the manual page, in troff, from the command table
     QString error;        // a malformed command line
 };
 
@@ -26,6 +27,8 @@ bool NeedsWindows(const CommandLine& line);
 bool NeedsGui(const CommandLine& line);
 
 QString UsageText();
+// The manual page belnorfb(1) in troff: the usage text's commands, options and files.
+QString ManPage();
 
 // Runs a command that needs no window. Exit codes: 0 done, 1 refused or failed, 2 bad
 // arguments. Output goes to `out`, messages to `err`.

@@ -88,12 +88,15 @@ int DemoCommand(const Args& args, const Io& io) {
                           .arg(r.companies)
                           .arg(r.tradeKinds)
                           .arg(r.holidays));
-        Print(io.out, QStringLiteral("  %1 groups with %2 items, %3 requests, %4 import layouts, %5 sample files")
+        Print(io.out, QStringLiteral("  %1 groups with %2 items, %3 requests, %4 import layouts")
                           .arg(r.groups)
                           .arg(r.groupItems)
                           .arg(r.requests)
-                          .arg(r.layouts)
-                          .arg(r.files));
+                          .arg(r.layouts));
+        Print(io.out, QStringLiteral("  %1 sample client files, %2 answer files, %3 config.ini")
+                          .arg(r.files)
+                          .arg(r.answerFiles)
+                          .arg(r.config));
         return 0;
     } catch (const std::exception& e) {
         Print(io.err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));

@@ -156,6 +156,22 @@ void AddBatch(Writer& w, const QString& table, const QString& historyTable, cons
                          {QStringLiteral("Gikwan_code"), b.kind->gikwan}});
 }
 
+// The centre's answer to each record of the batch's transmission file (numbered from 1 in the
+// file's order), the records in `failures` refused with their codes.
+AnswerFile AnswersOf(const Batch& b, const QMap<int, QString>& failures) {
+    QByteArray text = "# " + Ymd(b.date).toLatin1() + " " + b.kind->code.toLatin1() + " " +
+                      b.kind->gikwan.toLatin1() + ": the centre's answers, once the batch is sent\r\n";
+    for (int record = 1; record <= b.rows.size(); ++record) {
+        const QString code = failures.value(record, QStringLiteral("00"));
+        text += QStringLiteral("%1,%2,%3,%4,%5,%6\r\n")
+                    .arg(Ymd(b.date), b.kind->code, b.kind->gikwan)
+                    .arg(record, 4, 10, QChar(u'0'))
+                    .arg(code == u"00" ? QStringLiteral("0") : QStringLiteral("1"), code)
+                    .toLatin1();
+    }
+    return {QStringLiteral("result-%1.csv").arg(Ymd(b.date)), text};
+}
+
 // True when the request table already holds rows of demo companies: the batches are then in
 // place from an earlier run, perhaps of another day, and none is added again.
 bool HasDemoRequests(Store& store, const QString& table) {
@@ -179,7 +195,8 @@ QList<Person> Paid(QList<Person> people, Generator& g, qint64 step) {
 
 } // namespace
 
-void AddBatches(Writer& w, const Data& d, const QDate& today) {
+std::optional<AnswerFile> AddBatches(Writer& w, const Data& d, const QDate& today) {
+    std::optional<AnswerFile> answers;
     QSet<QDate> holidays;
     const Result rows = w.store().Select(QStringLiteral("select holydate from holyday"));
     for (int i = 0; i < rows.Count(); ++i)
@@ -213,6 +230,7 @@ void AddBatches(Writer& w, const Data& d, const QDate& today) {
                   << RowsOf(FindGroup(d, QStringLiteral("008"), QStringLiteral("0001")));
         for (const Batch& b : {salary, subsidy, next})
             AddBatch(w, QStringLiteral("belnorin"), QStringLiteral("hinhistory"), b);
+        answers = AnswersOf(next, {{3, QStringLiteral("02")}, {8, QStringLiteral("03")}});
     }
 
     if (!HasDemoRequests(w.store(), QStringLiteral("belnorout"))) {
@@ -236,6 +254,7 @@ void AddBatches(Writer& w, const Data& d, const QDate& today) {
         for (const Batch& b : {collection, apartment})
             AddBatch(w, QStringLiteral("belnorout"), QStringLiteral("houthistory"), b);
     }
+    return answers;
 }
 
 } // namespace belnorfb::demo

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace belnorfb::demo {
 
@@ -126,7 +127,15 @@ private:
 void RequireAccount(const QString& account, const QString& bank);
 QString Ymd(const QDate& date);
 
-// batches.cpp: the batches with and without the bank's answers, unless the home has them.
-void AddBatches(Writer& w, const Data& d, const QDate& today);
+// The centre's answers to a batch that waits to be sent, as a result file: one line per record
+// of the batch's transmission file, a few of them failures.
+struct AnswerFile {
+    QString fileName; // inside data/
+    QByteArray text;
+};
+
+// batches.cpp: the batches with and without the bank's answers, unless the home has them, and
+// the answer file of the deposit batch that waits (none when the batches were there already).
+std::optional<AnswerFile> AddBatches(Writer& w, const Data& d, const QDate& today);
 
 } // namespace belnorfb::demo

@@ -233,7 +233,7 @@ void WriteConfig(const Paths& paths, DemoReport& report) {
     ini.SetValue(ini::kBranchSection, ini::kCorvanGubun, QStringLiteral("1"));
     ini.SetValue(ini::kOtherSection, ini::kOs, QStringLiteral("0"));
     ini.Save(paths.ConfigFile());
-    ++report.files;
+    ++report.config;
 }
 
 void WriteSampleFiles(const Paths& paths, const Data& d, DemoReport& report) {
@@ -241,6 +241,11 @@ void WriteSampleFiles(const Paths& paths, const Data& d, DemoReport& report) {
     for (const SampleFile& f : d.files)
         if (WriteNew(QDir(paths.DataFolder()).filePath(f.def.fileName), cp949::Encode(f.text)))
             ++report.files;
+}
+
+void WriteAnswers(const Paths& paths, const std::optional<AnswerFile>& answers, DemoReport& report) {
+    if (answers && WriteNew(QDir(paths.DataFolder()).filePath(answers->fileName), answers->text))
+        ++report.answerFiles;
 }
 
 } // namespace
@@ -260,6 +265,7 @@ DemoReport FillDemo(Store& store, const Paths& paths, const QDate& today) {
     DemoReport report;
     const Data data = BuildData();
     Writer w(store, report);
+    std::optional<AnswerFile> answers;
     {
         Transaction tx(store);
         AddBanks(w);
@@ -269,14 +275,15 @@ DemoReport FillDemo(Store& store, const Paths& paths, const QDate& today) {
         AddGroupCodes(w);
         AddGroups(w, data);
         AddLayouts(w, data);
-        AddBatches(w, data, today);
+        answers = AddBatches(w, data, today);
         tx.Commit();
     }
     // Files after the rows: a run that fails in the store leaves no half a demo behind it.
     WriteConfig(paths, report);
     WriteSampleFiles(paths, data, report);
+    WriteAnswers(paths, answers, report);
     report.created = report.banks + report.companies + report.tradeKinds + report.holidays + report.groups +
-                         report.groupItems + report.requests + report.layouts + report.files >
+                         report.groupItems + report.requests + report.layouts + report.files + report.answerFiles + report.config >
                      0;
     return report;
 }

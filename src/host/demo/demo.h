@@ -1,7 +1,8 @@
 #pragma once
 // `belnorfb demo`: a made-up branch to try the programs on. Everything is invented: banks,
 // client companies, transfer kinds, holidays, groups, batches with and without bank answers,
-// three client files with their import layouts, and config.ini.
+// three client files with their import layouts, the centre's answers to the batch that waits,
+// and config.ini.
 
 #include "core/paths.h"
 
@@ -23,7 +24,9 @@ struct DemoReport {
     int groupItems = 0; // hingdetail and houtgdetail rows
     int requests = 0;   // belnorin and belnorout rows
     int layouts = 0;    // ctextread rows
-    int files = 0;      // client files in data/ and config.ini
+    int files = 0;       // sample client files in data/
+    int answerFiles = 0; // the centre's answers to a batch, in data/
+    int config = 0;      // config.ini
     bool created = false;
 };
 
