@@ -24,18 +24,23 @@ struct ReadCase {
 
 class LineReading : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(LineReading, SplitsAtLineEnds) {
-    QByteArray file = GetParam().file;
-    QBuffer buffer(&file);
-    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
-    LineReader reader(buffer);
+// Every line the reader gives.
+QList<QByteArray> ReadLines(LineReader& reader) {
     QList<QByteArray> lines;
     QByteArray line;
     qint64 bytes = 0;
     bool tooLong = false;
     while (reader.Next(&line, &bytes, &tooLong))
         lines << line;
-    EXPECT_EQ(lines, GetParam().lines);
+    return lines;
+}
+
+TEST_P(LineReading, SplitsAtLineEnds) {
+    QByteArray file = GetParam().file;
+    QBuffer buffer(&file);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    LineReader reader(buffer);
+    EXPECT_EQ(ReadLines(reader), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LineReading,
@@ -107,12 +112,7 @@ TEST_P(FileEncodings, LinesAreTheCodePageBytesOfTheText) {
     QBuffer buffer(&file);
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
     LineReader reader(buffer);
-    QList<QByteArray> lines;
-    QByteArray line;
-    qint64 bytes = 0;
-    bool tooLong = false;
-    while (reader.Next(&line, &bytes, &tooLong))
-        lines << line;
+    const QList<QByteArray> lines = ReadLines(reader);
     EXPECT_EQ(reader.Encoding(), c.readAs);
     QList<QByteArray> expected;
     for (const QString& l : QString(c.text).replace(u'\r', u'\n').split(u'\n', Qt::SkipEmptyParts))
