@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QStringDecoder>
 
 #include <limits>
 
@@ -73,34 +75,169 @@ ImportLayout ImportLayout::FromRow(const Result& rows, int row) {
     return l;
 }
 
+namespace {
+
+bool StartsWith(const QByteArray& bytes, const char* mark) {
+    return bytes.startsWith(QByteArrayView(mark));
+}
+
+qsizetype MarkSize(const QByteArray& bytes, TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return StartsWith(bytes, "\xef\xbb\xbf") ? 3 : 0;
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        return 2;
+    case TextEncoding::Cp949:
+        break;
+    }
+    return 0;
+}
+
+// The line with "?" for each character of the converted file that code page 949 cannot hold;
+// the marks are found only where a character starts.
+QByteArray WithQuestionMarks(const QByteArray& line) {
+    QByteArray out;
+    out.reserve(line.size());
+    for (qsizetype i = 0; i < line.size();) {
+        const qsizetype width = cp949::IsLeadByte(static_cast<unsigned char>(line[i])) ? 2 : 1;
+        const QByteArrayView character = QByteArrayView(line).sliced(i, std::min(width, line.size() - i));
+        out.append(character == QByteArrayView(kNoCp949Character, 2) ? QByteArrayView("?") : character);
+        i += width;
+    }
+    return out;
+}
+
+bool IsUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+} // namespace
+
+TextEncoding DecideTextEncoding(const QByteArray& bytes) {
+    if (StartsWith(bytes, "\xef\xbb\xbf"))
+        return TextEncoding::Utf8;
+    if (StartsWith(bytes, "\xff\xfe"))
+        return TextEncoding::Utf16LE;
+    if (StartsWith(bytes, "\xfe\xff"))
+        return TextEncoding::Utf16BE;
+    if (!cp949::IsValid(bytes) && IsUtf8(bytes))
+        return TextEncoding::Utf8;
+    return TextEncoding::Cp949;
+}
+
+QString DecodeClientText(const QByteArray& bytes, TextEncoding encoding) {
+    const QByteArray body = bytes.mid(MarkSize(bytes, encoding));
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return QString::fromUtf8(body);
+    case TextEncoding::Utf16LE:
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(body);
+    case TextEncoding::Utf16BE:
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(body);
+    case TextEncoding::Cp949:
+        break;
+    }
+    return cp949::Decode(bytes);
+}
+
+QByteArray ToCp949(const QByteArray& bytes, TextEncoding encoding) {
+    if (encoding == TextEncoding::Cp949)
+        return bytes;
+    const QString text = DecodeClientText(bytes, encoding);
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    QHash<char16_t, QByteArray> known; // a list holds the same few hundred syllables over and over
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) {
+            out.append(char(u));
+            continue;
+        }
+        if (QChar::isSurrogate(u)) { // beyond the code page, and so is a pair's other half
+            out.append(kNoCp949Character, 2);
+            if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
+            continue;
+        }
+        auto it = known.find(u);
+        if (it == known.end()) {
+            const QString character(QChar{u});
+            QByteArray encoded = cp949::Encode(character);
+            // The converter writes "?" or a look-alike (e for ễ) for what it cannot hold.
+            if (cp949::Decode(encoded) != character)
+                encoded = QByteArray(kNoCp949Character, 2);
+            it = known.insert(u, encoded);
+        }
+        out.append(*it);
+    }
+    return out;
+}
+
+QString EncodingNote(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return QStringLiteral("(UTF-8 파일로 읽었습니다)");
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        return QStringLiteral("(UTF-16 파일로 읽었습니다)");
+    case TextEncoding::Cp949:
+        break;
+    }
+    return {};
+}
+
 bool EndsLinesInCrAlone(const QByteArray& bytes) {
     return !bytes.contains('\n') && bytes.contains('\r');
 }
 
+void LineReader::DecideEncoding() {
+    // The whole file decides, where it can be read again; a stream by its first block.
+    QByteArray bytes;
+    if (m_input->isSequential()) {
+        bytes = m_input->peek(64 * 1024);
+    } else {
+        const qint64 start = m_input->pos();
+        bytes = m_input->readAll();
+        m_input->seek(start);
+    }
+    m_encoding = DecideTextEncoding(bytes);
+    if (m_encoding == TextEncoding::Cp949)
+        return;
+    if (m_input->isSequential())
+        bytes = m_input->readAll();
+    m_converted.setData(ToCp949(bytes, m_encoding));
+    m_converted.open(QIODevice::ReadOnly);
+    m_input = &m_converted;
+}
+
 void LineReader::DecideLineEnd() {
     m_decided = true;
+    DecideEncoding();
     // The whole file is looked at for an LF first, where it can be read again; a stream is
     // judged by its first block.
-    if (m_input.isSequential()) {
-        m_buffer = m_input.read(64 * 1024);
+    if (m_input->isSequential()) {
+        m_buffer = m_input->read(64 * 1024);
         m_pos = 0;
         m_eof = m_buffer.isEmpty();
         m_crEndsLines = EndsLinesInCrAlone(m_buffer);
         return;
     }
-    const qint64 start = m_input.pos();
+    const qint64 start = m_input->pos();
     bool cr = false;
     for (;;) {
-        const QByteArray block = m_input.read(1 << 20);
+        const QByteArray block = m_input->read(1 << 20);
         if (block.isEmpty())
             break;
         if (block.contains('\n')) {
-            m_input.seek(start);
+            m_input->seek(start);
             return;
         }
         cr = cr || block.contains('\r');
     }
-    m_input.seek(start);
+    m_input->seek(start);
     m_crEndsLines = cr;
 }
 
@@ -115,7 +252,7 @@ bool LineReader::Next(QByteArray* line, qint64* bytesRead, bool* tooLong) {
         if (m_pos >= m_buffer.size()) {
             if (m_eof)
                 break;
-            m_buffer = m_input.read(64 * 1024);
+            m_buffer = m_input->read(64 * 1024);
             m_pos = 0;
             if (m_buffer.isEmpty()) {
                 m_eof = true;
@@ -283,7 +420,8 @@ bool ConversionLines::Next() {
 }
 
 void ConversionLines::Reject(const QByteArray& tags) {
-    m_errors.write(m_line + tags + "\r\n");
+    const QByteArray line = Encoding() == TextEncoding::Cp949 ? m_line : WithQuestionMarks(m_line);
+    m_errors.write(line + tags + "\r\n");
     ++m_rejected;
 }
 

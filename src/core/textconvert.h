@@ -3,6 +3,7 @@
 // company's import layout (fixed byte positions, or tab- or comma-separated columns). Pure
 // functions over code page 949 bytes; storing the accepted lines is the workbench's part.
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QIODevice>
@@ -33,25 +34,55 @@ struct ImportLayout {
     static bool Find(Store& store, const QString& companyCode, const QString& number, ImportLayout* layout);
 };
 
+// The encoding a client file is read in. Code page 949 unless its bytes say otherwise: a
+// byte-order mark, or bytes that are no code page 949 text but UTF-8 throughout. Many code
+// page 949 texts are also valid UTF-8 byte for byte, so such a file is never taken for UTF-8.
+enum class TextEncoding { Cp949, Utf8, Utf16LE, Utf16BE };
+
+// The encoding of a file that holds `bytes` (all of it).
+TextEncoding DecideTextEncoding(const QByteArray& bytes);
+
+// The bytes a character that code page 949 cannot hold becomes when a file is converted to
+// it: a lead byte of the user-defined rows with a trail byte none of its rows has. No code
+// page 949 text holds it, so its line is refused as bytes that are no character.
+inline constexpr char kNoCp949Character[] = "\xc9\x41";
+
+// The file's text as code page 949 bytes, the byte-order mark dropped, so that layouts count
+// their positions in these bytes whatever the file came in.
+QByteArray ToCp949(const QByteArray& bytes, TextEncoding encoding);
+
+// The file's text, the byte-order mark dropped.
+QString DecodeClientText(const QByteArray& bytes, TextEncoding encoding);
+
+// Told to the clerk once for a file not in code page 949, e.g. "(UTF-8 파일로 읽었습니다)";
+// empty for code page 949.
+QString EncodingNote(TextEncoding encoding);
+
 // The lines of a client file, streamed. A carriage return is dropped wherever it stands; a
 // line feed or the end of the file ends a line (a last line ending in a lone carriage return
-// is a line like any other). A line's text runs to its first NUL byte.
+// is a line like any other). A line's text runs to its first NUL byte. A file in UTF-8 or
+// UTF-16 (see DecideTextEncoding) is read as its code page 949 bytes (ToCp949).
 class LineReader {
 public:
     static constexpr qsizetype kMaxLine = 1023;
 
-    explicit LineReader(QIODevice& input) : m_input(input) {}
+    explicit LineReader(QIODevice& input) : m_input(&input) {}
     // The next line; false at the end of the file. `bytesRead` counts the bytes of the line
     // kept (line ends excluded), for the progress bar. `tooLong` marks a line over kMaxLine
     // bytes (its first kMaxLine bytes are returned). Lines end in LF (a CR before it, or
     // anywhere in the line, is dropped); in a file that holds no LF at all (old Mac exports)
     // a CR ends a line.
     bool Next(QByteArray* line, qint64* bytesRead, bool* tooLong);
+    // The file's encoding, known once the first line was asked for.
+    TextEncoding Encoding() const { return m_encoding; }
 
 private:
+    void DecideEncoding();
     void DecideLineEnd();
 
-    QIODevice& m_input;
+    QIODevice* m_input;
+    QBuffer m_converted; // the code page 949 bytes of a file in another encoding
+    TextEncoding m_encoding = TextEncoding::Cp949;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     bool m_eof = false;
@@ -74,7 +105,9 @@ public:
     // Moves to the next line to check; false at the end of the file.
     bool Next();
     const QByteArray& Line() const { return m_line; }
-    // Writes the current line with its tags to the error file.
+    TextEncoding Encoding() const { return m_reader.Encoding(); }
+    // Writes the current line with its tags to the error file (a character of a converted file
+    // that code page 949 cannot hold as "?").
     void Reject(const QByteArray& tags);
     int Rejected() const { return m_rejected; }
 

@@ -4,6 +4,7 @@
 #include "workbench/logic/controller.h"
 
 #include <QFile>
+#include <QStringEncoder>
 
 using namespace belnorfb;
 using namespace belnorfb::testing;
@@ -128,6 +129,19 @@ TEST_F(GroupImport, StoresGoodLinesMarksNothingAndRecountsTheGroup) {
     EXPECT_EQ(h.Number(0, u"req_amt"), 70000);
     EXPECT_EQ(c.Items.Count(), 2);
     EXPECT_EQ(c.History.Count(), 1);
+}
+
+// A group file in UTF-16 is read as its text; a name is cut in code page 949 bytes as ever.
+TEST_F(GroupImport, AUtf16FileIsReadAsItsText) {
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    const QByteArray file = utf16.encode(QStringLiteral("홍길동입니다\t50000\t11\t30101234561\r\n"));
+    ASSERT_TRUE(manager->import.ConvertGroupFile(WriteBytes(file)));
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Information,
+                                            msg::Converted(1) + QStringLiteral(" (UTF-16 파일로 읽었습니다)")}}));
+    const Result r = Items(QStringLiteral("amount"));
+    ASSERT_EQ(r.Count(), 1);
+    EXPECT_EQ(r.Text(0, u"name"), QStringLiteral("홍길동입"));
+    EXPECT_EQ(r.Text(0, u"account_no"), QStringLiteral("30101234561"));
 }
 
 TEST_F(GroupImport, TheSameFileTwiceRejectsEveryLineTheFirstRunStored) {

@@ -5,6 +5,7 @@
 #include "workbench/logic/runs.h"
 
 #include <QFile>
+#include <QStringEncoder>
 
 using namespace belnorfb;
 using namespace belnorfb::testing;
@@ -198,6 +199,147 @@ TEST_F(ImportRun, ARunStoppedByFullNumberingListsWhatItLeftOut) {
     const QStringList shown = ShownRunRows({*run}).value(0);
     EXPECT_EQ(shown.mid(4, 2), (QStringList{QStringLiteral("2"), QStringLiteral("4")}));
     EXPECT_EQ(shown.value(7), QStringLiteral("순번초과 중단"));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ files in other encodings
+
+namespace {
+
+// The text as a client's program may have written it: UTF-8 with or without its byte-order
+// mark, or UTF-16 with it.
+QByteArray Encoded(const QString& text, const QString& encoding) {
+    if (encoding == u"utf8")
+        return text.toUtf8();
+    if (encoding == u"utf8-bom")
+        return "\xef\xbb\xbf" + text.toUtf8();
+    QStringEncoder encoder(encoding == u"utf16le" ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+                           QStringEncoder::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+// Every stored request, every column but its number in the batch.
+QStringList StoredRows(Store& store) {
+    const Result r = store.Select(QStringLiteral("select * from belnorin order by rcnt"));
+    QStringList rows;
+    for (int i = 0; i < r.Count(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < r.Columns().size(); ++c)
+            if (r.Columns()[c].compare(u"rcnt", Qt::CaseInsensitive) != 0) // the batch numbers on
+                cells << r.Columns()[c] + u'=' + r.Text(i, c);
+        rows << cells.join(u' ');
+    }
+    return rows;
+}
+
+struct EncodedFile {
+    const char* name;
+    const char* encoding;
+    const char* note;
+    bool crOnly; // lines ended in CR alone
+};
+
+// Company 001's layout 02: name in bytes 1-10, amount 11-20, bank 21-22, account 23-36.
+void AddFixedLayout(Store& s) {
+    s.Append(QStringLiteral("ctextread"), Fields{{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                                 {QStringLiteral("Company_name"), QStringLiteral("한빛상사")},
+                                                 {QStringLiteral("Company_select"), QStringLiteral("02")},
+                                                 {QStringLiteral("Special_flag"), QStringLiteral("0")},
+                                                 {QStringLiteral("Name_start"), 1.0},
+                                                 {QStringLiteral("Name_end"), 10.0},
+                                                 {QStringLiteral("Name_size"), 10.0},
+                                                 {QStringLiteral("Amount_start"), 11.0},
+                                                 {QStringLiteral("Amount_end"), 20.0},
+                                                 {QStringLiteral("Amount_size"), 10.0},
+                                                 {QStringLiteral("Bank_start"), 21.0},
+                                                 {QStringLiteral("Bank_end"), 22.0},
+                                                 {QStringLiteral("Bank_size"), 2.0},
+                                                 {QStringLiteral("Acc_start"), 23.0},
+                                                 {QStringLiteral("Acc_end"), 36.0},
+                                                 {QStringLiteral("Acc_size"), 14.0}});
+}
+
+class ImportEncodings : public ImportRun, public ::testing::WithParamInterface<EncodedFile> {
+protected:
+    // Converts the text written in code page 949, then the same text in the case's encoding
+    // into an emptied batch: gives the rows and messages of both runs.
+    void Compare(const QString& text, const QString& layout) {
+        AddFixedLayout(home.store());
+        bench->import.SelectedLayout = layout;
+        QString lines = text;
+        if (GetParam().crOnly)
+            lines.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+        ui.Clear();
+        ASSERT_TRUE(bench->import.ConvertTextFile(Write(lines), 0));
+        original = StoredRows(home.store());
+        originalMessages = ui.Messages();
+        originalErrors = ReadBytes(bench->import.ErrorFilePath);
+        home.store().Exec(QStringLiteral("delete from belnorin"));
+        ui.Clear();
+        const QString path = WriteBytes(home.paths().DataFolder() + QStringLiteral("/client-encoded.txt"),
+                                        Encoded(lines, QString::fromLatin1(GetParam().encoding)));
+        ASSERT_TRUE(bench->import.ConvertTextFile(path, 0));
+        converted = StoredRows(home.store());
+    }
+
+    QStringList original, converted;
+    QList<Shown> originalMessages;
+    QByteArray originalErrors;
+};
+
+// The same rows as the code page 949 file, the same error file, and the file's encoding named
+// once with the first count.
+TEST_P(ImportEncodings, StoreTheRowsOfTheCodePageFile) {
+    const QString text = QStringLiteral("홍길동\t50000\t11\t30101234561\r\n"
+                                        "똠방각하\t70000\t11\t30101234562\r\n" // fails its bank's rule
+                                        "박민수\t20000\t12\t12345678901237\r\n");
+    ASSERT_NO_FATAL_FAILURE(Compare(text, QStringLiteral("01")));
+    ASSERT_EQ(original.size(), 2);
+    EXPECT_EQ(converted.join(u'\n').toStdString(), original.join(u'\n').toStdString());
+    EXPECT_EQ(ReadBytes(bench->import.ErrorFilePath), originalErrors);
+    const QString note = QString::fromUtf8(GetParam().note);
+    EXPECT_EQ(ui.Messages(),
+              (QList<Shown>{{MessageKind::Information, msg::Converted(2) + u' ' + note},
+                            {MessageKind::Warning, msg::ConvertErrors(1, bench->import.ErrorFilePath)}}));
+}
+
+// Byte positions count code page 949 bytes whatever the file came in: a name of Hangul
+// syllables takes two bytes each.
+TEST_P(ImportEncodings, AFixedLayoutCutsTheSameFields) {
+    const QString text = QStringLiteral("홍길동    00000500001130101234561\r\n"
+                                        "남궁민수  00000200001212345678901237\r\n"
+                                        "JOHN KIM  00000300001130101234561\r\n");
+    ASSERT_NO_FATAL_FAILURE(Compare(text, QStringLiteral("02")));
+    ASSERT_EQ(original.size(), 3);
+    EXPECT_TRUE(original[1].contains(QStringLiteral("Name=남궁민수 Amount=20000"))) << original[1].toStdString();
+    EXPECT_EQ(converted.join(u'\n').toStdString(), original.join(u'\n').toStdString());
+    EXPECT_EQ(originalMessages, (QList<Shown>{{MessageKind::Information, msg::Converted(3)}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ImportEncodings,
+                         ::testing::Values(EncodedFile{"utf8_with_bom", "utf8-bom", "(UTF-8 파일로 읽었습니다)", false},
+                                           EncodedFile{"utf8_without_bom", "utf8", "(UTF-8 파일로 읽었습니다)", false},
+                                           EncodedFile{"utf16le", "utf16le", "(UTF-16 파일로 읽었습니다)", false},
+                                           EncodedFile{"utf16be", "utf16be", "(UTF-16 파일로 읽었습니다)", false},
+                                           EncodedFile{"utf16le_cr_only", "utf16le", "(UTF-16 파일로 읽었습니다)", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A character that code page 949 cannot hold refuses its line as bytes that are no character
+// do; the error file keeps the line in code page 949 with "?" in its place. The other lines
+// are stored.
+TEST_F(ImportRun, ACharacterOutsideTheCodePageRefusesItsLine) {
+    const QString path = WriteBytes(home.paths().DataFolder() + QStringLiteral("/client-utf8.txt"),
+                                    QStringLiteral("홍길동\t50000\t11\t30101234561\r\n"
+                                                   "Nguyễn\t70000\t12\t12345678901237\r\n")
+                                        .toUtf8());
+    ASSERT_TRUE(bench->import.ConvertTextFile(path, 0));
+    EXPECT_EQ(bench->import.ConvertedCount, 1);
+    EXPECT_EQ(ReadBytes(bench->import.ErrorFilePath),
+              cp949::Encode(QStringLiteral("Nguy?n\t70000\t12\t12345678901237,(문자코드오류)\r\n")));
+    EXPECT_EQ(ui.Messages(),
+              (QList<Shown>{{MessageKind::Information, msg::Converted(1) + QStringLiteral(" (UTF-8 파일로 읽었습니다)")},
+                            {MessageKind::Warning, msg::ConvertErrors(1, bench->import.ErrorFilePath)}}));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "core/store.h"
 
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 using namespace belnorfb;
@@ -45,6 +46,30 @@ TEST_F(LayoutEditing, AFieldAfterKoreanTextGetsItsBytePositions) {
     EXPECT_EQ(e.Grid[3].size, QStringLiteral("10"));
     EXPECT_EQ(e.Grid[3].text, QStringLiteral("0000050000"));
     EXPECT_TRUE(e.LayoutChanged);
+}
+
+// A sample in UTF-8 or UTF-16 shows the same text as in code page 949, and its marks get the
+// same byte positions, those the run cuts its lines at; the window names how it was read.
+TEST_F(LayoutEditing, ASampleInAnotherEncodingShowsItsTextAndCodePagePositions) {
+    const QString sample = QStringLiteral("김수한무 0000050000 11\r두번째줄\r");
+    LayoutEditor& original = Open(sample);
+    const QString shown = original.ShownText;
+    EXPECT_EQ(original.ReadAs, QString());
+    QStringEncoder utf16(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
+    for (const auto& [bytes, note] : std::initializer_list<std::pair<QByteArray, QString>>{
+             {sample.toUtf8(), QStringLiteral("(UTF-8 파일로 읽었습니다)")},
+             {utf16.encode(sample), QStringLiteral("(UTF-16 파일로 읽었습니다)")}}) {
+        editor = std::make_unique<LayoutEditor>(ui, home.store(), QStringLiteral("001"), QStringLiteral("한빛상사"),
+                                                QStringLiteral("0"));
+        editor->Open(bytes);
+        EXPECT_EQ(editor->ShownText, shown);
+        EXPECT_EQ(editor->ReadAs, note);
+        editor->CurrentRow = 3;
+        editor->Track(5, 10);
+        ASSERT_TRUE(editor->Mark(5, 10));
+        EXPECT_EQ(editor->Grid[3].start, QStringLiteral("10"));
+        EXPECT_EQ(editor->Grid[3].text, QStringLiteral("0000050000"));
+    }
 }
 
 TEST_F(LayoutEditing, MarksAreRefusedOffTheFirstLineOnBlanksAndBeforeAnySelection) {

@@ -2,9 +2,11 @@
 #include "core/textconvert.h"
 
 #include <QBuffer>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 using namespace belnorfb;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -22,18 +24,23 @@ struct ReadCase {
 
 class LineReading : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(LineReading, SplitsAtLineEnds) {
-    QByteArray file = GetParam().file;
-    QBuffer buffer(&file);
-    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
-    LineReader reader(buffer);
+// Every line the reader gives.
+QList<QByteArray> ReadLines(LineReader& reader) {
     QList<QByteArray> lines;
     QByteArray line;
     qint64 bytes = 0;
     bool tooLong = false;
     while (reader.Next(&line, &bytes, &tooLong))
         lines << line;
-    EXPECT_EQ(lines, GetParam().lines);
+    return lines;
+}
+
+TEST_P(LineReading, SplitsAtLineEnds) {
+    QByteArray file = GetParam().file;
+    QBuffer buffer(&file);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    LineReader reader(buffer);
+    EXPECT_EQ(ReadLines(reader), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LineReading,
@@ -69,6 +76,83 @@ TEST(LineReadingLimits, ALineOverTheBufferIsMarkedNeverOverrun) {
     ASSERT_TRUE(reader.Next(&line, &bytes, &tooLong));
     EXPECT_FALSE(tooLong);
     EXPECT_EQ(line, "ok");
+}
+
+// ------------------------------------------------------------------ a file's encoding
+
+// The text in the encoding a client's program may have written it in.
+QByteArray InEncoding(const QString& text, const char* encoding) {
+    const QByteArray e(encoding);
+    if (e == "cp949")
+        return cp949::Encode(text);
+    if (e == "utf8")
+        return text.toUtf8();
+    if (e == "utf8-bom")
+        return "\xef\xbb\xbf" + text.toUtf8();
+    QStringEncoder encoder(e == "utf16le" ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+                           QStringEncoder::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+struct EncodingCase {
+    const char* name;
+    const char* encoding; // what the file is written in
+    QString text;
+    TextEncoding readAs;
+};
+
+class FileEncodings : public ::testing::TestWithParam<EncodingCase> {};
+
+// Whatever the file came in, its lines are the code page 949 lines of its text, so a layout's
+// byte positions mean the same.
+TEST_P(FileEncodings, LinesAreTheCodePageBytesOfTheText) {
+    const EncodingCase& c = GetParam();
+    QByteArray file = InEncoding(c.text, c.encoding);
+    EXPECT_EQ(DecideTextEncoding(file), c.readAs);
+    QBuffer buffer(&file);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    LineReader reader(buffer);
+    const QList<QByteArray> lines = ReadLines(reader);
+    EXPECT_EQ(reader.Encoding(), c.readAs);
+    QList<QByteArray> expected;
+    for (const QString& l : QString(c.text).replace(u'\r', u'\n').split(u'\n', Qt::SkipEmptyParts))
+        expected << cp949::Encode(l);
+    EXPECT_EQ(lines, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileEncodings,
+    ::testing::Values(EncodingCase{"cp949", "cp949", u"홍길동\t50000\r\n똠방각하\t7\r\n"_s, TextEncoding::Cp949},
+                      EncodingCase{"utf8_with_bom", "utf8-bom", u"홍길동\t50000\r\n똠방각하\t7\r\n"_s,
+                                   TextEncoding::Utf8},
+                      EncodingCase{"utf8_without_bom", "utf8", u"홍길동\t50000\n똠방각하\t7\n"_s, TextEncoding::Utf8},
+                      EncodingCase{"utf16le", "utf16le", u"홍길동\t50000\r\n똠방각하\t7\r\n"_s,
+                                   TextEncoding::Utf16LE},
+                      EncodingCase{"utf16be", "utf16be", u"홍길동\t50000\r\n똠방각하\t7\r\n"_s,
+                                   TextEncoding::Utf16BE},
+                      EncodingCase{"utf16le_cr_only", "utf16le", u"홍길동\t50000\r똠방각하\t7\r"_s,
+                                   TextEncoding::Utf16LE},
+                      // Valid UTF-8 byte for byte, yet code page 949 text: read as today.
+                      EncodingCase{"ascii", "cp949", u"HONG\t50000\r\n"_s, TextEncoding::Cp949},
+                      EncodingCase{"cp949_that_is_also_utf8", "cp949", u"표창\t50000\r\n"_s, TextEncoding::Cp949},
+                      // Only the byte-order mark says UTF-8 here.
+                      EncodingCase{"ascii_with_bom", "utf8-bom", u"HONG\t50000\r\n"_s, TextEncoding::Utf8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileEncodingLimits, InvalidInBothIsCodePageAndACharacterOutsideItIsNoCharacter) {
+    // Neither code page 949 nor UTF-8: read as today, refused line by line.
+    EXPECT_EQ(DecideTextEncoding("\xff\x41\r\n"), TextEncoding::Cp949);
+    // UTF-8 cut in the middle of a character is not UTF-8 throughout.
+    EXPECT_EQ(DecideTextEncoding("a" + u"가"_s.toUtf8().left(2)), TextEncoding::Cp949);
+    // What code page 949 cannot hold stands as a byte no code page 949 text holds; the rest of
+    // the line keeps its bytes.
+    const QByteArray converted = ToCp949(u"김\U0001F600 x\u0E01"_s.toUtf8(), TextEncoding::Utf8);
+    const QByteArray none(kNoCp949Character, 2);
+    EXPECT_EQ(converted, B(u"김"_s) + none + " x" + none);
+    EXPECT_FALSE(cp949::IsValid(converted));
+    EXPECT_EQ(EncodingNote(TextEncoding::Cp949), QString());
+    EXPECT_EQ(EncodingNote(TextEncoding::Utf8), u"(UTF-8 파일로 읽었습니다)"_s);
+    EXPECT_EQ(EncodingNote(TextEncoding::Utf16BE), u"(UTF-16 파일로 읽었습니다)"_s);
 }
 
 // ------------------------------------------------------------------ columns and fields

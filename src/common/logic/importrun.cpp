@@ -57,7 +57,7 @@ bool ImportLine::TryStore(const QByteArray& failTag, const std::function<void()>
 QString PickClientFile(Ui& ui, Store& store, const QString& folder, ImportWindows* windows, const QString& companyCode,
                        const QString& layoutNumber) {
     const QString path =
-        ui.OpenFile(QStringLiteral("파일열기"), folder, QStringLiteral("텍스트파일 (*.txt *.TXT);;모든파일 (*)"));
+        ui.OpenFile(QStringLiteral("파일열기"), folder, msg::kClientFileFilter);
     if (path.isEmpty())
         return {};
     if (windows)
@@ -105,6 +105,7 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportPlan
     bool failed = false;
     bool stopped = false;
     bool settled = false;
+    TextEncoding encoding = TextEncoding::Cp949;
     {
         ProgressScope progress(ui, msg::kImportCaption, max, plan.groupManagerCopy);
         Transaction tx(store);
@@ -155,6 +156,7 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportPlan
         if (failed && !settled && counts->converted > 0 && steps.settle)
             steps.settle();
         counts->rejected = lines.Rejected();
+        encoding = lines.Encoding();
         counts->stopped = stopped;
         // A run whose rejected lines cannot all be written is no run: nothing of it stays.
         if (!errors.flush() || errors.error() != QFileDevice::NoError)
@@ -190,10 +192,16 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportPlan
     }
     if (stopped && plan.stopMessage)
         ui.Warning(plan.stopMessage(counts->leftOut, plan.errorFile));
-    if (counts->converted > 0)
-        ui.Information(msg::Converted(counts->converted));
+    // A file not in code page 949 is named once, with the first count the clerk reads.
+    QString readAs = EncodingNote(encoding);
+    if (!readAs.isEmpty())
+        readAs.prepend(u' ');
+    if (counts->converted > 0) {
+        ui.Information(msg::Converted(counts->converted) + readAs);
+        readAs.clear();
+    }
     if (const int failedLines = counts->rejected - counts->leftOut; failedLines > 0)
-        ui.Warning(msg::ConvertErrors(failedLines, plan.errorFile));
+        ui.Warning(msg::ConvertErrors(failedLines, plan.errorFile) + readAs);
     if (counts->rejected > 0 && windows) {
         // This run's lines, whatever another run puts in the error file meanwhile.
         errors.seek(0);

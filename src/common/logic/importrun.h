@@ -115,6 +115,9 @@ inline const QString kNoLayout = QStringLiteral("Text읽어들일 방식을 먼�
 inline const QString kNothingToConvert = QStringLiteral("DB로 변경할 내용이 없습니다.");
 inline const QString kFileOpenError = QStringLiteral("파일 Open Error!");
 inline const QString kImportCaption = QStringLiteral("Text -> DB변환작업 진행상황");
+// The open dialog's choice of client files.
+inline const QString kClientFileFilter =
+    QStringLiteral("텍스트파일 (*.txt *.TXT *.csv *.CSV *.dat *.DAT);;모든파일 (*)");
 // A chosen file that is a folder, a pipe or a device: never read (its reading may not end).
 QString NotARegularFile(const QString& path);
 // "총 " + n + "건의 자료를 Convert 하였습니다."

@@ -47,11 +47,14 @@ void LayoutEditor::Open(const QByteArray& sample) {
     SelectedLayout = QStringLiteral("01");
     for (Row& r : Grid)
         r = {};
-    QString text = cp949::Decode(sample);
+    // The sample is read as the run reads the file: in the encoding its bytes decide.
+    const TextEncoding encoding = DecideTextEncoding(sample);
+    ReadAs = EncodingNote(encoding);
+    QString text = DecodeClientText(sample, encoding);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     // A sample whose lines end in CR alone (no LF anywhere) shows them as lines, as the run
     // reads them.
-    if (EndsLinesInCrAlone(sample))
+    if (!text.contains(u'\n') && text.contains(u'\r'))
         text.replace(u'\r', u'\n');
     Mode = 0;
     const qsizetype nl = text.indexOf(u'\n');

@@ -41,6 +41,8 @@ public:
     int Mode = 0; // 0 fixed, 1 tab, 2 comma
     QString SelectedLayout = QStringLiteral("01");
     QString Description;
+    // How the sample was read when not in code page 949, e.g. "(UTF-8 파일로 읽었습니다)".
+    QString ReadAs;
     std::array<Row, kRows + 1> Grid; // rows 1..6 used
     int CurrentRow = 1;
     bool LayoutChanged = false;

@@ -25,7 +25,7 @@ namespace belnorfb {
 ImportLayoutDialog::ImportLayoutDialog(Ui& ui, LayoutEditor& editor, const QString& caption, QWidget* parent)
     : QDialog(parent), m_ui(ui), m_editor(editor) {
     setObjectName(QStringLiteral("TextLoadfrm"));
-    setWindowTitle(caption);
+    setWindowTitle(m_editor.ReadAs.isEmpty() ? caption : caption + u' ' + m_editor.ReadAs);
     auto* root = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* apply = new QPushButton(QStringLiteral("저 장"), this);

@@ -1,5 +1,6 @@
 // The open-file dialog and the transfer date's calendar as a clerk sees them on a 1366x768
 // screen with a window manager, saved as build/shot-<name>.png to be looked at.
+#include "common/logic/importrun.h"
 #include "common/windows/openfiledialog.h"
 #include "core/clock.h"
 #include "core/store.h"
@@ -43,8 +44,8 @@ TEST(Pickers, TheOpenFileDialogAndTheCalendarAtTheClerksScreenSize) {
         ASSERT_TRUE(error.open(QIODevice::WriteOnly));
         error.write("x");
         error.close();
-        const auto dialog = ClientFileDialog(&form, QStringLiteral("파일열기"), home.paths().DataFolder(),
-                                             QStringLiteral("텍스트파일 (*.txt *.TXT);;모든파일 (*)"));
+        const auto dialog =
+            ClientFileDialog(&form, QStringLiteral("파일열기"), home.paths().DataFolder(), msg::kClientFileFilter);
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         Shoot("open-file");

@@ -414,6 +414,16 @@ TEST(Smoke, EveryWindowAtTheClerksScreenSize) {
         shots.Take(window, "layout-editor");
     }
     {
+        // The same sample as a UTF-8 file: the window names how it was read.
+        const DemoSampleFile sample = DemoSampleFiles().first();
+        QFile file(home.paths().DataFolder() + u'/' + sample.fileName);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        LayoutEditor editor(ui, store, sample.companyCode, QStringLiteral("업체"), QString());
+        editor.Open(cp949::Decode(file.readAll()).toUtf8());
+        ImportLayoutDialog window(ui, editor, c.profile().layoutEditorCaption, &deposit);
+        shots.Take(window, "layout-editor-utf8");
+    }
+    {
         PayKindDialog window(ui, false, c.Settings.CorvanGubun, &deposit);
         shots.Take(window, "pay-kind");
     }
