@@ -21,16 +21,34 @@ struct sqlite3; // the embedded store's connection
 
 namespace belnorfb {
 
+// What kind of failure of the store it was, for the clerk's windows to say in a sentence of
+// their own before the engine's detail.
+enum class StoreFailure {
+    Other,
+    Unreachable,     // the server refused, did not answer or went away
+    Login,           // the server refused the user name or password
+    Damaged,         // the store file fails its check
+    Missing,         // no store file where the alias points
+    MissingDatabase, // the server has no database of that name
+    NotOurs,         // a file or database without this program's tables
+    CannotWrite,     // read only, no rights, a full disk
+    Busy,            // another process holds the lock
+};
+
 class StoreError : public std::runtime_error {
 public:
-    explicit StoreError(const std::string& message, bool refusesEveryWrite = false)
-        : std::runtime_error(message), m_refusesEveryWrite(refusesEveryWrite) {}
+    explicit StoreError(const std::string& message, bool refusesEveryWrite = false,
+                        StoreFailure kind = StoreFailure::Other)
+        : std::runtime_error(message), m_refusesEveryWrite(refusesEveryWrite), m_kind(kind) {}
+    StoreError(const std::string& message, StoreFailure kind) : StoreError(message, false, kind) {}
     // The store refuses every write now (read only, full, locked, no rights, gone): a run
     // stops on it rather than rejecting its lines one by one.
     bool RefusesEveryWrite() const { return m_refusesEveryWrite; }
+    StoreFailure Kind() const { return m_kind; }
 
 private:
     bool m_refusesEveryWrite;
+    StoreFailure m_kind;
 };
 
 using Params = QVariantList; // one value per "?" in the statement, in order

@@ -61,7 +61,7 @@ bool Guard(Ui& ui, const std::function<void()>& handler) {
         handler();
         return true;
     } catch (const std::exception& e) {
-        ui.Error(QString::fromUtf8(e.what()));
+        ui.Failure(e);
     } catch (...) {
         ui.Error(QStringLiteral("unknown failure"));
     }

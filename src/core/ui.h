@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdio>
+#include <exception>
 #include <functional>
 
 class QObject;
@@ -31,6 +32,9 @@ public:
     virtual void Plain(const QString& text) = 0;
     // Error icon, OK: failures that escaped a handler.
     virtual void Error(const QString& text) = 0;
+    // A failure that escaped a handler, shown as Error shows its message; the windows put a
+    // store failure in their own words first.
+    virtual void Failure(const std::exception& e) { Error(QString::fromUtf8(e.what())); }
     // An open-file dialog; the empty text when the clerk cancels.
     virtual QString OpenFile(const QString& caption, const QString& folder, const QString& filter) = 0;
     // Runs a window (a QDialog) modally and returns its result code.

@@ -235,4 +235,23 @@ TEST_F(LauncherTable, EnterOpensTheSidesWorkbenchOnTheBatch) {
     }
 }
 
+// Without its store the launcher says what kind of failure it is, in Korean, with the driver's
+// detail after it; never the password, and no "no failures" beside it.
+TEST(LauncherWithoutStore, SaysTheFailureInKoreanFirst) {
+    TempHome home;
+    qputenv("BELNORFB_STORE", "postgresql://clerk:Secr3t-x@127.0.0.1:1/belnorfb");
+    Launcher launcher;
+    qunsetenv("BELNORFB_STORE");
+    const QString caption = launcher.findChild<QLabel*>(QStringLiteral("failureCaption"))->text();
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("이체 현황을 읽을 수 없습니다.\n서버에 연결할 수 없습니다.\n")))
+        << caption.toStdString();
+    EXPECT_TRUE(caption.contains(QStringLiteral("127.0.0.1:1/belnorfb"))) << caption.toStdString();
+    EXPECT_FALSE(caption.contains(QStringLiteral("Secr3t-x"))) << caption.toStdString();
+    EXPECT_TRUE(launcher.failureBars().emptyText().isEmpty());
+    const QString status = launcher.findChild<QLabel*>(QStringLiteral("status"))->text();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("작업 폴더: "))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("자료 저장소: 127.0.0.1:1/belnorfb"))) << status.toStdString();
+    EXPECT_FALSE(status.contains(QStringLiteral("Secr3t-x"))) << status.toStdString();
+}
+
 } // namespace

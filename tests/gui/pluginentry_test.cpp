@@ -78,15 +78,16 @@ TEST(EntryFrame, AServerStoreThatCannotBeOpenedIsNamedWithoutItsPassword) {
         const char* name;
         QString url;
         QString password;
+        QString says; // the failure's kind, first
     };
     QList<Case> cases{{"unreachable", QStringLiteral("postgresql://clerk:Secr3t-x@127.0.0.1:1/belnorfb"),
-                       QStringLiteral("Secr3t-x")}};
+                       QStringLiteral("Secr3t-x"), QStringLiteral("서버에 연결할 수 없습니다.")}};
     if (!belnorfb::testing::TestServer().isEmpty()) {
         StoreTarget t = StoreTarget::Parse(belnorfb::testing::TestServer());
         cases.append(
             {"wrong_password",
              QStringLiteral("postgresql://%1:Wr0ng-pa55@%2:%3/%4").arg(t.user, t.host).arg(t.port).arg(t.database),
-             QStringLiteral("Wr0ng-pa55")});
+             QStringLiteral("Wr0ng-pa55"), QStringLiteral("서버가 로그인을 거절했습니다.")});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +101,7 @@ TEST(EntryFrame, AServerStoreThatCannotBeOpenedIsNamedWithoutItsPassword) {
         EXPECT_TRUE(result);
         ASSERT_EQ(ui.Messages().size(), 1);
         const QString text = ui.Messages()[0].text;
-        EXPECT_TRUE(text.startsWith(QStringLiteral("Error in FormDLL: "))) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Error in FormDLL: ") + c.says + u'\n')) << text.toStdString();
         EXPECT_TRUE(text.contains(StoreTarget::Parse(c.url).Display())) << text.toStdString();
         EXPECT_FALSE(text.contains(c.password)) << text.toStdString();
         EXPECT_EQ(QApplication::topLevelWidgets().count(), 0);

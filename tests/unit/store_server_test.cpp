@@ -272,6 +272,7 @@ struct OpenFailureCase {
     bool needsServer;
     // The address to open and the password that must not show.
     std::function<std::pair<StoreTarget, QString>()> make;
+    StoreFailure kind; // what the windows call it
 };
 
 class ServerOpenFailure : public ::testing::TestWithParam<OpenFailureCase> {};
@@ -288,6 +289,7 @@ TEST_P(ServerOpenFailure, NamesTheServerAndNeverThePassword) {
         const QString message = QString::fromUtf8(e.what());
         EXPECT_TRUE(message.contains(target.Display())) << e.what();
         EXPECT_FALSE(message.contains(password)) << e.what();
+        EXPECT_EQ(e.Kind(), c.kind) << e.what();
     }
 }
 
@@ -300,19 +302,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, ServerOpenFailure,
                                                      StoreTarget::Parse(QStringLiteral(
                                                          "postgresql://clerk:Secr3t-x@127.0.0.1:1/belnorfb")),
                                                      QStringLiteral("Secr3t-x")};
-                                             }},
+                                             },
+                                             StoreFailure::Unreachable},
                              OpenFailureCase{"wrong_password", true,
                                              [] {
                                                  StoreTarget t = StoreTarget::Parse(TestServer());
                                                  t.password = QStringLiteral("Wr0ng-pa55");
                                                  return std::pair{t, t.password};
-                                             }},
+                                             },
+                                             StoreFailure::Login},
                              OpenFailureCase{"unknown_database", true,
                                              [] {
                                                  StoreTarget t = StoreTarget::Parse(TestServer());
                                                  t.database = QStringLiteral("no_such_branch");
                                                  return std::pair{t, t.password};
-                                             }}),
+                                             },
+                                             StoreFailure::MissingDatabase}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoreServer, ThePasswordMayComeFromTheEnvironment) {

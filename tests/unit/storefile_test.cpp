@@ -62,8 +62,9 @@ TEST_F(EmbeddedStore, AStoreFileThatIsThereKeepsItsMode) {
 struct StoreFileCase {
     const char* name;
     std::function<void(const QString& path)> make;
-    QString openSays; // part of the message that opening gives
-    bool initTakesIt; // init makes it this program's store; else it refuses and changes nothing
+    QString openSays;  // part of the message that opening gives
+    bool initTakesIt;  // init makes it this program's store; else it refuses and changes nothing
+    StoreFailure kind; // what the windows call it
 };
 
 class StoreFiles : public EmbeddedStore, public ::testing::WithParamInterface<StoreFileCase> {};
@@ -81,6 +82,7 @@ TEST_P(StoreFiles, AreRecognisedBeforeAnythingInThemChanges) {
         const QString message = QString::fromUtf8(e.what());
         EXPECT_TRUE(message.contains(c.openSays)) << e.what();
         EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path))) << e.what();
+        EXPECT_EQ(e.Kind(), c.kind) << e.what();
     }
     if (c.initTakesIt) {
         EXPECT_NO_THROW(Store::CreateSqlite(path));
@@ -105,32 +107,35 @@ INSTANTIATE_TEST_SUITE_P(
                           QFile f(path);
                           ASSERT_TRUE(f.open(QIODevice::WriteOnly));
                       },
-                      QStringLiteral("is empty, not a store of this program yet: run \"belnorfb init\""), true},
+                      QStringLiteral("is empty, not a store of this program yet: run \"belnorfb init\""), true,
+                      StoreFailure::NotOurs},
         StoreFileCase{"no_database",
                       [](const QString& path) {
                           QFile f(path);
                           ASSERT_TRUE(f.open(QIODevice::WriteOnly));
                           f.write("ledger 2026\n");
                       },
-                      QStringLiteral("not a store of this program (no SQLite database)"), false},
+                      QStringLiteral("not a store of this program (no SQLite database)"), false, StoreFailure::NotOurs},
         StoreFileCase{"another_programs_database",
                       [](const QString& path) {
                           ForeignSqlite(path, {QStringLiteral("create table accounts (id integer, owner text)"),
                                                QStringLiteral("insert into accounts values (1, 'kim')")});
                       },
-                      QStringLiteral("not a store of this program: it holds other tables (accounts)"), false},
+                      QStringLiteral("not a store of this program: it holds other tables (accounts)"), false,
+                      StoreFailure::NotOurs},
         StoreFileCase{"a_table_of_one_of_our_names",
                       [](const QString& path) {
                           ForeignSqlite(path, {QStringLiteral("create table customer (id integer, name text)")});
                       },
-                      QStringLiteral("not a store of this program: it holds other tables (customer)"), false},
+                      QStringLiteral("not a store of this program: it holds other tables (customer)"), false,
+                      StoreFailure::NotOurs},
         // Pages overwritten: the engine reads the file until it meets them.
         StoreFileCase{"damaged_pages", [](const QString& path) { DamagedStore(path); },
-                      QStringLiteral("restore it from a backup"), false},
+                      QStringLiteral("restore it from a backup"), false, StoreFailure::Damaged},
         StoreFileCase{
             "ours_lacking_a_table",
             [](const QString& path) { Store::CreateSqlite(path)->Exec(QStringLiteral("drop table holyday")); },
-            QStringLiteral("lacks the tables holyday: run \"belnorfb init\""), true}),
+            QStringLiteral("lacks the tables holyday: run \"belnorfb init\""), true, StoreFailure::NotOurs}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A home on a read-only disk (as root, who may write anywhere else), or a folder without the
@@ -158,6 +163,7 @@ TEST_F(EmbeddedStore, AHomeThatCannotBeWrittenIsNamed) {
             << e.what();
         EXPECT_FALSE(message.contains(QStringLiteral("PRAGMA"))) << e.what();
         EXPECT_TRUE(e.RefusesEveryWrite());
+        EXPECT_EQ(e.Kind(), StoreFailure::CannotWrite);
     }
     if (!RunsAsRoot())
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -1,5 +1,6 @@
 #include "common/windows/pluginentry.h"
 
+#include "common/logic/storemessage.h"
 #include "common/windows/mainform.h"
 #include "common/windows/qtui.h"
 
@@ -22,7 +23,7 @@ bool RunEntry(Ui& ui, const MainFormFactory& create) {
         form->ShowSequence();
         form->exec();
     } catch (const std::exception& e) {
-        ui.Error(QStringLiteral("Error in FormDLL: ") + QString::fromUtf8(e.what()));
+        ui.Error(QStringLiteral("Error in FormDLL: ") + ShownFailure(e));
     } catch (...) {
         // Nothing may unwind into the host through the exported function.
         ui.Error(QStringLiteral("Error in FormDLL: unknown failure"));

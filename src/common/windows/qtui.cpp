@@ -1,5 +1,6 @@
 #include "common/windows/qtui.h"
 
+#include "common/logic/storemessage.h"
 #include "common/windows/openfiledialog.h"
 #include "common/windows/progressdialog.h"
 
@@ -58,6 +59,10 @@ void QtUi::Plain(const QString& text) {
 
 void QtUi::Error(const QString& text) {
     Box(QMessageBox::Critical, QStringLiteral("오류"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void QtUi::Failure(const std::exception& e) {
+    Error(ShownFailure(e));
 }
 
 QString QtUi::OpenFile(const QString& caption, const QString& folder, const QString& filter) {

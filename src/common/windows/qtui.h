@@ -24,6 +24,7 @@ public:
     void Information(const QString& text) override;
     void Plain(const QString& text) override;
     void Error(const QString& text) override;
+    void Failure(const std::exception& e) override;
     QString OpenFile(const QString& caption, const QString& folder, const QString& filter) override;
     int RunModal(QObject* window) override;
     void ProgressOpen(const QString& caption, qint64 max, bool groupManagerCopy) override;

@@ -147,7 +147,8 @@ std::unique_ptr<Store> Store::OpenPostgres(const StoreTarget& target) {
     db.setConnectOptions(options.join(u';'));
     if (!db.open())
         throw StoreError("cannot open the store " + shown.toStdString() + ": " +
-                         store->Hidden(db.lastError().text().trimmed()).toStdString());
+                             store->Hidden(db.lastError().text().trimmed()).toStdString(),
+                         storeprivate::ConnectFailureKind(db.lastError()));
     return store;
 }
 
@@ -167,7 +168,8 @@ std::unique_ptr<Store> Store::OpenSqlite(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists())
         throw StoreError("the store " + QDir::toNativeSeparators(path).toStdString() +
-                         " does not exist (run \"belnorfb init\" to create it)");
+                             " does not exist (run \"belnorfb init\" to create it)",
+                         StoreFailure::Missing);
     if (!info.isFile())
         throw StoreError("the store " + QDir::toNativeSeparators(path).toStdString() + " is not a file");
     std::unique_ptr<Store> store = ConnectSqlite(path, QStringLiteral("cannot open the store "));
@@ -180,7 +182,8 @@ std::unique_ptr<Store> Store::OpenSqlite(const QString& path) {
 std::unique_ptr<Store> Store::CreateSqlite(const QString& path) {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
-        throw StoreError("cannot create the folder " + QDir::toNativeSeparators(info.absolutePath()).toStdString());
+        throw StoreError("cannot create the folder " + QDir::toNativeSeparators(info.absolutePath()).toStdString(),
+                         StoreFailure::CannotWrite);
     if ((info.exists() || info.isSymLink()) && !info.isFile())
         throw StoreError("the store " + QDir::toNativeSeparators(path).toStdString() + " is not a file");
     // The store holds the companies' transfer passwords: a new file is its owner's alone, and
@@ -188,7 +191,7 @@ std::unique_ptr<Store> Store::CreateSqlite(const QString& path) {
     try {
         CreateOwnerOnly(path);
     } catch (const std::runtime_error& e) {
-        throw StoreError(e.what(), true);
+        throw StoreError(e.what(), true, StoreFailure::CannotWrite);
     }
     std::unique_ptr<Store> store = ConnectSqlite(path, QStringLiteral("cannot create the store "));
     // Nothing changes in a file before it is known to be sound and this program's store, or empty.
@@ -279,7 +282,7 @@ void Store::RequireSound() {
         found = found.left(200) + QStringLiteral("...");
     throw StoreError("the store file " + m_display.toStdString() + " is damaged (" + found.toStdString() +
                          "): restore it from a backup",
-                     true);
+                     true, StoreFailure::Damaged);
 }
 
 void Store::RequireOurs(bool toCreate) {
@@ -318,15 +321,18 @@ void Store::RequireOurs(bool toCreate) {
                                    ? foreign.mid(0, 5).join(QStringLiteral(", ")) + QStringLiteral(", ...")
                                    : foreign.join(QStringLiteral(", "));
         throw StoreError(m_display.toStdString() + " is not a store of this program: it holds other tables (" +
-                         listed.toStdString() + ")" + (toCreate ? "; init leaves it as it is" : ""));
+                             listed.toStdString() + ")" + (toCreate ? "; init leaves it as it is" : ""),
+                         StoreFailure::NotOurs);
     }
     if (toCreate)
         return;
     if (present.isEmpty())
         throw StoreError("the store " + m_display.toStdString() +
-                         " is empty, not a store of this program yet: run \"belnorfb init\"");
+                             " is empty, not a store of this program yet: run \"belnorfb init\"",
+                         StoreFailure::NotOurs);
     throw StoreError("the store " + m_display.toStdString() + " lacks the tables " +
-                     missing.join(QStringLiteral(", ")).toStdString() + ": run \"belnorfb init\"");
+                         missing.join(QStringLiteral(", ")).toStdString() + ": run \"belnorfb init\"",
+                     StoreFailure::NotOurs);
 }
 
 void Store::Tune() {

@@ -49,6 +49,45 @@ bool RefusesEveryWrite(Engine engine, const QSqlError& error) {
            error.type() == QSqlError::ConnectionError;
 }
 
+// The kind the clerk is told, from the engine's code.
+StoreFailure FailureKind(Engine engine, const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    if (engine == Engine::SQLite) {
+        bool ok = false;
+        switch (code.toInt(&ok) & 0xff) {
+        case 5: // BUSY
+        case 6: // LOCKED
+            return ok ? StoreFailure::Busy : StoreFailure::Other;
+        case 11: // CORRUPT
+            return ok ? StoreFailure::Damaged : StoreFailure::Other;
+        case 26: // NOTADB
+            return ok ? StoreFailure::NotOurs : StoreFailure::Other;
+        case 3:  // PERM
+        case 8:  // READONLY
+        case 10: // IOERR
+        case 13: // FULL
+        case 14: // CANTOPEN
+            return ok ? StoreFailure::CannotWrite : StoreFailure::Other;
+        default:
+            return StoreFailure::Other;
+        }
+    }
+    if (code.startsWith(QStringLiteral("28")))
+        return StoreFailure::Login;
+    if (code == QStringLiteral("3D000"))
+        return StoreFailure::MissingDatabase;
+    if (code == QStringLiteral("42P01"))
+        return StoreFailure::NotOurs;
+    if (code == QStringLiteral("55P03") || code == QStringLiteral("40P01"))
+        return StoreFailure::Busy;
+    if (code == QStringLiteral("25006") || code == QStringLiteral("42501") || code.startsWith(QStringLiteral("53")))
+        return StoreFailure::CannotWrite;
+    if (code.startsWith(QStringLiteral("08")) || code.startsWith(QStringLiteral("57P")) ||
+        error.type() == QSqlError::ConnectionError)
+        return StoreFailure::Unreachable;
+    return StoreFailure::Other;
+}
+
 // Less free room than this on the disk of a store that reports an I/O failure: the disk is
 // full. The engine says "disk I/O error" when the room runs out in some of its writes.
 constexpr qint64 kNearlyFull = 1 << 20;
@@ -115,7 +154,7 @@ void Store::Fail(const QString& what, const QString& sql, const QSqlError& error
         const QString cause = PlaceProblem(m_path, error);
         if (!cause.isEmpty())
             throw StoreError((what + QStringLiteral(": ") + cause + QStringLiteral(" (") + text + u')').toStdString(),
-                             true);
+                             true, FailureKind(m_engine, error));
     }
     if (m_engine == Engine::PostgreSQL) {
         // The server refuses every further statement of a transaction once one has failed;
@@ -135,7 +174,7 @@ void Store::Fail(const QString& what, const QString& sql, const QSqlError& error
         message += QStringLiteral(": ") + text;
     if (!sql.isEmpty())
         message += QStringLiteral(" [") + sql.simplified() + u']';
-    throw StoreError(message.toStdString(), RefusesEveryWrite(m_engine, error));
+    throw StoreError(message.toStdString(), RefusesEveryWrite(m_engine, error), FailureKind(m_engine, error));
 }
 
 QString Store::Hidden(QString text) const {
@@ -146,7 +185,24 @@ QString Store::Hidden(QString text) const {
 
 void Store::Unreachable(const QSqlDatabase& db) const {
     throw StoreError("the store " + m_display.toStdString() +
-                     " cannot be reached: " + Hidden(db.lastError().text().trimmed()).toStdString());
+                         " cannot be reached: " + Hidden(db.lastError().text().trimmed()).toStdString(),
+                     StoreFailure::Unreachable);
+}
+
+StoreFailure storeprivate::ConnectFailureKind(const QSqlError& error) {
+    const StoreFailure byCode = FailureKind(Engine::PostgreSQL, error);
+    if (byCode != StoreFailure::Other && byCode != StoreFailure::Unreachable)
+        return byCode;
+    // The client library gives no code for a connection it could not make; its words tell
+    // a refused login and a missing database from a server that is not there.
+    const QString text = error.text();
+    for (const char* login : {"authentication failed", "no password supplied", "pg_hba.conf", "role \""})
+        if (text.contains(QLatin1StringView(login), Qt::CaseInsensitive))
+            return StoreFailure::Login;
+    if (text.contains(QLatin1StringView("database \""), Qt::CaseInsensitive) &&
+        text.contains(QLatin1StringView("does not exist"), Qt::CaseInsensitive))
+        return StoreFailure::MissingDatabase;
+    return StoreFailure::Unreachable;
 }
 
 } // namespace belnorfb

@@ -74,6 +74,9 @@ QVariant FitTo(const FieldDef& f, const QVariant& value);
 // Keeps the server driver's warnings about statements it cannot free out of the log.
 void QuietStatementNoise();
 
+// The kind of a refused connection to the server, from what the client library says.
+StoreFailure ConnectFailureKind(const QSqlError& error);
+
 } // namespace storeprivate
 
 } // namespace belnorfb

@@ -28,8 +28,9 @@ FailureBars::FailureBars(QWidget* parent) : QWidget(parent) {
     setSizePolicy(policy);
 }
 
-void FailureBars::SetGroups(QList<FailureGroup> groups) {
+void FailureBars::SetGroups(QList<FailureGroup> groups, QString emptyText) {
     m_groups = std::move(groups);
+    m_emptyText = std::move(emptyText);
     updateGeometry();
     update();
 }
@@ -106,8 +107,7 @@ void FailureBars::paintEvent(QPaintEvent*) {
     const int width = this->width() - 2 * kMargin;
     if (m_groups.isEmpty()) {
         p.setPen(palette().color(QPalette::PlaceholderText));
-        p.drawText(rect().adjusted(kMargin, kMargin, -kMargin, -kMargin), Qt::AlignTop | Qt::AlignLeft,
-                   QStringLiteral("오류 없음"));
+        p.drawText(rect().adjusted(kMargin, kMargin, -kMargin, -kMargin), Qt::AlignTop | Qt::AlignLeft, m_emptyText);
         return;
     }
     int largest = 1;

@@ -14,8 +14,11 @@ class FailureBars : public QWidget {
     Q_OBJECT
 public:
     explicit FailureBars(QWidget* parent = nullptr);
-    void SetGroups(QList<FailureGroup> groups);
+    // The groups, and what the panel says without any: "no failures" for a batch that has
+    // none, nothing where no batch is shown.
+    void SetGroups(QList<FailureGroup> groups, QString emptyText = QStringLiteral("오류 없음"));
     const QList<FailureGroup>& groups() const { return m_groups; }
+    const QString& emptyText() const { return m_emptyText; }
     // The code and its text, as the row is headed.
     static QString Label(const FailureGroup& group);
     // The row's whole text and figures under the point; empty between the rows.
@@ -36,6 +39,7 @@ private:
     int TextLines(const FailureGroup& group, int width) const;
     int RowHeight(const FailureGroup& group, int width) const;
     QList<FailureGroup> m_groups;
+    QString m_emptyText;
 };
 
 } // namespace belnorfb

@@ -1,6 +1,7 @@
 #include "host/windows/launcher.h"
 
 #include "common/logic/importrun.h"
+#include "common/logic/storemessage.h"
 #include "common/windows/fittedcolumns.h"
 #include "common/windows/qtui.h"
 #include "core/clock.h"
@@ -223,8 +224,9 @@ void Launcher::Refresh() {
     } catch (const std::exception& e) {
         // The launcher stays usable without a store: the host's duties set one up.
         m_batches->SetRows({});
-        m_failureCaption->setText(QStringLiteral("이체 현황을 읽을 수 없습니다: ") + QString::fromUtf8(e.what()));
-        m_bars->SetGroups({});
+        // The kind of failure in words first; no "no failures" beside a list that could not be read.
+        m_failureCaption->setText(QStringLiteral("이체 현황을 읽을 수 없습니다.\n") + ShownFailure(e));
+        m_bars->SetGroups({}, QString());
         return;
     }
     // Every column in view; a long kind name gives way first.
@@ -257,7 +259,7 @@ void Launcher::ShowFailures() {
     const int row = SelectedRow();
     if (row < 0) {
         m_failureCaption->setText(QStringLiteral("배치를 선택하면 오류를 처리결과별로 보여줍니다."));
-        m_bars->SetGroups({});
+        m_bars->SetGroups({}, QString());
         return;
     }
     const BatchRow& b = m_batches->rows()[row];
