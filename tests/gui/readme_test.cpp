@@ -19,9 +19,9 @@ using belnorfb::testing::TempHome;
 namespace {
 
 struct Example {
-    int line;      // in README.md
-    QString text;  // the command line, continuation lines joined
-    int exit = 0;  // the exit code its comment promises first, else 0
+    int line;     // in README.md
+    QString text; // the command line, continuation lines joined
+    int exit = 0; // the exit code its comment promises first, else 0
 };
 
 // The command lines of the README's code blocks that run the program, with the comments that

@@ -156,15 +156,24 @@ TEST_P(StoreIniLayers, TheHomesWinsOverThePCs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoreIniLayers,
-    ::testing::Values(
-        LayerCase{"neither", {}, {}, QStringLiteral("belnorfb.sqlite"), {}},
-        LayerCase{"only_the_pcs", "[store]\r\nurl=pc.sqlite\r\npassword=pc\r\n", {}, QStringLiteral("pc.sqlite"),
-                  QStringLiteral("pc")},
-        LayerCase{"only_the_homes", {}, "[store]\r\nurl=own.sqlite\r\n", QStringLiteral("own.sqlite"), {}},
-        LayerCase{"both", "[store]\r\nurl=pc.sqlite\r\npassword=pc\r\n", "[store]\r\nurl=own.sqlite\r\n",
-                  QStringLiteral("own.sqlite"), {}},
-        LayerCase{"home_names_no_store", "[store]\r\nurl=pc.sqlite\r\n", "[other]\r\nurl=own.sqlite\r\n",
-                  QStringLiteral("pc.sqlite"), {}}),
+    ::testing::Values(LayerCase{"neither", {}, {}, QStringLiteral("belnorfb.sqlite"), {}},
+                      LayerCase{"only_the_pcs",
+                                "[store]\r\nurl=pc.sqlite\r\npassword=pc\r\n",
+                                {},
+                                QStringLiteral("pc.sqlite"),
+                                QStringLiteral("pc")},
+                      LayerCase{
+                          "only_the_homes", {}, "[store]\r\nurl=own.sqlite\r\n", QStringLiteral("own.sqlite"), {}},
+                      LayerCase{"both",
+                                "[store]\r\nurl=pc.sqlite\r\npassword=pc\r\n",
+                                "[store]\r\nurl=own.sqlite\r\n",
+                                QStringLiteral("own.sqlite"),
+                                {}},
+                      LayerCase{"home_names_no_store",
+                                "[store]\r\nurl=pc.sqlite\r\n",
+                                "[other]\r\nurl=own.sqlite\r\n",
+                                QStringLiteral("pc.sqlite"),
+                                {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A PC's store.ini that cannot be read is told, even to a home with its own: it is never

@@ -277,8 +277,8 @@ QString Listing() {
 
 // The program's own options, taken before, among or after the command's arguments.
 CommandLine ParseCommandLine(const QStringList& arguments) {
-    static const std::vector<cli::Option> kOptions{{"--home"}, {"--help", false}, {"-h", false}, {"--version", false},
-                                                   {"--man", false}};
+    static const std::vector<cli::Option> kOptions{
+        {"--home"}, {"--help", false}, {"-h", false}, {"--version", false}, {"--man", false}};
     const cli::Parsed p = cli::ParseOptions(kOptions, arguments);
     CommandLine line;
     if (p.lacking == u"--home") {
@@ -310,8 +310,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     if (line.command.isEmpty() && !line.args.isEmpty() && !line.help && !line.version && !line.man)
         line.error = QStringLiteral("unknown option ") + line.args.first();
     // A window takes no arguments: one given is a mistake, not something to ignore.
-    if (const cli::Command* command = cli::FindCommand(line.command);
-        line.error.isEmpty() && command && !command->run && !line.args.isEmpty() && !line.help && !line.version && !line.man)
+    if (const cli::Command* command = cli::FindCommand(line.command); line.error.isEmpty() && command &&
+                                                                      !command->run && !line.args.isEmpty() &&
+                                                                      !line.help && !line.version && !line.man)
         line.error = line.command + QStringLiteral(" opens a window and takes no arguments: ") + line.args.first();
     return line;
 }

@@ -93,10 +93,11 @@ int DemoCommand(const Args& args, const Io& io) {
                           .arg(r.groupItems)
                           .arg(r.requests)
                           .arg(r.layouts));
-        Print(io.out, QStringLiteral("  %1 sample client files, %2 answer files, %3 config.ini")
+        Print(io.out, QStringLiteral("  %1 sample client files, %2 answer file%3%4")
                           .arg(r.files)
                           .arg(r.answerFiles)
-                          .arg(r.config));
+                          .arg(r.answerFiles == 1 ? QString() : QStringLiteral("s"),
+                               r.config ? QStringLiteral(", config.ini") : QString()));
         return 0;
     } catch (const std::exception& e) {
         Print(io.err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));

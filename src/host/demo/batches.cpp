@@ -159,8 +159,8 @@ void AddBatch(Writer& w, const QString& table, const QString& historyTable, cons
 // The centre's answer to each record of the batch's transmission file (numbered from 1 in the
 // file's order), the records in `failures` refused with their codes.
 AnswerFile AnswersOf(const Batch& b, const QMap<int, QString>& failures) {
-    QByteArray text = "# " + Ymd(b.date).toLatin1() + " " + b.kind->code.toLatin1() + " " +
-                      b.kind->gikwan.toLatin1() + ": the centre's answers, once the batch is sent\r\n";
+    QByteArray text = "# " + Ymd(b.date).toLatin1() + " " + b.kind->code.toLatin1() + " " + b.kind->gikwan.toLatin1() +
+                      ": the centre's answers, once the batch is sent\r\n";
     for (int record = 1; record <= b.rows.size(); ++record) {
         const QString code = failures.value(record, QStringLiteral("00"));
         text += QStringLiteral("%1,%2,%3,%4,%5,%6\r\n")

@@ -283,7 +283,8 @@ DemoReport FillDemo(Store& store, const Paths& paths, const QDate& today) {
     WriteSampleFiles(paths, data, report);
     WriteAnswers(paths, answers, report);
     report.created = report.banks + report.companies + report.tradeKinds + report.holidays + report.groups +
-                         report.groupItems + report.requests + report.layouts + report.files + report.answerFiles + report.config >
+                         report.groupItems + report.requests + report.layouts + report.files + report.answerFiles +
+                         report.config >
                      0;
     return report;
 }

@@ -16,14 +16,14 @@ class Store;
 
 // What one run added; all zero with `created` false when the home already had it all.
 struct DemoReport {
-    int banks = 0;      // bankcode rows
-    int companies = 0;  // customer rows
-    int tradeKinds = 0; // trade rows
-    int holidays = 0;   // holyday rows
-    int groups = 0;     // grpcode rows
-    int groupItems = 0; // hingdetail and houtgdetail rows
-    int requests = 0;   // belnorin and belnorout rows
-    int layouts = 0;    // ctextread rows
+    int banks = 0;       // bankcode rows
+    int companies = 0;   // customer rows
+    int tradeKinds = 0;  // trade rows
+    int holidays = 0;    // holyday rows
+    int groups = 0;      // grpcode rows
+    int groupItems = 0;  // hingdetail and houtgdetail rows
+    int requests = 0;    // belnorin and belnorout rows
+    int layouts = 0;     // ctextread rows
     int files = 0;       // sample client files in data/
     int answerFiles = 0; // the centre's answers to a batch, in data/
     int config = 0;      // config.ini
