@@ -1,4 +1,5 @@
 // Converting a client's text file into requests of the batch on screen.
+#include "core/account.h"
 #include "core/runlog.h"
 #include "core/transmission.h"
 #include "logic/import_fixture.h"
@@ -76,6 +77,25 @@ TEST_F(ImportRun, EveryRowOfAnImportedAccountHoldsItsForm) {
     for (int i = 0; i < r.Count(); ++i)
         EXPECT_EQ(r.Text(i, u"temp_account"), FormatTransferAccount(QStringLiteral("11"), r.Text(i, u"account_no")))
             << "row " << i;
+}
+
+// In a batch that held nothing before the run, an account whose lines in the run make two
+// forms (one account under two banks) ends with the last line's form on all its rows.
+TEST_F(ImportRun, AnAccountUnderTwoBanksInOneRunHoldsTheLastForm) {
+    const QString other = QStringLiteral("20"), both = QStringLiteral("30100000035"); // passes 11's and 20's rules
+    ASSERT_TRUE(CheckAccount(both, QStringLiteral("11")) && CheckAccount(both, other));
+    ASSERT_NE(FormatTransferAccount(other, both), FormatTransferAccount(QStringLiteral("11"), both));
+    ASSERT_TRUE(bench->import.ConvertTextFile(Write(QStringLiteral("홍길동\t1000\t11\t%1\r\n"
+                                                                   "김철수\t2000\t11\t%2\r\n"
+                                                                   "이영희\t3000\t%3\t%1\r\n")
+                                                        .arg(both, kAccount11b, other)),
+                                              bench->import.NextRcnt()));
+    ASSERT_EQ(bench->import.ConvertedCount, 3);
+    const Result r = home.store().Select(QStringLiteral("select account_no, temp_account from belnorin order by rcnt"));
+    ASSERT_EQ(r.Count(), 3);
+    EXPECT_EQ(r.Text(0, u"temp_account"), FormatTransferAccount(other, both));
+    EXPECT_EQ(r.Text(1, u"temp_account"), FormatTransferAccount(QStringLiteral("11"), kAccount11b));
+    EXPECT_EQ(r.Text(2, u"temp_account"), FormatTransferAccount(other, both));
 }
 
 // A run a failure interrupts keeps what it stored, marked as an unfinished import's rows; the

@@ -122,6 +122,10 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
     // Each account's form, of its last stored line: written to the batch's older rows of the
     // account once, after the lines, instead of once a line.
     QHash<QString, QString> forms;
+    // Accounts whose lines in this run make different forms (one account under two banks):
+    // their earlier lines take the last one.
+    QSet<QString> reformed;
+    bool batchHadRows = true; // older rows of an account may hold another form
     // The run's rows; nothing reads them back before `settle`.
     BulkAppend rows(store, table,
                     {QStringLiteral("Trade_dt"), QStringLiteral("Gikwan_code"), QStringLiteral("Company_code"),
@@ -136,6 +140,13 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
         // Numbers follow whatever another clerk added since the run was asked for.
         rcnt = std::max(startRcnt, BatchNumbering(store, table, batch).Highest());
         firstTaken = 0;
+        // Asked after the batch's lock: nobody adds to it until the run ends.
+        batchHadRows = store.Select(QStringLiteral("select 1 as x from %1 where (trade_dt = ?) and (trade_code = ?) "
+                                                   "and (gikwan_code = ?) limit 1")
+                                        .arg(table),
+                                    batch)
+                           .Count() > 0;
+        reformed.clear();
     };
     steps.line = [&](ImportLine& line) {
         const CheckedLine checked = CheckLine(line.Bytes(), line.Layout(), side);
@@ -161,13 +172,23 @@ bool TextImport::ConvertTextFile(const QString& path, int startRcnt) {
         if (!stored)
             return LineOutcome::Rejected;
         seen.insert(key);
+        if (const auto known = forms.constFind(account); known != forms.cend() && *known != form)
+            reformed.insert(account);
         forms.insert(account, form);
         m_c.figures().Count(company, double(checked.amount), QStringLiteral("98"), +1);
         return LineOutcome::Stored;
     };
     steps.settle = [&] {
         rows.Flush();
-        m_c.SetTempAccounts(forms, transferDate);
+        if (batchHadRows) {
+            m_c.SetTempAccounts(forms, transferDate);
+            return;
+        }
+        // Only this run's rows are in the batch, each holding its line's form already.
+        QHash<QString, QString> changed;
+        for (const QString& account : std::as_const(reformed))
+            changed.insert(account, forms.value(account));
+        m_c.SetTempAccounts(changed, transferDate);
     };
     steps.finish = [&] {
         // The run's mark goes from the batch, an interrupted run's marks too.
