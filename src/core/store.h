@@ -321,7 +321,7 @@ private:
 
 // Rows of one table, all naming the same fields, appended in bulk: several rows to a statement.
 // On the server each statement is a round trip, and a refused statement ends the whole
-// transaction anyway. On the embedded store, with `rowByRowOnEmbedded`, each row is written at
+// transaction anyway; there the rows go as one array a field. On the embedded store, with `rowByRowOnEmbedded`, each row is written at
 // once instead, so that a refused row is told apart from the rest. Flush before anything reads
 // the rows back.
 class BulkAppend {
@@ -337,6 +337,8 @@ public:
 
 private:
     QString Statement(int rows) const;
+    // The server's form: the held rows as one array literal a field.
+    Params ColumnArrays(const Params& values, int rows) const;
     Store& m_store;
     QString m_table;
     QStringList m_fields;

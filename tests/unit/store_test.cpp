@@ -231,10 +231,21 @@ TEST(Store, TransactionsLandWholeOrNotAtAll) {
 }
 
 // Rows appended in bulk land whole, in order and cut to their widths, whatever the number of
-// rows left for the last statement; a row of the wrong size is refused before anything is sent.
+// rows left for the last statement; texts come back as given, whatever syntax characters they
+// hold; a row of the wrong size is refused before anything is sent.
 TEST(Store, RowsAppendedInBulkAllLandAsAppendWouldStoreThem) {
     TempHome home;
     Store& s = home.CreateStore();
+    const QStringList names = {QStringLiteral("가나다라마바사아자"),
+                               QStringLiteral("a\"b"),
+                               QStringLiteral("c\\d\\"),
+                               QStringLiteral("{e,f}"),
+                               QStringLiteral("NULL"),
+                               QString(),
+                               QStringLiteral(" g h "),
+                               QStringLiteral("'i'"),
+                               QStringLiteral("$1 ? ::text")};
+    const auto nameOf = [&](int i) { return names[i % names.size()] + (names[i % names.size()].isNull() ? QString() : QString::number(i)); };
     for (int count : {1, 7, 601}) {
         s.Exec(QStringLiteral("delete from belnorin"));
         Transaction tx(s);
@@ -243,18 +254,20 @@ TEST(Store, RowsAppendedInBulkAllLandAsAppendWouldStoreThem) {
             {QStringLiteral("Trade_dt"), QStringLiteral("Rcnt"), QStringLiteral("Name"), QStringLiteral("Amount")},
             250);
         for (int i = 1; i <= count; ++i)
-            rows.Add({QStringLiteral("20270105"), QStringLiteral("%1").arg(i, 4, 10, QChar(u'0')),
-                      QStringLiteral("가나다라마바사아자") + QString::number(i), 1000.5 * i});
+            rows.Add({QStringLiteral("20270105"), QStringLiteral("%1").arg(i, 4, 10, QChar(u'0')), nameOf(i),
+                      i == 3 ? 0.1 : 1000.5 * i});
         EXPECT_THROW(rows.Add({QStringLiteral("20270105")}), StoreError);
         rows.Flush();
         tx.Commit();
         const Result r = s.Select(QStringLiteral("select rcnt, name, amount from belnorin order by rcnt"));
         ASSERT_EQ(r.Count(), count);
         EXPECT_EQ(r.Text(count - 1, u"rcnt"), QStringLiteral("%1").arg(count, 4, 10, QChar(u'0')));
-        EXPECT_EQ(r.Text(count - 1, u"name"), s.Fit(QStringLiteral("belnorin"), QStringLiteral("Name"),
-                                                    QStringLiteral("가나다라마바사아자") + QString::number(count))
-                                                  .toString());
-        EXPECT_DOUBLE_EQ(r.Number(count - 1, u"amount"), 1000.5 * count);
+        for (int i = 1; i <= count; ++i) {
+            EXPECT_EQ(r.Text(i - 1, u"name"),
+                      s.Fit(QStringLiteral("belnorin"), QStringLiteral("Name"), nameOf(i)).toString())
+                << "row " << i;
+            EXPECT_EQ(r.Number(i - 1, u"amount"), i == 3 ? 0.1 : 1000.5 * i) << "row " << i;
+        }
     }
 }
 

@@ -73,6 +73,15 @@ BulkAppend::BulkAppend(Store& store, QString table, QStringList fields, int rows
 }
 
 QString BulkAppend::Statement(int rows) const {
+    if (m_store.engine() == Engine::PostgreSQL) {
+        // One array a field, whatever the number of rows: the server parses and plans a few
+        // values instead of hundreds of rows of them, and one plan serves every set of rows.
+        QStringList arrays;
+        for (const FieldDef* f : m_defs)
+            arrays << (f->type == FieldType::Number ? QStringLiteral("?::float8[]") : QStringLiteral("?::text[]"));
+        return QStringLiteral("insert into %1 (%2) select * from unnest(%3)")
+            .arg(m_table, m_fields.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")));
+    }
     const QString one = u'(' + QStringList(m_fields.size(), QStringLiteral("?")).join(u',') + u')';
     return QStringLiteral("insert into %1 (%2) values %3")
         .arg(m_table, m_fields.join(QStringLiteral(", ")), QStringList(rows, one).join(u','));
@@ -95,7 +104,51 @@ void BulkAppend::Flush() {
     values.swap(m_pending);
     const int rows = std::exchange(m_pendingRows, 0);
     m_pending.reserve(values.size());
+    if (m_store.engine() == Engine::PostgreSQL) {
+        m_store.Exec(m_full, ColumnArrays(values, rows));
+        return;
+    }
     m_store.Exec(rows == m_rowsPerStatement ? m_full : Statement(rows), values);
+}
+
+Params BulkAppend::ColumnArrays(const Params& values, int rows) const {
+    const qsizetype fields = m_fields.size();
+    Params arrays;
+    arrays.reserve(fields);
+    for (qsizetype c = 0; c < fields; ++c) {
+        const bool number = m_defs[c]->type == FieldType::Number;
+        QString a;
+        a.reserve(rows * (number ? 12 : 16) + 2);
+        a += u'{';
+        for (int r = 0; r < rows; ++r) {
+            if (r > 0)
+                a += u',';
+            const QVariant& v = values[r * fields + c];
+            if (!v.isValid() || (number && v.isNull())) {
+                a += QStringLiteral("NULL"); // a text bound as null is stored empty, as one row's is
+                continue;
+            }
+            bool isNumber = false;
+            if (number) {
+                const double d = v.toDouble(&isNumber);
+                if (isNumber && v.typeId() != QMetaType::QString) {
+                    a += QString::number(d, 'g', 17);
+                    continue;
+                }
+            }
+            // Quoted, with the array syntax's two escapes: nothing in a text is read as syntax.
+            a += u'"';
+            for (const QChar ch : v.toString()) {
+                if (ch == u'"' || ch == u'\\')
+                    a += u'\\';
+                a += ch;
+            }
+            a += u'"';
+        }
+        a += u'}';
+        arrays << a;
+    }
+    return arrays;
 }
 
 } // namespace belnorfb
