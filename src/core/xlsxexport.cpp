@@ -2,11 +2,13 @@
 
 #include "core/outputfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <xlsxwriter.h>
 
 #ifdef Q_OS_UNIX
@@ -144,6 +146,17 @@ bool WriteXlsx(const QString& path, const Sheet& sheet, QString* error) {
         return fail(WriteFailure(path, why));
     temp.setAutoRemove(false); // its name is the target's now
     return true;
+}
+
+void RequireXlsx(const QString& path, const Sheet& sheet) {
+    QString why;
+    if (!WriteXlsx(path, sheet, &why))
+        throw std::runtime_error("cannot write " + QDir::toNativeSeparators(path).toStdString() + ": " +
+                                 why.toStdString());
+}
+
+QString msg::SheetSaved(const QString& path) {
+    return path + QStringLiteral(" 파일로 저장이 완료되었습니다.");
 }
 
 } // namespace belnorfb

@@ -30,4 +30,12 @@ struct Sheet {
 // `error`.
 bool WriteXlsx(const QString& path, const Sheet& sheet, QString* error);
 
+// WriteXlsx, throwing std::runtime_error ("cannot write PATH: why") when it fails.
+void RequireXlsx(const QString& path, const Sheet& sheet);
+
+namespace msg {
+// path + " 파일로 저장이 완료되었습니다."
+QString SheetSaved(const QString& path);
+} // namespace msg
+
 } // namespace belnorfb
