@@ -113,4 +113,25 @@ XlsxCell XlsxBook::Cell(int row, int column) const {
     return m_cells.value({row, column});
 }
 
+QStringList XlsxBook::Row(int row) const {
+    QStringList cells;
+    for (int c = 0; c < Columns(); ++c) {
+        const XlsxCell cell = Cell(row, c);
+        switch (cell.kind) {
+        case XlsxCell::Kind::Number:
+            cells << u'#' + QString::number(cell.number, 'g', 15);
+            break;
+        case XlsxCell::Kind::Text:
+            cells << cell.text;
+            break;
+        case XlsxCell::Kind::Empty:
+            cells << QString();
+            break;
+        case XlsxCell::Kind::Other:
+            cells << QStringLiteral("?") + cell.text;
+        }
+    }
+    return cells;
+}
+
 } // namespace belnorfb::testing

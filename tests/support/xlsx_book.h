@@ -27,6 +27,9 @@ public:
     int Rows() const;    // rows down to the last one used
     int Columns() const; // columns across to the last one used
     XlsxCell Cell(int row, int column) const;
+    // A row's cells across to the last column: a text as it is, a number as "#" and its
+    // value (so "#1500000" is a number, "1500000" a text), an empty cell as "".
+    QStringList Row(int row) const;
     int FrozenRows() const { return m_frozenRows; }
     bool HasBoldCellFormat() const { return m_boldFormat; }
     QStringList NumberFormats() const { return m_numberFormats; } // the codes the cell formats use
