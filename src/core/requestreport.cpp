@@ -218,10 +218,9 @@ Sheet RequestReportSheet(const RequestReportOptions& options, const ReportNames&
     using Kind = SheetColumn::Kind;
     Sheet sheet;
     sheet.name = options.withdrawal ? QStringLiteral("대량출금") : QStringLiteral("대량입금");
-    sheet.columns = {{QStringLiteral("순번"), Kind::Count}, {QStringLiteral("거래처명")},
-                     {QStringLiteral("성명")},              {QStringLiteral("금액"), Kind::Amount},
-                     {QStringLiteral("은행")},              {QStringLiteral("계좌번호")},
-                     {QStringLiteral("납부자 No")},         {QStringLiteral("처리구분")}};
+    sheet.columns = {{QStringLiteral("순번"), Kind::Count},  {QStringLiteral("거래처명")}, {QStringLiteral("성명")},
+                     {QStringLiteral("금액"), Kind::Amount}, {QStringLiteral("은행")},     {QStringLiteral("계좌번호")},
+                     {QStringLiteral("납부자 No")},          {QStringLiteral("처리구분")}};
     const int companyCode = rows.Column(u"company_code"), name = rows.Column(u"name"), amount = rows.Column(u"amount"),
               bankCode = rows.Column(u"bank_code"), tempAccount = rows.Column(u"temp_account"),
               napbu = rows.Column(u"napbu_no"), resultCode = rows.Column(u"result_code");
@@ -321,8 +320,9 @@ Sheet GroupReportSheet(const CodeNames& names, Cursor& rows) {
     using Kind = SheetColumn::Kind;
     Sheet sheet;
     sheet.name = QStringLiteral("그룹자료");
-    sheet.columns = {{QStringLiteral("거래처명")}, {QStringLiteral("그룹명")},   {QStringLiteral("이름")},
-                     {QStringLiteral("은행")},     {QStringLiteral("계좌번호")}, {QStringLiteral("금액"), Kind::Amount}};
+    sheet.columns = {{QStringLiteral("거래처명")}, {QStringLiteral("그룹명")},
+                     {QStringLiteral("이름")},     {QStringLiteral("은행")},
+                     {QStringLiteral("계좌번호")}, {QStringLiteral("금액"), Kind::Amount}};
     const int companyCode = rows.Column(u"company_code"), grpCode = rows.Column(u"grp_code"),
               name = rows.Column(u"name"), amount = rows.Column(u"amount"), bankCode = rows.Column(u"bank_code"),
               account = rows.Column(u"account_no");

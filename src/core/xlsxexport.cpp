@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
@@ -82,9 +83,8 @@ lxw_error Fill(lxw_workbook* book, const Sheet& sheet) {
             const SheetColumn::Kind kind = sheet.columns[c].kind;
             lxw_format* format = formatOf(kind);
             bool number = false;
-            const double n = kind == SheetColumn::Kind::Text || value.typeId() == QMetaType::QString
-                                 ? 0
-                                 : value.toDouble(&number);
+            const double n =
+                kind == SheetColumn::Kind::Text || value.typeId() == QMetaType::QString ? 0 : value.toDouble(&number);
             if (number) {
                 failure.Note(worksheet_write_number(ws, row, lxw_col_t(c), n, format));
                 widths[c] = std::max(widths[c], DisplayWidth(QString::number(qint64(n))) * 4 / 3);
@@ -119,6 +119,10 @@ bool WriteXlsx(const QString& path, const Sheet& sheet, QString* error) {
     QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
     if (!temp.open())
         return fail(WriteFailure(path, temp.errorString()));
+    // A file for others to read: the mode of the one it replaces, else readable by all.
+    temp.setPermissions(QFileInfo::exists(path)
+                            ? QFile::permissions(path)
+                            : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     temp.close();
     const QByteArray tempName = QFile::encodeName(temp.fileName());
     lxw_workbook* book = workbook_new(tempName.constData());

@@ -72,18 +72,31 @@ TEST_F(DemoCommands, XlsxWritesTheFailuresOrTheReportLinesAsASheet) {
         const char* name;
         QStringList args;
         QString firstCaption;
-        int rows;           // under the header
+        int rows;            // under the header
         int amount, account; // their columns
         bool pdf;
     } cases[] = {
-        {"the batch's failures", {QStringLiteral("errors"), QStringLiteral("--xlsx"), sheet}, QStringLiteral("업체명"),
-         failed, 4, 3, false},
+        {"the batch's failures",
+         {QStringLiteral("errors"), QStringLiteral("--xlsx"), sheet},
+         QStringLiteral("업체명"),
+         failed,
+         4,
+         3,
+         false},
         {"every line of the report",
          {QStringLiteral("print"), QStringLiteral("--result"), QStringLiteral("all"), QStringLiteral("--xlsx"), sheet},
-         QStringLiteral("순번"), all, 3, 5, false},
+         QStringLiteral("순번"),
+         all,
+         3,
+         5,
+         false},
         {"the report and its lines",
          {QStringLiteral("print"), QStringLiteral("--pdf"), pdf, QStringLiteral("--xlsx"), sheet},
-         QStringLiteral("순번"), failed, 3, 5, true},
+         QStringLiteral("순번"),
+         failed,
+         3,
+         5,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -140,8 +140,7 @@ TEST_F(ErrorInquiry, SavesTheSelectedOrAllFailuresAsASheetForTheCompany) {
            QStringLiteral("#1500000"), QStringLiteral("11"), QStringLiteral("일부출금(일부정상)"),
            QStringLiteral("12월급여"), QStringLiteral("0000123")},
           {QStringLiteral("한빛상사"), QStringLiteral("아주긴이"), QStringLiteral("Corvan회원"), kAccount12,
-           QStringLiteral("#30000"), QStringLiteral("03"), QStringLiteral("성명,주민번호오류"),
-           QString(), QString()},
+           QStringLiteral("#30000"), QStringLiteral("03"), QStringLiteral("성명,주민번호오류"), QString(), QString()},
           {QStringLiteral("두리식품"), QStringLiteral("이영희"), QStringLiteral("우리"), kAccount20,
            QStringLiteral("#40000"), QStringLiteral("99"), QStringLiteral("미처리"), QString(), QString()}}},
         {"the selected row", {2}, {}},
@@ -239,8 +238,8 @@ TEST_F(PrintChoice, SavesTheLinesItWouldPrintAsASheet) {
                                         QStringLiteral("납부자 No"), QStringLiteral("처리구분")}));
     ASSERT_EQ(book.Rows(), 4);
     EXPECT_EQ(Joined(book.Row(1)), Joined({QStringLiteral("#1"), QStringLiteral("한빛상사"), QStringLiteral("홍길동"),
-                                        QStringLiteral("#1500000"), QStringLiteral("농협"),
-                                        QStringLiteral("0012-34-5678"), QString(), QStringLiteral("일부출금")}));
+                                           QStringLiteral("#1500000"), QStringLiteral("농협"),
+                                           QStringLiteral("0012-34-5678"), QString(), QStringLiteral("일부출금")}));
     EXPECT_EQ(Joined(book.Row(3).mid(0, 4)), Joined({QStringLiteral("#3"), QStringLiteral("두리식품"),
                                                      QStringLiteral("이영희"), QStringLiteral("#40000")}));
 }

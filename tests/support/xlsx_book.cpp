@@ -1,12 +1,12 @@
 #include "support/xlsx_book.h"
 
 #include <QFile>
+#include <exception>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/document.hpp>
 #include <orcus/spreadsheet/factory.hpp>
 #include <orcus/spreadsheet/styles.hpp>
 #include <orcus/spreadsheet/view.hpp>
-#include <exception>
 #include <sstream>
 
 namespace belnorfb::testing {

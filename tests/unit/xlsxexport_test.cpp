@@ -49,6 +49,7 @@ TEST(XlsxExport, CellsReadBackAsWrittenUnderAFrozenBoldHeader) {
     const QString path = dir.path() + QStringLiteral("/오류.xlsx");
     QString error;
     ASSERT_TRUE(WriteXlsx(path, Failures(), &error)) << error.toStdString();
+    EXPECT_TRUE(QFile::permissions(path) & QFile::ReadOther); // a file to hand over
     const XlsxBook book(path);
     ASSERT_TRUE(book.Error().isEmpty()) << book.Error().toStdString();
     EXPECT_EQ(book.SheetName(), QStringLiteral("오류데이타"));
@@ -60,7 +61,8 @@ TEST(XlsxExport, CellsReadBackAsWrittenUnderAFrozenBoldHeader) {
     for (int c = 0; c < header.size(); ++c)
         EXPECT_EQ(Show(book.Cell(0, c)), QStringLiteral("text ") + header[c]);
     EXPECT_TRUE(book.HasBoldCellFormat());
-    EXPECT_TRUE(book.NumberFormats().contains(QStringLiteral("#,##0"))) << book.NumberFormats().join(u' ').toStdString();
+    EXPECT_TRUE(book.NumberFormats().contains(QStringLiteral("#,##0")))
+        << book.NumberFormats().join(u' ').toStdString();
     const struct {
         int row, column;
         const char16_t* shown;
@@ -93,8 +95,7 @@ TEST(XlsxExport, AFailedWriteLeavesNoFileOrThePreviousOneAndSaysWhy) {
         std::function<void(ScratchDisk&)> before; // makes the write fail
         const char16_t* reason;
     } cases[] = {
-        {"a folder that cannot be written", [](ScratchDisk& d) { ASSERT_TRUE(d.MakeReadOnly()); },
-         u"Read-only"},
+        {"a folder that cannot be written", [](ScratchDisk& d) { ASSERT_TRUE(d.MakeReadOnly()); }, u"Read-only"},
         {"a full disk", [](ScratchDisk& d) { d.Fill(0); }, u"is full"},
     };
     for (const bool previous : {false, true})

@@ -134,9 +134,14 @@ void ErrorDataInquiry::WriteSheet(const QString& path, const QList<int>& selecte
     using Kind = SheetColumn::Kind;
     Sheet sheet;
     sheet.name = QStringLiteral("오류데이타");
-    sheet.columns = {{QStringLiteral("업체명")},       {QStringLiteral("이름")},       {QStringLiteral("은행")},
-                     {QStringLiteral("계좌번호")},     {QStringLiteral("금액"), Kind::Amount},
-                     {QStringLiteral("결과코드")},     {QStringLiteral("처리결과")},   {QStringLiteral("통장인자내역")},
+    sheet.columns = {{QStringLiteral("업체명")},
+                     {QStringLiteral("이름")},
+                     {QStringLiteral("은행")},
+                     {QStringLiteral("계좌번호")},
+                     {QStringLiteral("금액"), Kind::Amount},
+                     {QStringLiteral("결과코드")},
+                     {QStringLiteral("처리결과")},
+                     {QStringLiteral("통장인자내역")},
                      {QStringLiteral("납부자번호")}};
     const CodeNames names = CodeNames::Read(m_c.store());
     EachRow(selectedRows, [&](const RowFields& row) {
