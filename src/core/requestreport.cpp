@@ -99,6 +99,13 @@ Band Totals(const QString& caption, bool withdrawal, double amount, int count) {
     return b;
 }
 
+// An amount as the report reads it: one that cannot be read counts as 0.
+double ReportAmount(const Cursor& rows, int column) {
+    bool readable = false;
+    const double value = rows.Value(column).toDouble(&readable);
+    return readable ? value : 0;
+}
+
 // Lays out one detail band per row, a subtotal band after each run of rows with the same
 // `keyColumn`, and the total band at the end. An amount that cannot be read counts as 0.
 ReportTotals WalkGroups(Cursor& rows, int keyColumn, int amountColumn, report::Paginator& pages,
@@ -123,10 +130,7 @@ ReportTotals WalkGroups(Cursor& rows, int keyColumn, int amountColumn, report::P
             closeGroup();
         group = key;
         inGroup = true;
-        bool readable = false;
-        double value = rows.Value(amountColumn).toDouble(&readable);
-        if (!readable)
-            value = 0;
+        const double value = ReportAmount(rows, amountColumn);
         pages.Add(line(total.lines + groupCount + 1, value));
         ++groupCount;
         groupAmount += value;
@@ -208,6 +212,24 @@ ReportTotals GenerateRequestReport(const RequestReportOptions& options, const Re
             return line;
         },
         [&](const QString& caption, double sum, int count) { return Totals(caption, options.withdrawal, sum, count); });
+}
+
+Sheet RequestReportSheet(const RequestReportOptions& options, const ReportNames& names, Cursor& rows) {
+    using Kind = SheetColumn::Kind;
+    Sheet sheet;
+    sheet.name = options.withdrawal ? QStringLiteral("대량출금") : QStringLiteral("대량입금");
+    sheet.columns = {{QStringLiteral("순번"), Kind::Count},  {QStringLiteral("거래처명")}, {QStringLiteral("성명")},
+                     {QStringLiteral("금액"), Kind::Amount}, {QStringLiteral("은행")},     {QStringLiteral("계좌번호")},
+                     {QStringLiteral("납부자 No")},          {QStringLiteral("처리구분")}};
+    const int companyCode = rows.Column(u"company_code"), name = rows.Column(u"name"), amount = rows.Column(u"amount"),
+              bankCode = rows.Column(u"bank_code"), tempAccount = rows.Column(u"temp_account"),
+              napbu = rows.Column(u"napbu_no"), resultCode = rows.Column(u"result_code");
+    while (rows.Next())
+        sheet.rows.append({int(sheet.rows.size()) + 1, NameOrCode(names.companies, rows.Text(companyCode)),
+                           rows.Text(name), ReportAmount(rows, amount), NameOrCode(names.banks, rows.Text(bankCode)),
+                           rows.Text(tempAccount), rows.Text(napbu),
+                           ResultCodeText(rows.Text(resultCode), ResultTextVariant::Report)});
+    return sheet;
 }
 
 // ---------------------------------------------------------------- group items
@@ -292,6 +314,24 @@ ReportTotals GenerateGroupReport(const GroupReportOptions& options, const CodeNa
             return line;
         },
         GroupTotals);
+}
+
+Sheet GroupReportSheet(const CodeNames& names, Cursor& rows) {
+    using Kind = SheetColumn::Kind;
+    Sheet sheet;
+    sheet.name = QStringLiteral("그룹자료");
+    sheet.columns = {{QStringLiteral("거래처명")}, {QStringLiteral("그룹명")},
+                     {QStringLiteral("이름")},     {QStringLiteral("은행")},
+                     {QStringLiteral("계좌번호")}, {QStringLiteral("금액"), Kind::Amount}};
+    const int companyCode = rows.Column(u"company_code"), grpCode = rows.Column(u"grp_code"),
+              name = rows.Column(u"name"), amount = rows.Column(u"amount"), bankCode = rows.Column(u"bank_code"),
+              account = rows.Column(u"account_no");
+    while (rows.Next())
+        sheet.rows.append({NameOrCode(names.companies, rows.Text(companyCode)),
+                           NameOrCode(names.groups, rows.Text(grpCode)), rows.Text(name),
+                           NameOrCode(names.banks, rows.Text(bankCode)), rows.Text(account),
+                           ReportAmount(rows, amount)});
+    return sheet;
 }
 
 } // namespace belnorfb

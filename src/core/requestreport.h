@@ -5,6 +5,7 @@
 
 #include "core/codenames.h"
 #include "core/report.h"
+#include "core/xlsxexport.h"
 
 #include <QDate>
 #include <QHash>
@@ -69,12 +70,17 @@ struct GroupReportOptions {
     QString branchName;
 };
 
+// The report's detail lines as a spreadsheet, one row a line, in the report's columns (no
+// subtotals: the sheet sums and sorts them itself).
+Sheet RequestReportSheet(const RequestReportOptions& options, const ReportNames& names, Cursor& rows);
+
 // With a company chosen, that company's items of the kind; with a group chosen, that group's
 // items (of every company and kind when no company is chosen); with neither, every item.
 PrintQuery GroupPrintQuery(const GroupReportOptions& options);
 
 ReportTotals GenerateGroupReport(const GroupReportOptions& options, const CodeNames& names, Cursor& rows,
                                  report::PageSink& sink);
+Sheet GroupReportSheet(const CodeNames& names, Cursor& rows);
 
 // The captions of the result choices, and the header's words for them.
 QString PrintResultCaption(PrintResult result); // 미처리, 정상처리, 전체

@@ -4,6 +4,7 @@
 #include "host/cli/commands.h"
 #include "support/command_run.h"
 #include "support/temp_home.h"
+#include "support/xlsx_book.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,8 @@ using namespace belnorfb;
 using belnorfb::testing::Command;
 using belnorfb::testing::Outcome;
 using belnorfb::testing::TempHome;
+using belnorfb::testing::XlsxBook;
+using belnorfb::testing::XlsxCell;
 
 namespace {
 
@@ -61,6 +64,64 @@ TEST_F(DemoCommands, ErrorsWritesOneRecordPerFailedRequest) {
     const Outcome empty = Run(QStringList{QStringLiteral("errors")} + none);
     EXPECT_EQ(empty.code, 1);
     EXPECT_EQ(Run({QStringLiteral("errors"), QStringLiteral("--date")}).code, 2);
+}
+
+TEST_F(DemoCommands, XlsxWritesTheFailuresOrTheReportLinesAsASheet) {
+    const QString sheet = home.Path() + QStringLiteral("/목록.xlsx"), pdf = home.Path() + QStringLiteral("/list.pdf");
+    const struct {
+        const char* name;
+        QStringList args;
+        QString firstCaption;
+        int rows;            // under the header
+        int amount, account; // their columns
+        bool pdf;
+    } cases[] = {
+        {"the batch's failures",
+         {QStringLiteral("errors"), QStringLiteral("--xlsx"), sheet},
+         QStringLiteral("업체명"),
+         failed,
+         4,
+         3,
+         false},
+        {"every line of the report",
+         {QStringLiteral("print"), QStringLiteral("--result"), QStringLiteral("all"), QStringLiteral("--xlsx"), sheet},
+         QStringLiteral("순번"),
+         all,
+         3,
+         5,
+         false},
+        {"the report and its lines",
+         {QStringLiteral("print"), QStringLiteral("--pdf"), pdf, QStringLiteral("--xlsx"), sheet},
+         QStringLiteral("순번"),
+         failed,
+         3,
+         5,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(sheet);
+        QFile::remove(pdf);
+        const Outcome r = Run(c.args + batch);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.endsWith(sheet + u'\n')) << r.out.toStdString();
+        EXPECT_EQ(QFile::exists(pdf), c.pdf);
+        const XlsxBook book(sheet);
+        ASSERT_EQ(book.Error(), QString());
+        EXPECT_EQ(book.FrozenRows(), 1);
+        EXPECT_EQ(book.Cell(0, 0).text, c.firstCaption);
+        ASSERT_EQ(book.Rows(), c.rows + 1);
+        for (int row = 1; row <= c.rows; ++row) {
+            EXPECT_EQ(book.Cell(row, c.amount).kind, XlsxCell::Kind::Number) << row;
+            EXPECT_EQ(book.Cell(row, c.account).kind, XlsxCell::Kind::Text) << row;
+        }
+    }
+    // A folder that is not there: nothing written, the reason on the error stream.
+    const QString nowhere = home.Path() + QStringLiteral("/none/x.xlsx");
+    const Outcome r = Run(QStringList{QStringLiteral("errors"), QStringLiteral("--xlsx"), nowhere} + batch);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("error: cannot write ") + nowhere + u':')) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.Path() + QStringLiteral("/none")));
 }
 
 TEST_F(DemoCommands, PrintWritesAPdfWhoseKoreanTextReadsBack) {
@@ -179,6 +240,17 @@ TEST_F(DemoCommands, GroupImportThenGroupPrintOfThatCompany) {
     const QString content = QString::fromUtf8(text.readAllStandardOutput()).remove(u' ');
     EXPECT_TRUE(content.contains(QStringLiteral("그룹자료"))) << content.toStdString();
     EXPECT_TRUE(content.contains(QStringLiteral("합계")));
+    // The same lines as a sheet: each item a row, its amount a number.
+    const QString sheet = home.Path() + QStringLiteral("/groups.xlsx");
+    const Outcome saved = Run(QStringList{QStringLiteral("group-print"), QStringLiteral("--company"),
+                                          QStringLiteral("002"), QStringLiteral("--xlsx"), sheet} +
+                              kindArgs);
+    ASSERT_EQ(saved.code, 0) << saved.err.toStdString();
+    EXPECT_EQ(saved.out, QStringLiteral("rows %1\n").arg(converted) + sheet + u'\n');
+    const XlsxBook book(sheet);
+    EXPECT_EQ(book.Cell(0, 5).text, QStringLiteral("금액"));
+    EXPECT_EQ(book.Rows(), converted + 1);
+    EXPECT_EQ(book.Cell(1, 5).kind, XlsxCell::Kind::Number);
 
     EXPECT_EQ(Run(QStringList{QStringLiteral("group-print"), QStringLiteral("--pdf"), pdf}).code, 2);
     EXPECT_EQ(Run(QStringList{QStringLiteral("group-print"), QStringLiteral("--group"), QStringLiteral("9999"),

@@ -9,11 +9,13 @@
 #include "core/clock.h"
 #include "core/codec.h"
 #include "core/store.h"
+#include "core/xlsxexport.h"
 #include "form_keys.h"
 #include "readable_columns.h"
 #include "support/branch_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/temp_home.h"
+#include "support/xlsx_book.h"
 #include "workbench/windows/depositform.h"
 
 #include <QApplication>
@@ -311,6 +313,44 @@ TEST_F(AnsweredBatch, ThePrintDialogShowsThePreviewOfTheChosenRows) {
     EXPECT_EQ(caption, QStringLiteral("대량입금 출력 "));
     EXPECT_EQ(pages, 1);
     EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Texts().join(u'\n').toStdString();
+}
+
+// "엑셀로 저장" of the inquiry window (the selected row) and of the print dialog (its choice).
+TEST_F(AnsweredBatch, BothWindowsSaveTheirRowsAsASheet) {
+    ui.OnModal([&](QObject* w) {
+        auto* window = qobject_cast<ErrorInquiryDialog*>(w);
+        if (!window)
+            return 0;
+        window->grid()->selectionModel()->select(window->grid()->model()->index(1, 0),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        ui.Answer(true); // 선택한 자료를 파일로 생성 하시겠습니까?
+        QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("SheetButton")), Qt::LeftButton);
+        return 1;
+    });
+    QTest::mouseClick(Get<QWidget>("BitBtn1"), Qt::LeftButton);
+    const QString errors = home.Path() + QStringLiteral("/data/Err_2026-12-14.xlsx");
+    EXPECT_EQ(ui.Texts().last(), msg::SheetSaved(errors));
+    const belnorfb::testing::XlsxBook failures(errors);
+    ASSERT_EQ(failures.Rows(), 2);
+    EXPECT_EQ(failures.Cell(1, 1).text, QStringLiteral("김철수"));
+
+    ui.Clear();
+    ui.OnModal([&](QObject* w) {
+        auto* dialog = qobject_cast<PrintDialog*>(w);
+        if (!dialog)
+            return 0;
+        dialog->date()->setDate(QDate(2026, 12, 14));
+        dialog->results()->setCurrentIndex(2); // 전체
+        QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("SheetButton")), Qt::LeftButton);
+        return 0;
+    });
+    QTest::mouseClick(Get<QWidget>("BitBtn10"), Qt::LeftButton);
+    ASSERT_EQ(ui.Texts().size(), 1);
+    const QString report = ui.Texts().first().section(u' ', 0, 0);
+    EXPECT_TRUE(report.startsWith(home.Path() + QStringLiteral("/data/Prt_2026-12-14_"))) << report.toStdString();
+    const belnorfb::testing::XlsxBook lines(report);
+    ASSERT_EQ(lines.Rows(), 3);
+    EXPECT_EQ(lines.Cell(2, 2).text, QStringLiteral("김철수"));
 }
 
 // The holidays of the 휴일 table stand out in the transfer date's calendars as Sundays do, their

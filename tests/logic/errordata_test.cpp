@@ -1,7 +1,10 @@
 // The error data inquiry of the batch on screen, its file, and the print selection.
 #include "common/logic/printselection.h"
 #include "core/codec.h"
+#include "core/xlsxexport.h"
 #include "logic/workbench_fixture.h"
+#include "support/scratch_disk.h"
+#include "support/xlsx_book.h"
 
 #include <QFile>
 
@@ -9,6 +12,10 @@ using namespace belnorfb;
 using namespace belnorfb::testing;
 
 namespace {
+
+std::string Joined(const QStringList& cells) {
+    return cells.join(QStringLiteral(" | ")).toStdString();
+}
 
 class ErrorWindows final : public WorkbenchWindows {
 public:
@@ -111,6 +118,73 @@ TEST_F(ErrorInquiry, AFileThatCannotBeWrittenIsAFailureWithoutTheCompletionMessa
     EXPECT_EQ(ui.Messages().size(), 1);
 }
 
+TEST_F(ErrorInquiry, SavesTheSelectedOrAllFailuresAsASheetForTheCompany) {
+    Answer({QStringLiteral("11"), QStringLiteral("00"), QStringLiteral("03"), QStringLiteral("99")});
+    // Codes with leading zeros and hyphens, as a company's own numbers have them.
+    home.store().Exec(QStringLiteral("update belnorin set account_no = '0012-34-5678', napbu_no = '0000123', "
+                                     "payment_no = '12월급여' where rcnt = '0001'"));
+    ASSERT_TRUE(bench->inquiry.Open());
+    const QString path = bench->inquiry.SheetPath();
+    EXPECT_TRUE(path.endsWith(QStringLiteral("/data/Err_2026-12-14.xlsx"))) << path.toStdString();
+    const QStringList header{QStringLiteral("업체명"),   QStringLiteral("이름"),         QStringLiteral("은행"),
+                             QStringLiteral("계좌번호"), QStringLiteral("금액"),         QStringLiteral("결과코드"),
+                             QStringLiteral("처리결과"), QStringLiteral("통장인자내역"), QStringLiteral("납부자번호")};
+    const struct {
+        const char* name;
+        QList<int> selected;
+        QList<QStringList> rows; // under the header
+    } cases[] = {
+        {"every failure",
+         {},
+         {{QStringLiteral("한빛상사"), QStringLiteral("홍길동"), QStringLiteral("농협"), QStringLiteral("0012-34-5678"),
+           QStringLiteral("#1500000"), QStringLiteral("11"), QStringLiteral("일부출금(일부정상)"),
+           QStringLiteral("12월급여"), QStringLiteral("0000123")},
+          {QStringLiteral("한빛상사"), QStringLiteral("아주긴이"), QStringLiteral("Corvan회원"), kAccount12,
+           QStringLiteral("#30000"), QStringLiteral("03"), QStringLiteral("성명,주민번호오류"), QString(), QString()},
+          {QStringLiteral("두리식품"), QStringLiteral("이영희"), QStringLiteral("우리"), kAccount20,
+           QStringLiteral("#40000"), QStringLiteral("99"), QStringLiteral("미처리"), QString(), QString()}}},
+        {"the selected row", {2}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.Clear();
+        ui.Answer(true);
+        ASSERT_TRUE(bench->inquiry.SaveSheet(c.selected));
+        EXPECT_EQ(ui.Messages(),
+                  (QList<Shown>{{MessageKind::Question, c.selected.isEmpty() ? msg::kWriteAll : msg::kWriteSelected},
+                                {MessageKind::Information, msg::SheetSaved(path)}}));
+        const XlsxBook book(path);
+        ASSERT_EQ(book.Error(), QString());
+        EXPECT_EQ(Joined(book.Row(0)), Joined(header));
+        // The selected row alone: the sheet written before is replaced.
+        const QList<QStringList> expected = c.selected.isEmpty() ? c.rows : QList<QStringList>{cases[0].rows[2]};
+        ASSERT_EQ(book.Rows(), expected.size() + 1);
+        for (int r = 0; r < expected.size(); ++r)
+            EXPECT_EQ(Joined(book.Row(r + 1)), Joined(expected[r]));
+    }
+    ui.Clear();
+    ui.Answer(false); // nothing written on No
+    QFile::remove(path);
+    EXPECT_FALSE(bench->inquiry.SaveSheet({}));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(ErrorInquiry, ASheetThatCannotBeWrittenLeavesNoFileAndSaysWhere) {
+    Answer({QStringLiteral("11")});
+    ASSERT_TRUE(bench->inquiry.Open());
+    ScratchDisk disk(4096);
+    if (!disk.Mounted() || !disk.MakeReadOnly())
+        GTEST_SKIP() << "needs a disk of its own (root)";
+    const QString path = disk.Path() + QStringLiteral("/오류.xlsx");
+    try {
+        bench->inquiry.WriteSheet(path, {});
+        ADD_FAILURE() << "written";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("cannot write ") + path + u':')) << e.what();
+    }
+    EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 class PrintChoice : public ErrorInquiry {
 protected:
     PrintSelection Selection() {
@@ -138,6 +212,36 @@ TEST_F(PrintChoice, OpensOnTodayWithEveryCompanyByNameAndRefusesAnEmptySelection
     EXPECT_EQ(s.Query.params.last(), QVariant(QStringLiteral("002")));
     report::PageList pages;
     EXPECT_EQ(s.Generate(pages).lines, 1);
+}
+
+TEST_F(PrintChoice, SavesTheLinesItWouldPrintAsASheet) {
+    Answer({QStringLiteral("11"), QStringLiteral("00"), QStringLiteral("03"), QStringLiteral("99")});
+    home.store().Exec(QStringLiteral("update belnorin set temp_account = '0012-34-5678' where rcnt = '0001'"));
+    PrintSelection s = Selection();
+    s.Open();
+    s.DataFolder = home.Path() + QStringLiteral("/data");
+    const QString path = s.DataFolder + QStringLiteral("/Prt_2026-12-14_91_1234567.xlsx");
+    // Today holds no request: the warning of "출력", and no file.
+    EXPECT_FALSE(s.SaveSheet(ui));
+    EXPECT_FALSE(QFile::exists(path));
+    s.PrintDate = QDate(2026, 12, 14);
+    s.Results.index = 0; // 미처리: every row but the normal one
+    ui.Clear();
+    ASSERT_TRUE(s.SaveSheet(ui));
+    EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Information, msg::SheetSaved(path)}}));
+    const XlsxBook book(path);
+    ASSERT_EQ(book.Error(), QString());
+    EXPECT_EQ(book.SheetName(), QStringLiteral("대량입금"));
+    EXPECT_EQ(book.FrozenRows(), 1);
+    EXPECT_EQ(book.Row(0), (QStringList{QStringLiteral("순번"), QStringLiteral("거래처명"), QStringLiteral("성명"),
+                                        QStringLiteral("금액"), QStringLiteral("은행"), QStringLiteral("계좌번호"),
+                                        QStringLiteral("납부자 No"), QStringLiteral("처리구분")}));
+    ASSERT_EQ(book.Rows(), 4);
+    EXPECT_EQ(Joined(book.Row(1)), Joined({QStringLiteral("#1"), QStringLiteral("한빛상사"), QStringLiteral("홍길동"),
+                                           QStringLiteral("#1500000"), QStringLiteral("농협"),
+                                           QStringLiteral("0012-34-5678"), QString(), QStringLiteral("일부출금")}));
+    EXPECT_EQ(Joined(book.Row(3).mid(0, 4)), Joined({QStringLiteral("#3"), QStringLiteral("두리식품"),
+                                                     QStringLiteral("이영희"), QStringLiteral("#40000")}));
 }
 
 TEST_F(PrintChoice, WithoutCompaniesTheListsStayUnselected) {

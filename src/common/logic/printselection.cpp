@@ -1,8 +1,12 @@
 #include "common/logic/printselection.h"
 
 #include "core/clock.h"
+#include "core/paths.h"
 #include "core/store.h"
 #include "core/ui.h"
+
+#include <QDir>
+#include <stdexcept>
 
 namespace belnorfb {
 
@@ -29,6 +33,17 @@ bool SelectsAnyRow(Ui& ui, Store& store, const PrintQuery& query) {
 }
 
 } // namespace
+
+bool PrintChoices::SaveSheet(Ui& ui) {
+    if (!Print())
+        return false;
+    if (!QDir().mkpath(DataFolder))
+        throw std::runtime_error("cannot make the folder " + QDir::toNativeSeparators(DataFolder).toStdString());
+    const QString path = DataFolder + u'/' + SafeFileName(SheetFileName());
+    RequireXlsx(path, MakeSheet());
+    ui.Information(msg::SheetSaved(path));
+    return true;
+}
 
 PrintSelection::PrintSelection(Ui& ui, Store& store, Clock& clock, bool withdrawal, QString tradeCode,
                                QString gikwanCode, QString branchName)
@@ -90,6 +105,16 @@ ReportTotals PrintSelection::Generate(report::PageSink& sink) {
     return GenerateRequestReport(m_options, names, rows, sink);
 }
 
+Sheet PrintSelection::MakeSheet() {
+    Cursor rows = m_store.Stream(Query.sql, Query.params);
+    return RequestReportSheet(m_options, ReportNames::Read(m_store, m_options.tradeCode), rows);
+}
+
+QString PrintSelection::SheetFileName() const {
+    return QStringLiteral("Prt_%1_%2_%3.xlsx")
+        .arg(PrintDate.toString(QStringLiteral("yyyy-MM-dd")), m_tradeCode, m_gikwanCode.trimmed());
+}
+
 GroupPrintSelection::GroupPrintSelection(Ui& ui, Store& store, Clock& clock, QString tradeCode, QString gikwanCode,
                                          QString tradeListText, QString branchName)
     : m_ui(ui), m_store(store), m_clock(clock), m_tradeCode(std::move(tradeCode)), m_gikwanCode(std::move(gikwanCode)),
@@ -140,6 +165,15 @@ ReportTotals GroupPrintSelection::Generate(report::PageSink& sink) {
     m_options.printedOn = m_clock.Today();
     Cursor rows = m_store.Stream(Query.sql, Query.params);
     return GenerateGroupReport(m_options, CodeNames::Read(m_store), rows, sink);
+}
+
+Sheet GroupPrintSelection::MakeSheet() {
+    Cursor rows = m_store.Stream(Query.sql, Query.params);
+    return GroupReportSheet(CodeNames::Read(m_store), rows);
+}
+
+QString GroupPrintSelection::SheetFileName() const {
+    return QStringLiteral("Grp_%1_%2.xlsx").arg(m_tradeCode, m_gikwanCode.trimmed());
 }
 
 } // namespace belnorfb

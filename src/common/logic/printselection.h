@@ -22,6 +22,16 @@ public:
     virtual bool Print() = 0;
     // Lays the report of the last "출력" out (running the statement again, every counter from 0).
     virtual ReportTotals Generate(report::PageSink& sink) = 0;
+    // The lines of the last "출력" as a spreadsheet, in the report's columns.
+    virtual Sheet MakeSheet() = 0;
+    // The name "엑셀로 저장" gives the spreadsheet in DataFolder.
+    virtual QString SheetFileName() const = 0;
+    // "엑셀로 저장": composes the statement as "출력" does, then writes its lines to
+    // DataFolder/SheetFileName and says so; false, after "출력"'s warning, when it selects no
+    // row. Throws std::runtime_error when the file cannot be written.
+    bool SaveSheet(Ui& ui);
+
+    QString DataFolder; // the home's data folder, where "엑셀로 저장" writes
 
     QDate PrintDate;
     ChoiceList Companies;     // "전체", then names
@@ -46,6 +56,8 @@ public:
     void Open();
     bool Print() override;
     ReportTotals Generate(report::PageSink& sink) override;
+    Sheet MakeSheet() override;
+    QString SheetFileName() const override; // Prt_yyyy-mm-dd_<kind>_<institution code>.xlsx
     QString Caption() const override; // "대량입금 출력 ", "대량출금 출력 "
     bool HasDate() const override { return true; }
     RequestReportOptions Options() const;
@@ -72,6 +84,8 @@ public:
     void Open();
     bool Print() override;
     ReportTotals Generate(report::PageSink& sink) override;
+    Sheet MakeSheet() override;
+    QString SheetFileName() const override; // Grp_<kind>_<institution code>.xlsx
     QString Caption() const override { return QStringLiteral("대량입금 그룹 출력 "); }
     bool HasDate() const override { return false; }
     GroupReportOptions Options() const;

@@ -17,8 +17,9 @@
 
 namespace belnorfb {
 
-ErrorInquiryDialog::ErrorInquiryDialog(Ui& ui, QAbstractItemModel& rows, const QString& transferDate, WriteRows write, QWidget* parent)
-    : QDialog(parent), m_ui(ui), m_write(std::move(write)) {
+ErrorInquiryDialog::ErrorInquiryDialog(Ui& ui, QAbstractItemModel& rows, const QString& transferDate, WriteRows write,
+                                       QWidget* parent, WriteRows saveSheet)
+    : QDialog(parent), m_ui(ui), m_write(std::move(write)), m_saveSheet(std::move(saveSheet)) {
     setObjectName(QStringLiteral("ErrDspfrm"));
     setWindowTitle(QStringLiteral("오류데이타조회 화면"));
     auto* root = new QVBoxLayout(this);
@@ -35,6 +36,12 @@ ErrorInquiryDialog::ErrorInquiryDialog(Ui& ui, QAbstractItemModel& rows, const Q
     auto* close = new QPushButton(QStringLiteral("종료"), this);
     close->setObjectName(QStringLiteral("Button1"));
     top->addWidget(writeButton);
+    if (m_saveSheet) {
+        auto* sheetButton = new QPushButton(QStringLiteral("엑셀로 저장"), this);
+        sheetButton->setObjectName(QStringLiteral("SheetButton"));
+        top->addWidget(sheetButton);
+        connect(sheetButton, &QPushButton::clicked, this, &ErrorInquiryDialog::SaveSheet);
+    }
     top->addWidget(close);
     root->addLayout(top);
 
@@ -57,12 +64,22 @@ ErrorInquiryDialog::ErrorInquiryDialog(Ui& ui, QAbstractItemModel& rows, const Q
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void ErrorInquiryDialog::WriteFile() {
+QList<int> ErrorInquiryDialog::SelectedRows() const {
     QList<int> rows;
     for (const QModelIndex& index : m_grid->selectionModel()->selectedRows())
         rows << index.row();
-    std::sort(rows.begin(), rows.end()); // in the grid's order
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void ErrorInquiryDialog::WriteFile() {
+    const QList<int> rows = SelectedRows();
     Guard(m_ui, [&] { m_write(rows); });
+}
+
+void ErrorInquiryDialog::SaveSheet() {
+    const QList<int> rows = SelectedRows();
+    Guard(m_ui, [&] { m_saveSheet(rows); });
 }
 
 } // namespace belnorfb

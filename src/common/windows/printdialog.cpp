@@ -57,10 +57,13 @@ PrintDialog::PrintDialog(Ui& ui, PrintChoices& selection, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     auto* print = new QPushButton(QStringLiteral("출력"), this);
     print->setObjectName(QStringLiteral("Button1"));
+    auto* sheet = new QPushButton(QStringLiteral("엑셀로 저장"), this);
+    sheet->setObjectName(QStringLiteral("SheetButton"));
     auto* cancel = new QPushButton(QStringLiteral("취소"), this);
     cancel->setObjectName(QStringLiteral("Button2"));
     buttons->addStretch();
     buttons->addWidget(print);
+    buttons->addWidget(sheet);
     buttons->addWidget(cancel);
     root->addLayout(buttons);
 
@@ -78,6 +81,7 @@ PrintDialog::PrintDialog(Ui& ui, PrintChoices& selection, QWidget* parent)
     connect(m_orders, &QComboBox::currentIndexChanged, this, [this](int i) { m_selection.Orders.index = i; });
     connect(m_results, &QComboBox::currentIndexChanged, this, [this](int i) { m_selection.Results.index = i; });
     connect(print, &QPushButton::clicked, this, &PrintDialog::Print);
+    connect(sheet, &QPushButton::clicked, this, &PrintDialog::SaveSheet);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     // As tall as the rows it shows: the group dialog has no date row, and no gap for one.
     resize(380, sizeHint().height());
@@ -90,6 +94,10 @@ void PrintDialog::Print() {
         ReportPreview preview([this](report::PageSink& sink) { m_selection.Generate(sink); }, this);
         m_ui.RunModal(&preview);
     });
+}
+
+void PrintDialog::SaveSheet() {
+    Guard(m_ui, [this] { m_selection.SaveSheet(m_ui); });
 }
 
 } // namespace belnorfb

@@ -1,7 +1,7 @@
 #pragma once
 // PrintDialog: the print selection dialog: date, company, order and result in the deposit and
 // withdrawal workbenches; company, group and order in the group manager. "출력" shows the
-// report's preview and the dialog stays open.
+// report's preview and "엑셀로 저장" saves its lines as a spreadsheet; the dialog stays open.
 
 #include <QDialog>
 
@@ -26,6 +26,8 @@ public:
     QComboBox* results() const { return m_results; }
     // "출력".
     void Print();
+    // "엑셀로 저장".
+    void SaveSheet();
 
 private:
     Ui& m_ui;

@@ -101,6 +101,7 @@ void GroupManagerForm::OnPrintClicked() {
         GroupPrintSelection selection(ui(), c.store(), CurrentClock(), c.SelectedTradeCode(), c.SelectedGikwanCode,
                                       c.TradeKinds.items.value(c.TradeKinds.index), c.BranchName);
         selection.Open();
+        selection.DataFolder = c.paths().DataFolder();
         PrintDialog dialog(ui(), selection, this);
         ui().RunModal(&dialog);
     });

@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace belnorfb::cli {
@@ -255,6 +256,9 @@ int ErrorsCommand(const Args& args, const Io& io) {
     QString error = ReadBatch(args, &a);
     if (error.isEmpty() && !a.company.isEmpty())
         error = QStringLiteral("errors covers every company of the batch: --company is not taken");
+    const QString sheet = args.Value("--xlsx");
+    if (error.isEmpty() && args.Has("--xlsx") && sheet.isEmpty())
+        error = QStringLiteral("--xlsx OUT.xlsx is needed");
     if (error.isEmpty())
         error = Unexpected(args, 0);
     if (!error.isEmpty())
@@ -262,7 +266,14 @@ int ErrorsCommand(const Args& args, const Io& io) {
     return OnBatch(a, io, false, [&](Workbench& bench, Ui&) {
         // As the inquiry window writes it with no row selected: every row it lists.
         ErrorDataInquiry& inquiry = bench.inquiry;
-        if (!inquiry.Inquire() || !inquiry.WriteErrorData({}))
+        if (!inquiry.Inquire())
+            return 1;
+        if (!sheet.isEmpty()) {
+            inquiry.WriteSheet(sheet, {});
+            Print(io.out, QDir::toNativeSeparators(QFileInfo(sheet).absoluteFilePath()));
+            return 0;
+        }
+        if (!inquiry.WriteErrorData({}))
             return 1;
         Print(io.out, QDir::toNativeSeparators(inquiry.ErrorDataPath()));
         return 0;
@@ -274,15 +285,15 @@ int PrintCommand(const Args& args, const Io& io) {
     QString error = ReadBatch(args, &a);
     const QString result = args.Has("--result") ? args.Value("--result") : QStringLiteral("unprocessed");
     const QString order = args.Has("--order") ? args.Value("--order") : QStringLiteral("date");
-    const QString pdf = args.Value("--pdf");
+    QString pdf, xlsx;
     const QStringList results{QStringLiteral("unprocessed"), QStringLiteral("normal"), QStringLiteral("all")};
     const QStringList orders{QStringLiteral("date"), QStringLiteral("company")};
     if (error.isEmpty())
         error = Unexpected(args, 0);
+    if (error.isEmpty())
+        error = ReadReportFiles(args, &pdf, &xlsx);
     if (error.isEmpty()) {
-        if (pdf.isEmpty())
-            error = QStringLiteral("--pdf OUT.pdf is needed");
-        else if (!results.contains(result))
+        if (!results.contains(result))
             error = QStringLiteral("--result is unprocessed, normal or all");
         else if (!orders.contains(order))
             error = QStringLiteral("--order is date or company");
@@ -302,7 +313,7 @@ int PrintCommand(const Args& args, const Io& io) {
         selection.Orders.index = int(orders.indexOf(order));
         if (!selection.Print())
             return 1;
-        return WritePdfReport(selection, pdf, io);
+        return WriteReports(selection, pdf, xlsx, io);
     });
 }
 

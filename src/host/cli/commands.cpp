@@ -73,15 +73,17 @@ const std::vector<Command>& Commands() {
          false,
          Needs::Nothing,
          UndoRunCommand},
-        {"errors", "[--withdrawal] --date YYYYMMDD --kind TRADE_CODE --gikwan INSTITUTION_CODE",
+        {"errors", "[--withdrawal] --date YYYYMMDD --kind TRADE_CODE --gikwan INSTITUTION_CODE [--xlsx OUT.xlsx]",
          "write the error data file of the batch's failed requests\n"
-         "(data/Err_yyyy-mm-dd.txt) and print its path\n",
-         BatchOptions({}), false, Needs::Nothing, ErrorsCommand},
+         "(data/Err_yyyy-mm-dd.txt), or with --xlsx a spreadsheet of\n"
+         "them, and print its path\n",
+         BatchOptions({{"--xlsx"}}), false, Needs::Nothing, ErrorsCommand},
         {"print",
          "[--withdrawal] --date YYYYMMDD --kind CODE --gikwan CODE [--company CODE] "
-         "[--result unprocessed|normal|all] [--order date|company] --pdf OUT.pdf",
-         "write the request report as PDF; prints lines, amount, pages\n",
-         BatchOptions({{"--result"}, {"--order"}, {"--pdf"}}), false, Needs::Gui, PrintCommand},
+         "[--result unprocessed|normal|all] [--order date|company] [--pdf OUT.pdf] [--xlsx OUT.xlsx]",
+         "write the request report as PDF (prints lines, amount, pages)\n"
+         "and/or its lines as a spreadsheet (prints rows)\n",
+         BatchOptions({{"--result"}, {"--order"}, {"--pdf"}, {"--xlsx"}}), false, Needs::Gui, PrintCommand},
         {"group-import",
          "--company CODE --group CODE --kind CODE --gikwan CODE --layout NN [--again] FILE",
          "read a client's file into a withdrawal group with the\n"
@@ -92,9 +94,10 @@ const std::vector<Command>& Commands() {
          Needs::Nothing,
          GroupImportCommand},
         {"group-print",
-         "[--company CODE] [--group CODE] [--order group|company] --kind CODE --gikwan CODE --pdf OUT.pdf",
-         "write the group items report as PDF\n",
-         {{"--kind"}, {"--gikwan"}, {"--company"}, {"--group"}, {"--order"}, {"--pdf"}},
+         "[--company CODE] [--group CODE] [--order group|company] --kind CODE --gikwan CODE [--pdf OUT.pdf] "
+         "[--xlsx OUT.xlsx]",
+         "write the group items report as PDF and/or as a spreadsheet\n",
+         {{"--kind"}, {"--gikwan"}, {"--company"}, {"--group"}, {"--order"}, {"--pdf"}, {"--xlsx"}},
          false,
          Needs::Gui,
          GroupPrintCommand},

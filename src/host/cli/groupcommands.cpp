@@ -104,11 +104,11 @@ int GroupPrintCommand(const Args& args, const Io& io) {
     QString error = ReadGroupArgs(args, &a);
     const QStringList orders{QStringLiteral("group"), QStringLiteral("company")};
     const QString order = args.Value("--order").isEmpty() ? orders.first() : args.Value("--order");
-    const QString pdf = args.Value("--pdf");
+    QString pdf, xlsx;
+    if (error.isEmpty())
+        error = ReadReportFiles(args, &pdf, &xlsx);
     if (error.isEmpty()) {
-        if (pdf.isEmpty())
-            error = QStringLiteral("--pdf OUT.pdf is needed");
-        else if (!orders.contains(order))
+        if (!orders.contains(order))
             error = QStringLiteral("--order is group or company");
         else
             error = Unexpected(args, 0);
@@ -141,7 +141,7 @@ int GroupPrintCommand(const Args& args, const Io& io) {
         selection.Orders.index = int(orders.indexOf(order));
         if (!selection.Print())
             return 1;
-        return WritePdfReport(selection, pdf, io);
+        return WriteReports(selection, pdf, xlsx, io);
     });
 }
 

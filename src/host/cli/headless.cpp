@@ -5,6 +5,7 @@
 #include "core/decode.h"
 #include "core/outputfile.h"
 #include "core/textconvert.h"
+#include "core/xlsxexport.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,35 @@ int WritePdfReport(PrintChoices& selection, const QString& pdf, const Io& io) {
     return 0;
 }
 
+QString ReadReportFiles(const Args& args, QString* pdf, QString* xlsx) {
+    *pdf = args.Value("--pdf");
+    *xlsx = args.Value("--xlsx");
+    if (args.Has("--pdf") && pdf->isEmpty())
+        return QStringLiteral("--pdf OUT.pdf is needed");
+    if (args.Has("--xlsx") && xlsx->isEmpty())
+        return QStringLiteral("--xlsx OUT.xlsx is needed");
+    if (pdf->isEmpty() && xlsx->isEmpty())
+        return QStringLiteral("--pdf OUT.pdf or --xlsx OUT.xlsx is needed");
+    return {};
+}
+
+int WriteReports(PrintChoices& selection, const QString& pdf, const QString& xlsx, const Io& io) {
+    if (!pdf.isEmpty())
+        if (const int code = WritePdfReport(selection, pdf, io); code != 0)
+            return code;
+    if (xlsx.isEmpty())
+        return 0;
+    const Sheet sheet = selection.MakeSheet();
+    QString problem;
+    if (!WriteXlsx(xlsx, sheet, &problem)) {
+        Print(io.err,
+              QStringLiteral("error: cannot write ") + QDir::toNativeSeparators(xlsx) + QStringLiteral(": ") + problem);
+        return 1;
+    }
+    Print(io.out, QStringLiteral("rows %1").arg(sheet.rows.size()));
+    Print(io.out, QDir::toNativeSeparators(QFileInfo(xlsx).absoluteFilePath()));
+    return 0;
+}
 
 QString UnknownLayout(Store& store, const QString& companyCode, const QString& layout) {
     ImportLayout found;

@@ -47,6 +47,13 @@ QString EarlierRunRefusal(const RunLine& run, const QString& into);
 // Writes a report's PDF and prints its figures and path; 0 written, 1 not.
 int WritePdfReport(PrintChoices& selection, const QString& pdf, const Io& io);
 
+// The report's files the arguments name: --pdf, --xlsx or both. The error of a command line
+// that names none, or names one empty.
+QString ReadReportFiles(const Args& args, QString* pdf, QString* xlsx);
+// Writes the PDF when `pdf` is named, then the spreadsheet of the report's lines when `xlsx`
+// is, printing the figures and the path of each; 0 when every one was written, else 1.
+int WriteReports(PrintChoices& selection, const QString& pdf, const QString& xlsx, const Io& io);
+
 // The first argument a command that takes at most `files` files does not take, or empty.
 QString Unexpected(const Args& args, int files);
 

@@ -1,11 +1,13 @@
 #include "workbench/logic/errorinquiry.h"
 
 #include "core/clock.h"
+#include "core/codenames.h"
 #include "core/decode.h"
 #include "core/errordata.h"
 #include "core/outputfile.h"
 #include "core/paths.h"
 #include "core/ui.h"
+#include "core/xlsxexport.h"
 #include "workbench/logic/messages.h"
 #include "workbench/logic/windows.h"
 
@@ -65,6 +67,33 @@ QString ErrorDataInquiry::ErrorDataPath() const {
     return m_c.paths().DataFolder() + u'/' + SafeFileName(ErrorDataFileName(Date));
 }
 
+void ErrorDataInquiry::EachRow(const QList<int>& selectedRows, const std::function<void(const RowFields&)>& take) {
+    if (selectedRows.isEmpty()) {
+        // Every row of the inquiry, read again as it is written: a batch's failures need not
+        // fit in memory.
+        struct Walked final : RowFields {
+            Cursor rows;
+            QString Text(QStringView field) const override { return rows.Text(field); }
+            double Number(QStringView field) const override { return rows.Number(field); }
+        } walked;
+        walked.rows = m_c.store().Stream(m_query, m_params);
+        while (walked.rows.Next())
+            take(walked);
+        return;
+    }
+    struct Shown final : RowFields {
+        const Result& r;
+        int row = 0;
+        explicit Shown(const Result& result) : r(result) {}
+        QString Text(QStringView field) const override { return r.Text(row, field); }
+        double Number(QStringView field) const override { return r.Number(row, field); }
+    } shown(Rows.result());
+    for (int row : selectedRows) {
+        shown.row = row;
+        take(shown);
+    }
+}
+
 bool ErrorDataInquiry::WriteErrorData(const QList<int>& selectedRows) {
     Ui& ui = m_c.ui();
     if (!ui.Question(selectedRows.isEmpty() ? msg::kWriteAll : msg::kWriteSelected))
@@ -82,32 +111,59 @@ bool ErrorDataInquiry::WriteErrorData(const QList<int>& selectedRows) {
     if (!file.open(QIODevice::WriteOnly))
         fail();
     const QDate today = m_c.clock().Today();
-    const auto write = [&](const auto& row) {
+    EachRow(selectedRows, [&](const RowFields& row) {
         const ErrorDataRow data{row.Text(u"name"),       row.Number(u"amount"),    row.Text(u"bank_code"),
                                 row.Text(u"account_no"), row.Text(u"money_gubun"), row.Text(u"payment_no")};
         const QByteArray record = ErrorDataRecord(data, today);
         if (file.write(record) != record.size())
             fail();
-    };
-    if (selectedRows.isEmpty()) {
-        // Every row of the inquiry, read again as it is written: a batch's failures need not
-        // fit in memory.
-        Cursor rows = m_c.store().Stream(m_query, m_params);
-        while (rows.Next())
-            write(rows);
-    } else {
-        struct Row {
-            const Result& r;
-            int row;
-            QString Text(QStringView field) const { return r.Text(row, field); }
-            double Number(QStringView field) const { return r.Number(row, field); }
-        };
-        for (int row : selectedRows)
-            write(Row{Rows.result(), row});
-    }
+    });
     if (!file.flush() || !file.commit())
         fail();
     ui.Information(msg::ErrorDataWritten(path));
+    return true;
+}
+
+QString ErrorDataInquiry::SheetPath() const {
+    QString name = SafeFileName(ErrorDataFileName(Date));
+    name.chop(QStringLiteral(".txt").size());
+    return m_c.paths().DataFolder() + u'/' + name + QStringLiteral(".xlsx");
+}
+
+void ErrorDataInquiry::WriteSheet(const QString& path, const QList<int>& selectedRows) {
+    using Kind = SheetColumn::Kind;
+    Sheet sheet;
+    sheet.name = QStringLiteral("오류데이타");
+    sheet.columns = {{QStringLiteral("업체명")},
+                     {QStringLiteral("이름")},
+                     {QStringLiteral("은행")},
+                     {QStringLiteral("계좌번호")},
+                     {QStringLiteral("금액"), Kind::Amount},
+                     {QStringLiteral("결과코드")},
+                     {QStringLiteral("처리결과")},
+                     {QStringLiteral("통장인자내역")},
+                     {QStringLiteral("납부자번호")}};
+    const CodeNames names = CodeNames::Read(m_c.store());
+    EachRow(selectedRows, [&](const RowFields& row) {
+        const QString code = row.Text(u"result_code");
+        sheet.rows.append({NameOrCode(names.companies, row.Text(u"company_code")), row.Text(u"name"),
+                           NameOrCode(names.banks, row.Text(u"bank_code")), row.Text(u"account_no"),
+                           row.Number(u"amount"), code, ResultCodeText(code, ResultTextVariant::ErrorInquiry),
+                           row.Text(u"payment_no"), row.Text(u"napbu_no")});
+    });
+    RequireXlsx(path, sheet);
+}
+
+bool ErrorDataInquiry::SaveSheet(const QList<int>& selectedRows) {
+    Ui& ui = m_c.ui();
+    if (!ui.Question(selectedRows.isEmpty() ? msg::kWriteAll : msg::kWriteSelected))
+        return false;
+    const QString folder = m_c.paths().DataFolder();
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error("cannot make the folder " + QDir::toNativeSeparators(folder).toStdString());
+    const QString path = SheetPath();
+    WriteSheet(path, selectedRows);
+    ui.Information(msg::SheetSaved(path));
     return true;
 }
 

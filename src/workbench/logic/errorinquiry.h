@@ -8,10 +8,19 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace belnorfb {
 
 class WorkbenchWindows;
+
+// The fields of one row of the inquiry, whether read from the grid or from the store again.
+class RowFields {
+public:
+    virtual ~RowFields() = default;
+    virtual QString Text(QStringView field) const = 0;
+    virtual double Number(QStringView field) const = 0;
+};
 
 class ErrorDataInquiry {
 public:
@@ -30,11 +39,23 @@ public:
     bool WriteErrorData(const QList<int>& selectedRows);
     // data/Err_yyyy-mm-dd.txt of the inquired batch.
     QString ErrorDataPath() const;
+    // "엑셀로 저장": the same rows as WriteErrorData as a spreadsheet for the company, at
+    // SheetPath. Asks first; true when the file was written.
+    bool SaveSheet(const QList<int>& selectedRows);
+    // The rows as a spreadsheet at `path`: company, name, bank, account, amount, result code
+    // and its text, passbook text, payer number. Throws std::runtime_error when it cannot be
+    // written; no file is left then.
+    void WriteSheet(const QString& path, const QList<int>& selectedRows);
+    // data/Err_yyyy-mm-dd.xlsx of the inquired batch.
+    QString SheetPath() const;
 
     RowsModel Rows; // the inquiry window's grid
     QString Date;   // the inquired batch's transfer date, "yyyymmdd"
 
 private:
+    // Calls `take` with each row to write: the selected ones, or every row of the inquiry.
+    void EachRow(const QList<int>& selectedRows, const std::function<void(const RowFields&)>& take);
+
     WorkbenchController& m_c;
     WorkbenchWindows* m_windows = nullptr;
     QString m_query; // the inquiry of the batch, and its values

@@ -149,7 +149,8 @@ void WorkbenchForm::ShowErrorLines(const QString& errorFilePath, const QByteArra
 void WorkbenchForm::ShowErrorData() {
     ErrorDataInquiry& inquiry = m_bench->inquiry;
     ErrorInquiryDialog window(
-        ui(), inquiry.Rows, inquiry.Date, [&inquiry](const QList<int>& rows) { inquiry.WriteErrorData(rows); }, this);
+        ui(), inquiry.Rows, inquiry.Date, [&inquiry](const QList<int>& rows) { inquiry.WriteErrorData(rows); }, this,
+        [&inquiry](const QList<int>& rows) { inquiry.SaveSheet(rows); });
     ui().RunModal(&window);
 }
 
@@ -206,6 +207,7 @@ void WorkbenchForm::OnPrintClicked() {
         PrintSelection selection(ui(), c.store(), c.clock(), !c.profile().IsDeposit(), c.SelectedTradeCode,
                                  c.SelectedGikwanCode, c.Settings.BranchName);
         selection.Open();
+        selection.DataFolder = c.paths().DataFolder();
         PrintDialog dialog(ui(), selection, this);
         ui().RunModal(&dialog);
     });

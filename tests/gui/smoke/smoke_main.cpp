@@ -388,7 +388,7 @@ TEST(Smoke, EveryWindowAtTheClerksScreenSize) {
     ASSERT_TRUE(bench.inquiry.Inquire());
     {
         ErrorInquiryDialog window(
-            ui, bench.inquiry.Rows, bench.inquiry.Date, [](const QList<int>&) {}, &deposit);
+            ui, bench.inquiry.Rows, bench.inquiry.Date, [](const QList<int>&) {}, &deposit, [](const QList<int>&) {});
         shots.Take(window, "errors");
     }
     {
