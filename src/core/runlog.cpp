@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/codec.h"
+#include "core/logfile.h"
 #include "core/sha256.h"
 
 #include <QDateTime>
@@ -62,6 +63,40 @@ std::optional<RunLine> FirstOf(const Result& r) {
 }
 
 const QString kBatch = QStringLiteral("trade_dt = ? and trade_code = ? and gikwan_code = ? and side = ?");
+
+} // namespace
+
+namespace {
+
+// A run as the log names it: its kind, side and batch (or group) and the client file.
+QString Described(const RunLine& e) {
+    QStringList parts{e.kind, e.scope.withdrawal ? QStringLiteral("withdrawal") : QStringLiteral("deposit")};
+    if (!e.scope.tradeDt.isEmpty())
+        parts << QStringLiteral("date ") + e.scope.tradeDt;
+    if (!e.scope.tradeCode.isEmpty())
+        parts << QStringLiteral("kind ") + e.scope.tradeCode;
+    if (!e.scope.gikwanCode.isEmpty())
+        parts << QStringLiteral("gikwan ") + e.scope.gikwanCode;
+    if (!e.scope.company.isEmpty())
+        parts << QStringLiteral("company ") + e.scope.company;
+    if (!e.scope.group.isEmpty())
+        parts << QStringLiteral("group ") + e.scope.group;
+    if (!e.fileName.isEmpty())
+        parts << QStringLiteral("file ") + e.fileName;
+    if (e.undoOf > 0)
+        parts << QStringLiteral("undoing run ") + QString::number(e.undoOf);
+    return parts.join(u' ');
+}
+
+QString Outcome(const RunLine& e) {
+    QString text = QStringLiteral("outcome ") + e.outcome + QStringLiteral(", stored %1").arg(e.stored);
+    if (e.kind == runkind::kSend)
+        text = QStringLiteral("outcome ") + e.outcome +
+               QStringLiteral(", %1 records, amount %2").arg(e.records).arg(qint64(e.amount));
+    else if (e.rejected > 0)
+        text += QStringLiteral(", rejected %1").arg(e.rejected);
+    return text + QStringLiteral(" (started ") + e.started + u')';
+}
 
 } // namespace
 
@@ -135,6 +170,11 @@ qint64 RunLog::Write(Store& store, RunLine& e) {
                                             {QStringLiteral("Last_rcnt"), e.lastRcnt},
                                             {QStringLiteral("Outcome"), e.outcome},
                                             {QStringLiteral("Undo_of"), double(e.undoOf)}});
+    // A transmission run writes its line first and completes it at the end.
+    if (e.kind == runkind::kSend)
+        qCInfo(lcRun).noquote() << QStringLiteral("run %1 started:").arg(e.id) << Described(e) << e.sendPath;
+    else
+        qCInfo(lcRun).noquote() << QStringLiteral("run %1 ended:").arg(e.id) << Described(e) << Outcome(e);
     return e.id;
 }
 
@@ -162,6 +202,7 @@ void RunLog::Complete(Store& store, RunLine& e) {
                   {QStringLiteral("Last_rcnt"), e.lastRcnt},
                   {QStringLiteral("Outcome"), e.outcome}},
                  QStringLiteral("id = ?"), {double(e.id)});
+    qCInfo(lcRun).noquote() << QStringLiteral("run %1 ended:").arg(e.id) << Described(e) << Outcome(e);
 }
 
 namespace {

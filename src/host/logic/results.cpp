@@ -2,6 +2,7 @@
 
 #include "core/codec.h"
 #include "core/decode.h"
+#include "core/logfile.h"
 #include "core/particle.h"
 #include "core/runlog.h"
 #include "core/store.h"
@@ -493,6 +494,10 @@ bool ParseResultLine(const QString& text, int lineNo, ResultLine* line, QString*
 }
 
 ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, const ResultRun& run) {
+    if (!run.preview)
+        qCInfo(lcRun).noquote() << QStringLiteral("results started:")
+                                << (qobject_cast<QFileDevice*>(&file) ? qobject_cast<QFileDevice*>(&file)->fileName()
+                                                                       : QStringLiteral("(bytes)"));
     ResultReport report;
     FirstLines problems, replacements;
 
@@ -689,6 +694,15 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, con
     problems.Into(&report.problemCount, &report.problems);
     replacements.Into(&report.replacing, &report.replacements);
     report.replaced = run.replace && report.replacing > 0;
+    if (!run.preview)
+        qCInfo(lcRun).noquote()
+            << QStringLiteral("results ended: %1 lines, %2 applied, %3 not applied, %4 changing an answer%5, %6 batches")
+                   .arg(report.lines)
+                   .arg(report.applied)
+                   .arg(report.problemCount)
+                   .arg(report.replacing)
+                   .arg(report.replaced ? QStringLiteral(" (applied)") : QString())
+                   .arg(report.batches);
     return report;
 }
 
