@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QSysInfo>
+#include <cstdio>
 
 namespace belnorfb {
 
@@ -84,6 +85,8 @@ void Handler(QtMsgType type, const QMessageLogContext& context, const QString& t
     if (!Ours(context)) {
         if (s.previous)
             s.previous(type, context, text);
+        else
+            std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toLocal8Bit().constData());
         return;
     }
     try {
@@ -100,6 +103,18 @@ void Handler(QtMsgType type, const QMessageLogContext& context, const QString& t
         // Never let the log end a run.
     }
 }
+
+// The handler is there from the start, so that a line logged before Open (a test, a host
+// that loads a library without opening a log) is dropped, not printed on standard error.
+void Install() {
+    State& s = TheState();
+    QMutexLocker lock(&s.mutex);
+    if (!s.installed) {
+        s.previous = qInstallMessageHandler(Handler);
+        s.installed = true;
+    }
+}
+Q_CONSTRUCTOR_FUNCTION(Install)
 
 QString Who() {
     QString user = RunLog::OsUser();
@@ -120,10 +135,8 @@ void Open(const QString& home) {
     QMutexLocker lock(&s.mutex);
     s.path = home.isEmpty() ? QString() : QDir::cleanPath(QDir(home).absoluteFilePath(QStringLiteral("log/belnorfb.log")));
     s.who = Who();
-    if (!s.installed) {
-        s.previous = qInstallMessageHandler(Handler);
-        s.installed = true;
-    }
+    lock.unlock();
+    Install();
 }
 
 void Close() {

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/codec.h"
+#include "core/decode.h"
 #include "core/logfile.h"
 #include "core/sha256.h"
 
@@ -66,10 +67,7 @@ const QString kBatch = QStringLiteral("trade_dt = ? and trade_code = ? and gikwa
 
 } // namespace
 
-namespace {
-
-// A run as the log names it: its kind, side and batch (or group) and the client file.
-QString Described(const RunLine& e) {
+QString RunLog::Described(const RunLine& e) {
     QStringList parts{e.kind, e.scope.withdrawal ? QStringLiteral("withdrawal") : QStringLiteral("deposit")};
     if (!e.scope.tradeDt.isEmpty())
         parts << QStringLiteral("date ") + e.scope.tradeDt;
@@ -88,11 +86,14 @@ QString Described(const RunLine& e) {
     return parts.join(u' ');
 }
 
+namespace {
+
 QString Outcome(const RunLine& e) {
-    QString text = QStringLiteral("outcome ") + e.outcome + QStringLiteral(", stored %1").arg(e.stored);
+    QString text = QStringLiteral("outcome ") + e.outcome +
+                   (e.kind == runkind::kUndo ? QStringLiteral(", removed %1") : QStringLiteral(", stored %1")).arg(e.stored);
     if (e.kind == runkind::kSend)
         text = QStringLiteral("outcome ") + e.outcome +
-               QStringLiteral(", %1 records, amount %2").arg(e.records).arg(qint64(e.amount));
+               QStringLiteral(", %1 records, amount ").arg(e.records) + FormatAmount(e.amount);
     else if (e.rejected > 0)
         text += QStringLiteral(", rejected %1").arg(e.rejected);
     return text + QStringLiteral(" (started ") + e.started + u')';
@@ -172,9 +173,9 @@ qint64 RunLog::Write(Store& store, RunLine& e) {
                                             {QStringLiteral("Undo_of"), double(e.undoOf)}});
     // A transmission run writes its line first and completes it at the end.
     if (e.kind == runkind::kSend)
-        qCInfo(lcRun).noquote() << QStringLiteral("run %1 started:").arg(e.id) << Described(e) << e.sendPath;
+        qCInfo(lcRun).noquote() << QStringLiteral("run %1 started:").arg(e.id) << RunLog::Described(e) << e.sendPath;
     else
-        qCInfo(lcRun).noquote() << QStringLiteral("run %1 ended:").arg(e.id) << Described(e) << Outcome(e);
+        qCInfo(lcRun).noquote() << QStringLiteral("run %1 ended:").arg(e.id) << RunLog::Described(e) << Outcome(e);
     return e.id;
 }
 
@@ -202,7 +203,7 @@ void RunLog::Complete(Store& store, RunLine& e) {
                   {QStringLiteral("Last_rcnt"), e.lastRcnt},
                   {QStringLiteral("Outcome"), e.outcome}},
                  QStringLiteral("id = ?"), {double(e.id)});
-    qCInfo(lcRun).noquote() << QStringLiteral("run %1 ended:").arg(e.id) << Described(e) << Outcome(e);
+    qCInfo(lcRun).noquote() << QStringLiteral("run %1 ended:").arg(e.id) << RunLog::Described(e) << Outcome(e);
 }
 
 namespace {
