@@ -2,11 +2,11 @@
 
 #include "core/runlog.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QStringList>
@@ -94,8 +94,8 @@ void Handler(QtMsgType type, const QMessageLogContext& context, const QString& t
         if (s.path.isEmpty())
             return;
         QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz t"));
-        line += u' ' + s.who + u' ' + QLatin1String(LevelName(type)) + u' ' +
-                QLatin1String(context.category + 9) + QStringLiteral(": ") + Masked(text);
+        line += u' ' + s.who + u' ' + QLatin1String(LevelName(type)) + u' ' + QLatin1String(context.category + 9) +
+                QStringLiteral(": ") + Masked(text);
         line.replace(u'\n', QStringLiteral(" | "));
         line += u'\n';
         Append(s.path, line.toUtf8());
@@ -133,7 +133,8 @@ QString PathIn(const QString& home) {
 void Open(const QString& home) {
     State& s = TheState();
     QMutexLocker lock(&s.mutex);
-    s.path = home.isEmpty() ? QString() : QDir::cleanPath(QDir(home).absoluteFilePath(QStringLiteral("log/belnorfb.log")));
+    s.path =
+        home.isEmpty() ? QString() : QDir::cleanPath(QDir(home).absoluteFilePath(QStringLiteral("log/belnorfb.log")));
     s.who = Who();
     lock.unlock();
     Install();

@@ -89,11 +89,12 @@ QString RunLog::Described(const RunLine& e) {
 namespace {
 
 QString Outcome(const RunLine& e) {
-    QString text = QStringLiteral("outcome ") + e.outcome +
-                   (e.kind == runkind::kUndo ? QStringLiteral(", removed %1") : QStringLiteral(", stored %1")).arg(e.stored);
+    QString text =
+        QStringLiteral("outcome ") + e.outcome +
+        (e.kind == runkind::kUndo ? QStringLiteral(", removed %1") : QStringLiteral(", stored %1")).arg(e.stored);
     if (e.kind == runkind::kSend)
-        text = QStringLiteral("outcome ") + e.outcome +
-               QStringLiteral(", %1 records, amount ").arg(e.records) + FormatAmount(e.amount);
+        text = QStringLiteral("outcome ") + e.outcome + QStringLiteral(", %1 records, amount ").arg(e.records) +
+               FormatAmount(e.amount);
     else if (e.rejected > 0)
         text += QStringLiteral(", rejected %1").arg(e.rejected);
     return text + QStringLiteral(" (started ") + e.started + u')';
@@ -492,8 +493,7 @@ void RunLog::WriteRejects(Store& store, qint64 runId, const QByteArray& lines) {
                       {QStringLiteral("Run_id"), QStringLiteral("Chunk_no"), QStringLiteral("Body")}, 16, false);
     int number = 0;
     for (qsizetype from = 0; from < lines.size(); from += kChunkBytes)
-        chunks.Add({double(runId), double(++number),
-                    QString::fromLatin1(lines.mid(from, kChunkBytes).toBase64())});
+        chunks.Add({double(runId), double(++number), QString::fromLatin1(lines.mid(from, kChunkBytes).toBase64())});
     chunks.Flush();
 }
 

@@ -21,9 +21,9 @@ using belnorfb::testing::TempHome;
 namespace {
 
 struct Example {
-    int line;     // in README.md
-    QString text; // the command line, continuation lines joined; for a shell's ". FILE", FILE
-    int exit = 0; // the exit code its comment promises first, else 0
+    int line;            // in README.md
+    QString text;        // the command line, continuation lines joined; for a shell's ". FILE", FILE
+    int exit = 0;        // the exit code its comment promises first, else 0
     bool source = false; // ". FILE": the shell reads the variables FILE assigns
 };
 
@@ -132,14 +132,14 @@ void RunExamples(const QList<Example>& examples, const QDate& day) {
         if (e.source) {
             const QString file = InHome(e.text, home.Path());
             variables.insert(Assignments(file));
-            EXPECT_FALSE(variables.isEmpty()) << "README.md:" << e.line << ": " << e.text.toStdString()
-                                              << " assigns nothing";
+            EXPECT_FALSE(variables.isEmpty())
+                << "README.md:" << e.line << ": " << e.text.toStdString() << " assigns nothing";
             continue;
         }
         const QString text = Expanded(e.text, variables);
         if (text.contains(u'$'))
-            ADD_FAILURE() << "README.md:" << e.line << ": a variable no file read before assigns: "
-                          << text.toStdString();
+            ADD_FAILURE() << "README.md:" << e.line
+                          << ": a variable no file read before assigns: " << text.toStdString();
         QStringList args = text.split(u' ', Qt::SkipEmptyParts);
         args.removeFirst(); // the program
         for (QString& a : args)

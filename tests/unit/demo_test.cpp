@@ -101,8 +101,7 @@ TEST_F(DemoHome, SecondRunChangesNothing) {
         const DemoReport again = FillDemo(*store, home.paths(), day);
         EXPECT_FALSE(again.created) << qPrintable(Ymd(day));
         EXPECT_EQ(again.requests + again.banks + again.holidays + again.files + again.answerFiles + again.dates +
-                      again.config +
-                      again.groupItems,
+                      again.config + again.groupItems,
                   0);
         EXPECT_TRUE(Take(*store, home.paths()) == before) << qPrintable(Ymd(day));
     }

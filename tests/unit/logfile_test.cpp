@@ -69,7 +69,8 @@ TEST(LogFile, AFullLogMovesToTheOldOnesAndTheOldestFallsOff) {
     EXPECT_EQ(ReadBytes(log + QStringLiteral(".2")), "one\n");
     EXPECT_EQ(ReadBytes(log + QStringLiteral(".3")), "two\n");
     EXPECT_FALSE(QFile::exists(log + QStringLiteral(".4")));
-    EXPECT_TRUE(LogText(home.path()).endsWith(QStringLiteral(" INFO run: short\n"))) << LogText(home.path()).toStdString();
+    EXPECT_TRUE(LogText(home.path()).endsWith(QStringLiteral(" INFO run: short\n")))
+        << LogText(home.path()).toStdString();
 
     // The next line joins the new file.
     qCInfo(lcRun) << "again";

@@ -105,8 +105,7 @@ Store& StoreRef::Get() {
 namespace {
 
 // A store that cannot be opened goes into the log for IT before the caller reports it.
-template <typename Opening>
-std::unique_ptr<Store> Logged(const StoreTarget& target, const Opening& open) {
+template <typename Opening> std::unique_ptr<Store> Logged(const StoreTarget& target, const Opening& open) {
     logfile::AddSecret(target.password);
     try {
         return open();
@@ -120,9 +119,8 @@ std::unique_ptr<Store> Logged(const StoreTarget& target, const Opening& open) {
 } // namespace
 
 std::unique_ptr<Store> Store::Open(const StoreTarget& target) {
-    return Logged(target, [&] {
-        return target.engine == Engine::PostgreSQL ? OpenPostgres(target) : OpenSqlite(target.path);
-    });
+    return Logged(target,
+                  [&] { return target.engine == Engine::PostgreSQL ? OpenPostgres(target) : OpenSqlite(target.path); });
 }
 
 std::unique_ptr<Store> Store::Create(const StoreTarget& target) {

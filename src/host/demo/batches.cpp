@@ -233,7 +233,8 @@ std::optional<AnswerFile> AddBatches(Writer& w, const Data& d, const QDate& toda
         answers = AnswersOf(next, {{3, QStringLiteral("02")}, {8, QStringLiteral("03")}});
         answers->dates = "# the demo's deposit batches (kind 91, institution 3512001): the one that waits to be sent\n"
                          "# and the one the centre answered; read with: . data/demo-dates\n"
-                         "WAITING=" + Ymd(next.date).toLatin1() + "\nANSWERED=" + Ymd(salary.date).toLatin1() + "\n";
+                         "WAITING=" +
+                         Ymd(next.date).toLatin1() + "\nANSWERED=" + Ymd(salary.date).toLatin1() + "\n";
     }
 
     if (!HasDemoRequests(w.store(), QStringLiteral("belnorout"))) {

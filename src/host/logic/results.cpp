@@ -8,6 +8,7 @@
 #include "core/store.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileDevice>
 #include <QHash>
 #include <QIODevice>
@@ -494,10 +495,9 @@ bool ParseResultLine(const QString& text, int lineNo, ResultLine* line, QString*
 }
 
 ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, const ResultRun& run) {
-    if (!run.preview)
+    if (const auto* named = qobject_cast<QFileDevice*>(&file); !run.preview)
         qCInfo(lcRun).noquote() << QStringLiteral("results started:")
-                                << (qobject_cast<QFileDevice*>(&file) ? qobject_cast<QFileDevice*>(&file)->fileName()
-                                                                       : QStringLiteral("(bytes)"));
+                                << (named ? QDir::toNativeSeparators(named->fileName()) : QStringLiteral("(bytes)"));
     ResultReport report;
     FirstLines problems, replacements;
 
@@ -696,7 +696,8 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, con
     report.replaced = run.replace && report.replacing > 0;
     if (!run.preview)
         qCInfo(lcRun).noquote()
-            << QStringLiteral("results ended: %1 lines, %2 applied, %3 not applied, %4 changing an answer%5, %6 batches")
+            << QStringLiteral(
+                   "results ended: %1 lines, %2 applied, %3 not applied, %4 changing an answer%5, %6 batches")
                    .arg(report.lines)
                    .arg(report.applied)
                    .arg(report.problemCount)
