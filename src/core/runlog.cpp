@@ -2,6 +2,8 @@
 
 #include "core/clock.h"
 #include "core/codec.h"
+#include "core/decode.h"
+#include "core/logfile.h"
 #include "core/sha256.h"
 
 #include <QDateTime>
@@ -62,6 +64,41 @@ std::optional<RunLine> FirstOf(const Result& r) {
 }
 
 const QString kBatch = QStringLiteral("trade_dt = ? and trade_code = ? and gikwan_code = ? and side = ?");
+
+} // namespace
+
+QString RunLog::Described(const RunLine& e) {
+    QStringList parts{e.kind, e.scope.withdrawal ? QStringLiteral("withdrawal") : QStringLiteral("deposit")};
+    if (!e.scope.tradeDt.isEmpty())
+        parts << QStringLiteral("date ") + e.scope.tradeDt;
+    if (!e.scope.tradeCode.isEmpty())
+        parts << QStringLiteral("kind ") + e.scope.tradeCode;
+    if (!e.scope.gikwanCode.isEmpty())
+        parts << QStringLiteral("gikwan ") + e.scope.gikwanCode;
+    if (!e.scope.company.isEmpty())
+        parts << QStringLiteral("company ") + e.scope.company;
+    if (!e.scope.group.isEmpty())
+        parts << QStringLiteral("group ") + e.scope.group;
+    if (!e.fileName.isEmpty())
+        parts << QStringLiteral("file ") + e.fileName;
+    if (e.undoOf > 0)
+        parts << QStringLiteral("undoing run ") + QString::number(e.undoOf);
+    return parts.join(u' ');
+}
+
+namespace {
+
+QString Outcome(const RunLine& e) {
+    QString text =
+        QStringLiteral("outcome ") + e.outcome +
+        (e.kind == runkind::kUndo ? QStringLiteral(", removed %1") : QStringLiteral(", stored %1")).arg(e.stored);
+    if (e.kind == runkind::kSend)
+        text = QStringLiteral("outcome ") + e.outcome + QStringLiteral(", %1 records, amount ").arg(e.records) +
+               FormatAmount(e.amount);
+    else if (e.rejected > 0)
+        text += QStringLiteral(", rejected %1").arg(e.rejected);
+    return text + QStringLiteral(" (started ") + e.started + u')';
+}
 
 } // namespace
 
@@ -135,6 +172,11 @@ qint64 RunLog::Write(Store& store, RunLine& e) {
                                             {QStringLiteral("Last_rcnt"), e.lastRcnt},
                                             {QStringLiteral("Outcome"), e.outcome},
                                             {QStringLiteral("Undo_of"), double(e.undoOf)}});
+    // A transmission run writes its line first and completes it at the end.
+    if (e.kind == runkind::kSend)
+        qCInfo(lcRun).noquote() << QStringLiteral("run %1 started:").arg(e.id) << RunLog::Described(e) << e.sendPath;
+    else
+        qCInfo(lcRun).noquote() << QStringLiteral("run %1 ended:").arg(e.id) << RunLog::Described(e) << Outcome(e);
     return e.id;
 }
 
@@ -162,6 +204,7 @@ void RunLog::Complete(Store& store, RunLine& e) {
                   {QStringLiteral("Last_rcnt"), e.lastRcnt},
                   {QStringLiteral("Outcome"), e.outcome}},
                  QStringLiteral("id = ?"), {double(e.id)});
+    qCInfo(lcRun).noquote() << QStringLiteral("run %1 ended:").arg(e.id) << RunLog::Described(e) << Outcome(e);
 }
 
 namespace {
@@ -450,8 +493,7 @@ void RunLog::WriteRejects(Store& store, qint64 runId, const QByteArray& lines) {
                       {QStringLiteral("Run_id"), QStringLiteral("Chunk_no"), QStringLiteral("Body")}, 16, false);
     int number = 0;
     for (qsizetype from = 0; from < lines.size(); from += kChunkBytes)
-        chunks.Add({double(runId), double(++number),
-                    QString::fromLatin1(lines.mid(from, kChunkBytes).toBase64())});
+        chunks.Add({double(runId), double(++number), QString::fromLatin1(lines.mid(from, kChunkBytes).toBase64())});
     chunks.Flush();
 }
 

@@ -139,6 +139,8 @@ public:
     static QString FileDigest(const QString& path, qint64* size);
     static QString Now();
     static QString OsUser();
+    // The run as the log names it: its kind, side, batch (or group) and client file.
+    static QString Described(const RunLine& line);
     // "yyyy-mm-dd hh:mm" of a stored time.
     static QString Shown(const QString& time);
 

@@ -1,6 +1,7 @@
 #include "core/settings.h"
 
 #include "core/codec.h"
+#include "core/logfile.h"
 #include "core/paths.h"
 
 #include <QDir>
@@ -218,6 +219,8 @@ BranchSettings ReadBranchSettings(const QString& configFile) {
         s.TolvaCode = ini.Value(ini::kBranchSection, ini::kTolvaCode);
         s.TolvaPass = ini.Value(ini::kBranchSection, ini::kTolvaPass);
         s.CorvanGubun = ini.Value(ini::kBranchSection, ini::kCorvanGubun);
+        logfile::AddSecret(s.TransferPassword);
+        logfile::AddSecret(s.TolvaPass);
     }
     s.BranchBankCode = BranchBankCode(s.CorvanGubun);
     return s;

@@ -1,5 +1,7 @@
 #include "core/ui.h"
 
+#include "core/logfile.h"
+
 #include <QObject>
 #include <cstdio>
 #include <exception>
@@ -28,6 +30,7 @@ void ConsoleUi::Print(MessageKind kind, const QString& text) {
 }
 
 void ConsoleUi::Warning(const QString& text) {
+    qCWarning(lcShown).noquote() << text;
     Print(MessageKind::Warning, text);
 }
 bool ConsoleUi::Question(const QString& text, MessageKind) {
@@ -41,6 +44,7 @@ void ConsoleUi::Plain(const QString& text) {
     Print(MessageKind::Plain, text);
 }
 void ConsoleUi::Error(const QString& text) {
+    qCCritical(lcShown).noquote() << text;
     Print(MessageKind::Error, text);
 }
 QString ConsoleUi::OpenFile(const QString&, const QString&, const QString&) {

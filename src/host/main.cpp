@@ -1,5 +1,6 @@
 // belnorfb: the launcher and the command-line commands.
 #include "common/windows/pluginentry.h"
+#include "core/logfile.h"
 #include "core/paths.h"
 #include "host/cli/commands.h"
 #include "host/logic/pluginloader.h"
@@ -43,15 +44,22 @@ int main(int argc, char** argv) {
     belnorfb::InstallKoreanTranslation(&app);
     if (!line.home.isEmpty())
         belnorfb::SetHomeFolder(line.home);
+    belnorfb::logfile::Open(belnorfb::HomeFolder());
+    const QString what = line.command.isEmpty() ? QStringLiteral("launcher") : line.command;
+    qCInfo(belnorfb::lcRun).noquote() << QStringLiteral("start: belnorfb") << what;
+    int code = 1;
     if (line.command.isEmpty()) {
         belnorfb::Launcher launcher;
         launcher.show();
-        return app.exec();
+        code = app.exec();
+    } else {
+        try {
+            code = belnorfb::CallPlugin(line.command) ? 0 : 1;
+        } catch (const std::exception& e) {
+            qCCritical(belnorfb::lcShown).noquote() << QString::fromUtf8(e.what());
+            std::fprintf(stderr, "error: %s\n", e.what());
+        }
     }
-    try {
-        return belnorfb::CallPlugin(line.command) ? 0 : 1;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
-        return 1;
-    }
+    qCInfo(belnorfb::lcRun).noquote() << QStringLiteral("end: belnorfb") << what << QStringLiteral("exit") << code;
+    return code;
 }

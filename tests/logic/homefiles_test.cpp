@@ -94,8 +94,14 @@ TEST_P(MistypedStoreAddress, InStoreIniIsRefusedAsWell) {
         EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(ini))) << r.err.toStdString();
         EXPECT_FALSE(r.err.contains(QStringLiteral("Secret99"))) << r.err.toStdString();
     }
-    EXPECT_EQ(QDir(home.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    // Only the log for IT, which records the refusal, and never with the password.
+    QStringList after = QDir(home.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    after.removeOne(QStringLiteral("log"));
+    EXPECT_EQ(after, before);
     EXPECT_EQ(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    const QByteArray log = ReadBytes(home.Path() + QStringLiteral("/log/belnorfb.log"));
+    EXPECT_TRUE(log.contains("not valid")) << log.toStdString();
+    EXPECT_FALSE(log.contains("Secret99")) << log.toStdString();
 }
 
 class RelativeStorePath : public StoreAddressFrom<const char*> {};

@@ -78,7 +78,7 @@ TEST_F(DemoHome, ReportCountsWhatTheTablesHold) {
     EXPECT_EQ(report.groupItems, s.rows[QStringLiteral("hingdetail")] + s.rows[QStringLiteral("houtgdetail")]);
     EXPECT_EQ(report.requests, s.rows[QStringLiteral("belnorin")] + s.rows[QStringLiteral("belnorout")]);
     EXPECT_EQ(report.layouts, s.rows[QStringLiteral("ctextread")]);
-    EXPECT_EQ(report.files + report.answerFiles + report.config, s.files.size());
+    EXPECT_EQ(report.files + report.answerFiles + report.dates + report.config, s.files.size());
 
     EXPECT_GE(report.banks, 18);
     EXPECT_GE(report.companies, 8);
@@ -100,8 +100,8 @@ TEST_F(DemoHome, SecondRunChangesNothing) {
     for (const QDate& day : {kToday, kToday.addDays(1)}) {
         const DemoReport again = FillDemo(*store, home.paths(), day);
         EXPECT_FALSE(again.created) << qPrintable(Ymd(day));
-        EXPECT_EQ(again.requests + again.banks + again.holidays + again.files + again.answerFiles + again.config +
-                      again.groupItems,
+        EXPECT_EQ(again.requests + again.banks + again.holidays + again.files + again.answerFiles + again.dates +
+                      again.config + again.groupItems,
                   0);
         EXPECT_TRUE(Take(*store, home.paths()) == before) << qPrintable(Ymd(day));
     }

@@ -1,6 +1,7 @@
 #include "common/logic/importjournal.h"
 
 #include "common/logic/importrun.h"
+#include "core/logfile.h"
 #include "core/store.h"
 #include "core/ui.h"
 
@@ -17,6 +18,12 @@ bool ImportJournal::Open(const QString& path) {
     m_file = QFileInfo(path).fileName();
     m_started = RunLog::Now();
     m_sha = RunLog::FileDigest(path, &m_size);
+    RunLine started;
+    started.kind = m_kind;
+    started.scope = m_scope;
+    started.fileName = m_file;
+    qCInfo(lcRun).noquote() << QStringLiteral("started:") << RunLog::Described(started)
+                            << QStringLiteral("size %1").arg(m_size);
     return !m_sha.isEmpty();
 }
 

@@ -3,6 +3,8 @@
 #include "common/logic/storemessage.h"
 #include "common/windows/mainform.h"
 #include "common/windows/qtui.h"
+#include "core/logfile.h"
+#include "core/paths.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -55,6 +57,7 @@ bool RunPluginEntry(const MainFormFactory& create) {
             own = std::make_unique<QApplication>(argc, argv);
         }
         InstallKoreanTranslation(QCoreApplication::instance());
+        logfile::Open(HomeFolder());
         QtUi ui;
         return RunEntry(ui, create);
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "common/logic/storemessage.h"
 #include "common/windows/openfiledialog.h"
 #include "common/windows/progressdialog.h"
+#include "core/logfile.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -36,6 +37,7 @@ QtUi::~QtUi() {
 }
 
 void QtUi::Warning(const QString& text) {
+    qCWarning(lcShown).noquote() << text;
     Box(QMessageBox::Warning, QStringLiteral("경고"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
@@ -58,6 +60,7 @@ void QtUi::Plain(const QString& text) {
 }
 
 void QtUi::Error(const QString& text) {
+    qCCritical(lcShown).noquote() << text;
     Box(QMessageBox::Critical, QStringLiteral("오류"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 

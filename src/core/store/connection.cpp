@@ -2,6 +2,7 @@
 // gone), its tables, and closing it.
 #include "core/store.h"
 
+#include "core/logfile.h"
 #include "core/paths.h"
 #include "core/store/storeprivate.h"
 
@@ -101,14 +102,31 @@ Store& StoreRef::Get() {
     return *m_store;
 }
 
+namespace {
+
+// A store that cannot be opened goes into the log for IT before the caller reports it.
+template <typename Opening> std::unique_ptr<Store> Logged(const StoreTarget& target, const Opening& open) {
+    logfile::AddSecret(target.password);
+    try {
+        return open();
+    } catch (const StoreError& e) {
+        qCWarning(lcStore).noquote() << QStringLiteral("cannot connect to the store") << target.Display() << u'-'
+                                     << QString::fromUtf8(e.what());
+        throw;
+    }
+}
+
+} // namespace
+
 std::unique_ptr<Store> Store::Open(const StoreTarget& target) {
-    return target.engine == Engine::PostgreSQL ? OpenPostgres(target) : OpenSqlite(target.path);
+    return Logged(target,
+                  [&] { return target.engine == Engine::PostgreSQL ? OpenPostgres(target) : OpenSqlite(target.path); });
 }
 
 std::unique_ptr<Store> Store::Create(const StoreTarget& target) {
     if (target.engine == Engine::SQLite)
-        return CreateSqlite(target.path);
-    std::unique_ptr<Store> store = OpenPostgres(target);
+        return Logged(target, [&] { return CreateSqlite(target.path); });
+    std::unique_ptr<Store> store = Logged(target, [&] { return OpenPostgres(target); });
     // Texts are stored as Unicode; a server database in another encoding would refuse Hangul.
     const QString encoding = store->Select(QStringLiteral("show server_encoding")).Text(0, 0);
     if (encoding.compare(QStringLiteral("UTF8"), Qt::CaseInsensitive) != 0)

@@ -1,5 +1,6 @@
 #include "host/cli/commands.h"
 
+#include "core/logfile.h"
 #include "core/paths.h"
 #include "core/store.h"
 #include "host/cli/command.h"
@@ -128,7 +129,14 @@ const std::vector<Command>& Commands() {
     return table;
 }
 
+namespace {
+// The error stream of the command that runs: what goes there, the clerk is shown.
+std::FILE* g_shownStream = nullptr;
+} // namespace
+
 void Print(std::FILE* f, const QString& text) {
+    if (f && f == g_shownStream && !text.startsWith(QStringLiteral("usage:")))
+        qCWarning(lcShown).noquote() << text;
     std::fputs(text.toUtf8().constData(), f);
     std::fputc('\n', f);
     std::fflush(f);
@@ -449,6 +457,8 @@ int RunCommand(const CommandLine& line, std::FILE* out, std::FILE* err) {
     }
     if (!line.home.isEmpty())
         SetHomeFolder(line.home);
+    logfile::Open(HomeFolder());
+    cli::g_shownStream = err;
     const cli::Command* command = cli::FindCommand(line.command);
     if (!command || !command->run) {
         cli::Print(err, QStringLiteral("error: unknown command ") + line.command);
@@ -468,7 +478,10 @@ int RunCommand(const CommandLine& line, std::FILE* out, std::FILE* err) {
             return 2;
         }
     }
-    return command->run(args, io);
+    qCInfo(lcRun).noquote() << (QStringList{QStringLiteral("start: belnorfb"), line.command} + line.args).join(u' ');
+    const int code = command->run(args, io);
+    qCInfo(lcRun).noquote() << QStringLiteral("end: belnorfb") << line.command << QStringLiteral("exit") << code;
+    return code;
 }
 
 } // namespace belnorfb

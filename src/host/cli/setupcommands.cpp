@@ -93,10 +93,11 @@ int DemoCommand(const Args& args, const Io& io) {
                           .arg(r.groupItems)
                           .arg(r.requests)
                           .arg(r.layouts));
-        Print(io.out, QStringLiteral("  %1 sample client files, %2 answer file%3%4")
+        Print(io.out, QStringLiteral("  %1 sample client files, %2 answer file%3%4%5")
                           .arg(r.files)
                           .arg(r.answerFiles)
                           .arg(r.answerFiles == 1 ? QString() : QStringLiteral("s"),
+                               r.dates ? QStringLiteral(", data/demo-dates") : QString(),
                                r.config ? QStringLiteral(", config.ini") : QString()));
         return 0;
     } catch (const std::exception& e) {

@@ -231,6 +231,10 @@ std::optional<AnswerFile> AddBatches(Writer& w, const Data& d, const QDate& toda
         for (const Batch& b : {salary, subsidy, next})
             AddBatch(w, QStringLiteral("belnorin"), QStringLiteral("hinhistory"), b);
         answers = AnswersOf(next, {{3, QStringLiteral("02")}, {8, QStringLiteral("03")}});
+        answers->dates = "# the demo's deposit batches (kind 91, institution 3512001): the one that waits to be sent\n"
+                         "# and the one the centre answered; read with: . data/demo-dates\n"
+                         "WAITING=" +
+                         Ymd(next.date).toLatin1() + "\nANSWERED=" + Ymd(salary.date).toLatin1() + "\n";
     }
 
     if (!HasDemoRequests(w.store(), QStringLiteral("belnorout"))) {

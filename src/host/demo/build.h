@@ -132,6 +132,9 @@ QString Ymd(const QDate& date);
 struct AnswerFile {
     QString fileName; // inside data/
     QByteArray text;
+    // data/demo-dates: the deposit batch that waits and the one answered already, as shell
+    // assignments (WAITING=yyyymmdd, ANSWERED=yyyymmdd), so that examples run on a demo of any day.
+    QByteArray dates;
 };
 
 // batches.cpp: the batches with and without the bank's answers, unless the home has them, and

@@ -246,6 +246,8 @@ void WriteSampleFiles(const Paths& paths, const Data& d, DemoReport& report) {
 void WriteAnswers(const Paths& paths, const std::optional<AnswerFile>& answers, DemoReport& report) {
     if (answers && WriteNew(QDir(paths.DataFolder()).filePath(answers->fileName), answers->text))
         ++report.answerFiles;
+    if (answers && WriteNew(QDir(paths.DataFolder()).filePath(QStringLiteral("demo-dates")), answers->dates))
+        ++report.dates;
 }
 
 } // namespace
@@ -284,7 +286,7 @@ DemoReport FillDemo(Store& store, const Paths& paths, const QDate& today) {
     WriteAnswers(paths, answers, report);
     report.created = report.banks + report.companies + report.tradeKinds + report.holidays + report.groups +
                          report.groupItems + report.requests + report.layouts + report.files + report.answerFiles +
-                         report.config >
+                         report.dates + report.config >
                      0;
     return report;
 }

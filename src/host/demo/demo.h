@@ -26,6 +26,7 @@ struct DemoReport {
     int layouts = 0;     // ctextread rows
     int files = 0;       // sample client files in data/
     int answerFiles = 0; // the centre's answers to a batch, in data/
+    int dates = 0;       // data/demo-dates: the batches' dates for the README's examples
     int config = 0;      // config.ini
     bool created = false;
 };

@@ -2,11 +2,13 @@
 
 #include "core/codec.h"
 #include "core/decode.h"
+#include "core/logfile.h"
 #include "core/particle.h"
 #include "core/runlog.h"
 #include "core/store.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileDevice>
 #include <QHash>
 #include <QIODevice>
@@ -493,6 +495,9 @@ bool ParseResultLine(const QString& text, int lineNo, ResultLine* line, QString*
 }
 
 ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, const ResultRun& run) {
+    if (const auto* named = qobject_cast<QFileDevice*>(&file); !run.preview)
+        qCInfo(lcRun).noquote() << QStringLiteral("results started:")
+                                << (named ? QDir::toNativeSeparators(named->fileName()) : QStringLiteral("(bytes)"));
     ResultReport report;
     FirstLines problems, replacements;
 
@@ -689,6 +694,16 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, con
     problems.Into(&report.problemCount, &report.problems);
     replacements.Into(&report.replacing, &report.replacements);
     report.replaced = run.replace && report.replacing > 0;
+    if (!run.preview)
+        qCInfo(lcRun).noquote()
+            << QStringLiteral(
+                   "results ended: %1 lines, %2 applied, %3 not applied, %4 changing an answer%5, %6 batches")
+                   .arg(report.lines)
+                   .arg(report.applied)
+                   .arg(report.problemCount)
+                   .arg(report.replacing)
+                   .arg(report.replaced ? QStringLiteral(" (applied)") : QString())
+                   .arg(report.batches);
     return report;
 }
 
