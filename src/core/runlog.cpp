@@ -1,5 +1,6 @@
 #include "core/runlog.h"
 
+#include "core/changelog.h"
 #include "core/clock.h"
 #include "core/codec.h"
 #include "core/sha256.h"
@@ -135,6 +136,24 @@ qint64 RunLog::Write(Store& store, RunLine& e) {
                                             {QStringLiteral("Last_rcnt"), e.lastRcnt},
                                             {QStringLiteral("Outcome"), e.outcome},
                                             {QStringLiteral("Undo_of"), double(e.undoOf)}});
+    // The change log points at the run: its rows are the run's, not a line each.
+    ChangeLine change;
+    change.time = e.ended;
+    change.user = e.user;
+    change.side = SideOf(e.scope.withdrawal);
+    change.tradeDt = e.scope.tradeDt;
+    change.tradeCode = e.scope.tradeCode;
+    change.gikwanCode = e.scope.gikwanCode;
+    change.company = e.scope.company;
+    change.group = e.scope.group;
+    change.rcnt = e.firstRcnt;
+    change.lastRcnt = e.lastRcnt;
+    change.action = e.kind == runkind::kUndo ? change::kUndone : e.kind;
+    change.runId = e.id;
+    change.note = e.kind == runkind::kUndo ? QStringLiteral("run %1, %2 rows").arg(e.undoOf).arg(e.stored)
+                  : e.kind == runkind::kSend ? e.sendPath
+                                             : QStringLiteral("%1, %2 rows").arg(e.fileName).arg(e.stored);
+    ChangeLog::Write(store, change);
     return e.id;
 }
 
