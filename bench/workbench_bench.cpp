@@ -214,6 +214,7 @@ BENCHMARK(BM_ReorderList)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMi
 BENCHMARK(BM_SaveOneRequest)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ReleaseImportHomes();
+void ReleaseChangeHomes();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -222,5 +223,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     g_batches.clear();
     ReleaseImportHomes();
+    ReleaseChangeHomes();
     return 0;
 }
