@@ -134,7 +134,7 @@ QList<ChangeLine> ChangeLog::Read(Store& store, const ChangeFilter& f) {
     const auto equal = [&](const char* column, const QString& value) {
         if (value.isEmpty())
             return;
-        where << QLatin1StringView(column) + QStringLiteral(" = ?");
+        where << QString::fromLatin1(column) + QStringLiteral(" = ?");
         params << value;
     };
     if (!f.side.isEmpty()) {

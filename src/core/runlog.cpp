@@ -137,23 +137,23 @@ qint64 RunLog::Write(Store& store, RunLine& e) {
                                             {QStringLiteral("Outcome"), e.outcome},
                                             {QStringLiteral("Undo_of"), double(e.undoOf)}});
     // The change log points at the run: its rows are the run's, not a line each.
-    ChangeLine change;
-    change.time = e.ended;
-    change.user = e.user;
-    change.side = SideOf(e.scope.withdrawal);
-    change.tradeDt = e.scope.tradeDt;
-    change.tradeCode = e.scope.tradeCode;
-    change.gikwanCode = e.scope.gikwanCode;
-    change.company = e.scope.company;
-    change.group = e.scope.group;
-    change.rcnt = e.firstRcnt;
-    change.lastRcnt = e.lastRcnt;
-    change.action = e.kind == runkind::kUndo ? change::kUndone : e.kind;
-    change.runId = e.id;
-    change.note = e.kind == runkind::kUndo ? QStringLiteral("run %1, %2 rows").arg(e.undoOf).arg(e.stored)
+    ChangeLine line;
+    line.time = e.ended;
+    line.user = e.user;
+    line.side = SideOf(e.scope.withdrawal);
+    line.tradeDt = e.scope.tradeDt;
+    line.tradeCode = e.scope.tradeCode;
+    line.gikwanCode = e.scope.gikwanCode;
+    line.company = e.scope.company;
+    line.group = e.scope.group;
+    line.rcnt = e.firstRcnt;
+    line.lastRcnt = e.lastRcnt;
+    line.action = e.kind == runkind::kUndo ? change::kUndone : e.kind;
+    line.runId = e.id;
+    line.note = e.kind == runkind::kUndo ? QStringLiteral("run %1, %2 rows").arg(e.undoOf).arg(e.stored)
                   : e.kind == runkind::kSend ? e.sendPath
                                              : QStringLiteral("%1, %2 rows").arg(e.fileName).arg(e.stored);
-    ChangeLog::Write(store, change);
+    ChangeLog::Write(store, line);
     return e.id;
 }
 

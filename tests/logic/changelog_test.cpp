@@ -308,12 +308,14 @@ INSTANTIATE_TEST_SUITE_P(
                        GroupManager manager(groupUi, &t.home.store(), t.home.paths());
                        GroupManagerController& g = manager.controller;
                        g.ShowSequence();
-                       for (const QString& amount : {QStringLiteral("1000"), QStringLiteral("1200")}) {
-                           g.Entry = {QStringLiteral("갑"), k11, kAccount11, amount, {}, {}, {}};
-                           groupUi.Answer(true);
-                           groupUi.Answer(true); // the second save is a change, asked again
-                           EXPECT_TRUE(g.SaveGroupItem()) << groupUi.Texts().join(u'\n').toStdString();
-                       }
+                       g.Entry = {QStringLiteral("갑"), k11, kAccount11, QStringLiteral("1000"), {}, {}, {}};
+                       groupUi.Answer(true);
+                       EXPECT_TRUE(g.SaveGroupItem()) << groupUi.Texts().join(u'\n').toStdString();
+                       // Saved again, the same holder's item is changed, after a second question.
+                       g.Entry = {QStringLiteral("갑"), k11, kAccount11, QStringLiteral("1200"), {}, {}, {}};
+                       groupUi.Answer(true);
+                       groupUi.Answer(true);
+                       EXPECT_TRUE(g.SaveGroupItem()) << groupUi.Texts().join(u'\n').toStdString();
                    },
                    2,
                    change::kGroupItemCorrected,
