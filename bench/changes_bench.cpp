@@ -10,7 +10,6 @@
 #include "workbench/logic/workbench.h"
 
 #include <QTemporaryDir>
-#include <QUrl>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -35,30 +34,10 @@ struct ChangeHome {
 
     explicit ChangeHome(bool onServer) {
         WriteBranchConfig(paths);
-        if (!onServer) {
-            store = Store::CreateSqlite(paths.StoreFile());
-        } else {
-            const QString server = qEnvironmentVariable("BELNORFB_BENCH_PG");
-            const QString schema = QStringLiteral("changes_bench");
-            {
-                std::unique_ptr<Store> admin = Store::Open(StoreTarget::Parse(server));
-                admin->Exec(QStringLiteral("drop schema if exists %1 cascade").arg(schema));
-                admin->Exec(QStringLiteral("create schema %1").arg(schema));
-            }
-            const QString url = server + (server.contains(u'?') ? u'&' : u'?') + QStringLiteral("options=") +
-                                QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("-c search_path=") + schema));
-            store = Store::Create(StoreTarget::Parse(url));
-        }
+        store = onServer ? CreateServerStore(qEnvironmentVariable("BELNORFB_BENCH_PG"), QStringLiteral("changes_bench"))
+                         : Store::CreateSqlite(paths.StoreFile());
         Transaction tx(*store);
-        store->Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
-                                                   {QStringLiteral("Company_name"), QStringLiteral("한빛상사")}});
-        store->Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
-                                                   {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
-        store->Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
-                                                {QStringLiteral("Trade_code"), QStringLiteral("91")},
-                                                {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
-                                                {QStringLiteral("Trade_name"), QStringLiteral("급여이체")},
-                                                {QStringLiteral("MoAccount"), QStringLiteral("35120012345675")}});
+        AddDepositBranch(*store);
         BulkAppend rows(*store, QStringLiteral("belnorin"),
                         {QStringLiteral("Company_code"), QStringLiteral("Trade_dt"), QStringLiteral("Trade_code"),
                          QStringLiteral("Gikwan_code"), QStringLiteral("Bank_code"), QStringLiteral("Account_no"),

@@ -39,15 +39,7 @@ struct Batch {
         WriteBranchConfig(paths);
         store = Store::CreateSqlite(paths.StoreFile());
         Transaction tx(*store);
-        store->Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
-                                                   {QStringLiteral("Company_name"), QStringLiteral("한빛상사")}});
-        store->Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
-                                                   {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
-        store->Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
-                                                {QStringLiteral("Trade_code"), QStringLiteral("91")},
-                                                {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
-                                                {QStringLiteral("Trade_name"), QStringLiteral("급여이체")},
-                                                {QStringLiteral("MoAccount"), QStringLiteral("35120012345675")}});
+        AddDepositBranch(*store);
         for (int i = 1; i <= rows; ++i)
             store->Append(
                 QStringLiteral("belnorin"),
