@@ -59,9 +59,10 @@ struct ImportHome {
 
     ImportHome(int lines, bool good, int accountCount, bool onServer) {
         WriteBranchConfig(paths);
-        store = onServer ? CreateServerStore(qEnvironmentVariable("BELNORFB_BENCH_PG"),
-                                             QStringLiteral("import_%1_%2").arg(lines).arg(std::min(lines, accountCount)))
-                         : Store::CreateSqlite(paths.StoreFile());
+        store = onServer
+                    ? CreateServerStore(qEnvironmentVariable("BELNORFB_BENCH_PG"),
+                                        QStringLiteral("import_%1_%2").arg(lines).arg(std::min(lines, accountCount)))
+                    : Store::CreateSqlite(paths.StoreFile());
         AddDepositBranch(*store);
         AddTabLayout(*store, QStringLiteral("001"), QStringLiteral("한빛상사"));
         bench = std::make_unique<Workbench>(Profile::Deposit(), ui, clock, store.get(), paths);

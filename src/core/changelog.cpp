@@ -16,19 +16,18 @@ std::atomic<bool> g_enabled{true};
 
 const QStringList& Columns() {
     static const QStringList columns{
-        QStringLiteral("Id"),         QStringLiteral("Change_tm"),    QStringLiteral("Os_user"),
-        QStringLiteral("Pc_name"),    QStringLiteral("Side"),         QStringLiteral("Trade_dt"),
-        QStringLiteral("Trade_code"), QStringLiteral("Gikwan_code"),  QStringLiteral("Company_code"),
-        QStringLiteral("Rcnt"),       QStringLiteral("Last_rcnt"),    QStringLiteral("Grp_code"),
-        QStringLiteral("Item_key"),   QStringLiteral("Action"),       QStringLiteral("Run_id"),
+        QStringLiteral("Id"),         QStringLiteral("Change_tm"),   QStringLiteral("Os_user"),
+        QStringLiteral("Pc_name"),    QStringLiteral("Side"),        QStringLiteral("Trade_dt"),
+        QStringLiteral("Trade_code"), QStringLiteral("Gikwan_code"), QStringLiteral("Company_code"),
+        QStringLiteral("Rcnt"),       QStringLiteral("Last_rcnt"),   QStringLiteral("Grp_code"),
+        QStringLiteral("Item_key"),   QStringLiteral("Action"),      QStringLiteral("Run_id"),
         QStringLiteral("Note"),       QStringLiteral("Changes")};
     return columns;
 }
 
 Params ValuesOf(const ChangeLine& l) {
-    return {double(l.id), l.time,    l.user,      l.pc,   l.side,         l.tradeDt,   l.tradeCode, l.gikwanCode,
-            l.company,    l.rcnt,    l.lastRcnt,  l.group, l.item,        l.action,    double(l.runId), l.note,
-            l.changes};
+    return {double(l.id), l.time,     l.user,  l.pc,   l.side,   l.tradeDt,       l.tradeCode, l.gikwanCode, l.company,
+            l.rcnt,       l.lastRcnt, l.group, l.item, l.action, double(l.runId), l.note,      l.changes};
 }
 
 // A value inside the changes text: tabs and line ends would split it.
@@ -96,9 +95,9 @@ QList<qint64> ChangeLog::TakeIds(Store& store, int count) {
     // On the server a sequence hands out ids without making writers wait for each other's
     // commit.
     if (store.engine() == Engine::PostgreSQL) {
-        const Result r = store.Select(
-            QStringLiteral("select nextval(to_regclass(?)) as id from generate_series(1, ?) order by 1"),
-            {kChangeIdSequence, count});
+        const Result r =
+            store.Select(QStringLiteral("select nextval(to_regclass(?)) as id from generate_series(1, ?) order by 1"),
+                         {kChangeIdSequence, count});
         if (r.Count() == count && !r.IsNull(0, u"id")) {
             for (int i = 0; i < count; ++i)
                 ids << qint64(r.Number(i, u"id"));
@@ -159,9 +158,10 @@ QList<ChangeLine> ChangeLog::Read(Store& store, const ChangeFilter& f) {
         where << QStringLiteral("rcnt <> '' and rcnt <= ? and last_rcnt >= ?");
         params << f.rcnt << f.rcnt;
     }
-    const QString sql = QStringLiteral("select * from changelog") +
-                        (where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and "))) +
-                        QStringLiteral(" order by id");
+    const QString sql =
+        QStringLiteral("select * from changelog") +
+        (where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and "))) +
+        QStringLiteral(" order by id");
     QList<ChangeLine> out;
     Cursor c = store.Stream(sql, params);
     const auto text = [&](const char16_t* name) { return c.Text(QStringView(name)); };

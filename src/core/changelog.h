@@ -36,10 +36,10 @@ inline const QString kBranchSettings = QStringLiteral("branch-settings");
 
 struct ChangeLine {
     qint64 id = 0;
-    QString time;   // ISO 8601, local time
-    QString user;   // the operating-system user
-    QString pc;     // the PC's name
-    QString side;   // "0" deposit, "1" withdrawal, empty for code tables and settings
+    QString time; // ISO 8601, local time
+    QString user; // the operating-system user
+    QString pc;   // the PC's name
+    QString side; // "0" deposit, "1" withdrawal, empty for code tables and settings
     QString tradeDt, tradeCode, gikwanCode;
     QString company;
     QString rcnt, lastRcnt; // the request, or the first and last of the rows a run or apply touched

@@ -150,9 +150,9 @@ qint64 RunLog::Write(Store& store, RunLine& e) {
     line.lastRcnt = e.lastRcnt;
     line.action = e.kind == runkind::kUndo ? change::kUndone : e.kind;
     line.runId = e.id;
-    line.note = e.kind == runkind::kUndo ? QStringLiteral("run %1, %2 rows").arg(e.undoOf).arg(e.stored)
-                  : e.kind == runkind::kSend ? e.sendPath
-                                             : QStringLiteral("%1, %2 rows").arg(e.fileName).arg(e.stored);
+    line.note = e.kind == runkind::kUndo   ? QStringLiteral("run %1, %2 rows").arg(e.undoOf).arg(e.stored)
+                : e.kind == runkind::kSend ? e.sendPath
+                                           : QStringLiteral("%1, %2 rows").arg(e.fileName).arg(e.stored);
     ChangeLog::Write(store, line);
     return e.id;
 }

@@ -23,12 +23,12 @@ const QString k11 = QStringLiteral("11");
 
 class ChangeLogTest : public TextImportTest {
 public:
+    using TextImportTest::AddGroupItems;
     using TextImportTest::bench;
     using TextImportTest::controller;
     using TextImportTest::home;
-    using TextImportTest::ui;
     using TextImportTest::OpenImport;
-    using TextImportTest::AddGroupItems;
+    using TextImportTest::ui;
 
     QList<ChangeLine> Lines() { return ChangeLog::Read(home.store(), {}); }
 
@@ -119,9 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         // Only the fields that changed, each with its old and new value.
         ChangeCase{"Corrected",
-                   [](ChangeLogTest& t) {
-                       t.TypeRow(kAccount11, QStringLiteral("O'Neil"), QStringLiteral("1000"));
-                   },
+                   [](ChangeLogTest& t) { t.TypeRow(kAccount11, QStringLiteral("O'Neil"), QStringLiteral("1000")); },
                    [](ChangeLogTest& t) {
                        WorkbenchController& c = *t.controller;
                        c.RowClicked(0);
@@ -245,9 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {QStringLiteral("client.txt, 2 rows")},
                    {}},
         ChangeCase{"Undone",
-                   [](ChangeLogTest& t) {
-                       EXPECT_TRUE(t.ConvertFile(GoodLines(3, 100)));
-                   },
+                   [](ChangeLogTest& t) { EXPECT_TRUE(t.ConvertFile(GoodLines(3, 100))); },
                    [](ChangeLogTest& t) {
                        const UndoResult r =
                            UndoImportRun(t.home.store(), Profile::Deposit(), t.bench->import.LastRunId);
@@ -267,8 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    [](ChangeLogTest& t) {
                        CodeTableEditor companies(t.home.store(), t.ui, t.Def(QStringLiteral("customer")));
-                       const QStringList stored =
-                           CodeTableEditor::RowValues(companies.List(), 1, companies.def());
+                       const QStringList stored = CodeTableEditor::RowValues(companies.List(), 1, companies.def());
                        QStringList changed = stored;
                        changed[1] = QStringLiteral("두리식품(주)");
                        changed[8] = QStringLiteral("7730");

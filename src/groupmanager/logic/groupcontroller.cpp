@@ -479,15 +479,15 @@ bool GroupManagerController::SaveGroupItem() {
                             {QStringLiteral("Napbu_no"), Entry.payer}});
     ChangeLine added = ItemChange(change::kGroupItemAdded, SelectedGroupCode(), SelectedCompanyCode(),
                                   Stored(QStringLiteral("Name"), Entry.name).toString(), DigitsOnly(Entry.account));
-    for (const auto& [field, value] : std::initializer_list<std::pair<const char*, QString>>{
-             {"Bank_code", Entry.bankCode},
-             {"Account_no", DigitsOnly(Entry.account)},
-             {"Name", Entry.name},
-             {"Amount", ChangeLog::Number(amount)},
-             {"Payment_no", Entry.passbook},
-             {"Money_gubun", MoneyCode()},
-             {"Napbu_no", Entry.payer},
-             {"Bigo", Entry.remark}})
+    for (const auto& [field, value] :
+         std::initializer_list<std::pair<const char*, QString>>{{"Bank_code", Entry.bankCode},
+                                                                {"Account_no", DigitsOnly(Entry.account)},
+                                                                {"Name", Entry.name},
+                                                                {"Amount", ChangeLog::Number(amount)},
+                                                                {"Payment_no", Entry.passbook},
+                                                                {"Money_gubun", MoneyCode()},
+                                                                {"Napbu_no", Entry.payer},
+                                                                {"Bigo", Entry.remark}})
         ChangeLog::Add(added.changes, QLatin1StringView(field), QString(),
                        Stored(QLatin1StringView(field), value).toString());
     ChangeLog::Write(store(), added);
@@ -522,9 +522,9 @@ void GroupManagerController::UpdateGroupItem() {
                        << Stored(QStringLiteral("Name"), Entry.name)
                        << Stored(QStringLiteral("Account_no"), Entry.account);
     Transaction tx(store());
-    const Result before = store().Select(
-        QStringLiteral("select * from houtgdetail where ") + kGroupItems + QStringLiteral(" and name = ? and account_no = ?"),
-        key);
+    const Result before = store().Select(QStringLiteral("select * from houtgdetail where ") + kGroupItems +
+                                             QStringLiteral(" and name = ? and account_no = ?"),
+                                         key);
     const Fields after{{QStringLiteral("Bank_code"), Entry.bankCode},
                        {QStringLiteral("Account_no"), DigitsOnly(Entry.account)},
                        {QStringLiteral("Amount"), amount.trimmed().toDouble()},
@@ -537,14 +537,11 @@ void GroupManagerController::UpdateGroupItem() {
                                           before.Text(row, u"name"), before.Text(row, u"account_no"));
         for (const auto& [field, value] : after)
             ChangeLog::Add(corrected.changes, field,
-                           field == u"Amount" ? ChangeLog::Number(before.Number(row, field))
-                                              : before.Text(row, field),
-                           field == u"Amount" ? ChangeLog::Number(value.toDouble())
-                                              : Stored(field, value).toString());
+                           field == u"Amount" ? ChangeLog::Number(before.Number(row, field)) : before.Text(row, field),
+                           field == u"Amount" ? ChangeLog::Number(value.toDouble()) : Stored(field, value).toString());
         ChangeLog::Write(store(), corrected);
     }
-    store().Update(kItems, after,
-                   kGroupItems + QStringLiteral(" and name = ? and account_no = ?"), key);
+    store().Update(kItems, after, kGroupItems + QStringLiteral(" and name = ? and account_no = ?"), key);
     tx.Commit();
     ShowGroupItems();
     RecountGroupHistory();
@@ -614,11 +611,11 @@ void GroupManagerController::DeleteSelectedItems() {
                 continue;
             const QString group = r.Text(row, u"grp_code");
             const QString company = r.Text(row, u"company_code");
-            const int removed = store().Exec(
-                QStringLiteral("delete from houtgdetail where ") + kGroupItems +
-                    QStringLiteral(" and name = ? and account_no = ? and bank_code = ? and amount = ?"),
-                GroupKey(group, company) << r.Text(row, u"name") << r.Text(row, u"account_no")
-                                         << r.Text(row, u"bank_code") << r.Number(row, u"amount"));
+            const int removed =
+                store().Exec(QStringLiteral("delete from houtgdetail where ") + kGroupItems +
+                                 QStringLiteral(" and name = ? and account_no = ? and bank_code = ? and amount = ?"),
+                             GroupKey(group, company) << r.Text(row, u"name") << r.Text(row, u"account_no")
+                                                      << r.Text(row, u"bank_code") << r.Number(row, u"amount"));
             if (removed > 0) {
                 ChangeLine deleted = ItemChange(change::kGroupItemDeleted, group, company, r.Text(row, u"name"),
                                                 r.Text(row, u"account_no"));

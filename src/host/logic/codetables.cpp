@@ -1,7 +1,7 @@
 #include "host/logic/codetables.h"
 
-#include "core/changelog.h"
 #include "core/account.h"
+#include "core/changelog.h"
 #include "core/codec.h"
 #include "core/decode.h"
 #include "core/particle.h"
@@ -388,8 +388,8 @@ void CodeTableEditor::LogChange(const Fields& before, const Fields& after) {
 Fields CodeTableEditor::StoredFields(const QStringList& keyRow) {
     Params params;
     const QString where = KeyWhere(&params, keyRow);
-    const Result r = m_store.Select(QStringLiteral("select * from ") + m_def.table + QStringLiteral(" where ") + where,
-                                    params);
+    const Result r =
+        m_store.Select(QStringLiteral("select * from ") + m_def.table + QStringLiteral(" where ") + where, params);
     Fields out;
     for (const CodeField& f : m_def.fields)
         out << qMakePair(f.name, r.IsEmpty() ? QVariant() : r.Value(0, f.name));
@@ -697,8 +697,9 @@ bool DepositGroupEditor::DeleteGroup(const DepositGroupKey& key) {
                            .arg(qint64(n.Number(0, u"nCnt")))))
         return false;
     Transaction t(m_store);
-    const Result gone = m_store.Select(
-        QStringLiteral("select count(*) as n, sum(amount) as s from hingdetail where ") + kGroupItems, GroupParams(key));
+    const Result gone =
+        m_store.Select(QStringLiteral("select count(*) as n, sum(amount) as s from hingdetail where ") + kGroupItems,
+                       GroupParams(key));
     m_store.Exec(QStringLiteral("delete from hingdetail where ") + kGroupItems, GroupParams(key));
     ChangeLine deleted = GroupItemChange(change::kGroupDeleted, key, QString());
     deleted.note =

@@ -660,9 +660,14 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, con
                 });
             pending.clear();
         }
-        const Checks checks{
-            sent ? &carriedDigests : nullptr, run.replace, &problems, &replacements, &repeats, &report.duplicates,
-            &changes, source};
+        const Checks checks{sent ? &carriedDigests : nullptr,
+                            run.replace,
+                            &problems,
+                            &replacements,
+                            &repeats,
+                            &report.duplicates,
+                            &changes,
+                            source};
         for (bool withdrawal : sides) {
             if (pending.empty())
                 break;

@@ -151,13 +151,13 @@ bool WorkbenchController::SaveEntry(const QString& groupCode) {
         ChangeLine typed = ChangeOfRow(change::kTyped, SelectedCompanyCode(), rcnt);
         for (const auto& [field, value] :
              std::initializer_list<std::pair<const char*, QString>>{{"Bank_code", Entry.bankCode},
-                                                                     {"Account_no", account},
-                                                                     {"Name", Entry.name},
-                                                                     {"Amount", ChangeLog::Number(amount)},
-                                                                     {"Payment_no", Entry.passbook},
-                                                                     {"Napbu_no", Entry.payer},
-                                                                     {"Money_gubun", MoneyCode()},
-                                                                     {"Grp_code", groupCode}})
+                                                                    {"Account_no", account},
+                                                                    {"Name", Entry.name},
+                                                                    {"Amount", ChangeLog::Number(amount)},
+                                                                    {"Payment_no", Entry.passbook},
+                                                                    {"Napbu_no", Entry.payer},
+                                                                    {"Money_gubun", MoneyCode()},
+                                                                    {"Grp_code", groupCode}})
             ChangeLog::Add(typed.changes, QLatin1StringView(field), QString(), value);
         ChangeLog::Write(store(), typed);
         tx.Commit();
@@ -273,13 +273,14 @@ void WorkbenchController::DeleteSelectedRows() {
         for (int row : SelectedRows) {
             if (row < 0 || row >= r.Count())
                 continue;
-            const int removed = store().Exec(QStringLiteral("delete from %1 where company_code = ? and trade_dt = ? and name = ? and "
-                                        "bank_code = ? and account_no = ? and trade_code = ? and gikwan_code = ? and "
-                                        "grp_code = ? and rcnt = ?")
-                             .arg(Table()),
-                         {r.Text(row, u"company_code"), r.Text(row, u"trade_dt"), r.Text(row, u"name"),
-                          r.Text(row, u"bank_code"), r.Text(row, u"account_no"), r.Text(row, u"trade_code"),
-                          r.Text(row, u"gikwan_code"), r.Text(row, u"grp_code"), r.Text(row, u"rcnt")});
+            const int removed = store().Exec(
+                QStringLiteral("delete from %1 where company_code = ? and trade_dt = ? and name = ? and "
+                               "bank_code = ? and account_no = ? and trade_code = ? and gikwan_code = ? and "
+                               "grp_code = ? and rcnt = ?")
+                    .arg(Table()),
+                {r.Text(row, u"company_code"), r.Text(row, u"trade_dt"), r.Text(row, u"name"),
+                 r.Text(row, u"bank_code"), r.Text(row, u"account_no"), r.Text(row, u"trade_code"),
+                 r.Text(row, u"gikwan_code"), r.Text(row, u"grp_code"), r.Text(row, u"rcnt")});
             if (removed == 0)
                 continue;
             ChangeLine deleted = ChangeOfRow(change::kDeleted, r.Text(row, u"company_code"), r.Text(row, u"rcnt"));
@@ -323,7 +324,8 @@ void WorkbenchController::DeleteCompanyBatch() {
         if (part.Number(0, u"n") > 0) {
             ChangeLine deleted = ChangeOfRow(change::kCompanyDeleted, company, part.Text(0, u"first_rcnt"));
             deleted.lastRcnt = part.Text(0, u"last_rcnt");
-            deleted.note = QStringLiteral("%1 rows, %2").arg(part.Number(0, u"n")).arg(ChangeLog::Number(part.Number(0, u"s")));
+            deleted.note =
+                QStringLiteral("%1 rows, %2").arg(part.Number(0, u"n")).arg(ChangeLog::Number(part.Number(0, u"s")));
             ChangeLog::Write(store(), deleted);
         }
         store().Exec(QStringLiteral("delete from %1 where trade_dt = ? and trade_gubun = ? and gikwan_code = ? and "

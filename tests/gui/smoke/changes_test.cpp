@@ -13,8 +13,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace belnorfb;
 
@@ -51,7 +51,7 @@ TEST(ChangeWindows, TheBatchsChangesAndARowsHistoryAtTheClerksScreenSize) {
     form.ShowSequence();
     WorkbenchController& c = form.controller();
     // A request typed, then corrected twice: its history has three lines.
-    c.Entry = {QStringLiteral("11"), QStringLiteral("30101234561"), QStringLiteral("홍길동"), QString(), QString(),
+    c.Entry = {QStringLiteral("11"),     QStringLiteral("30101234561"), QStringLiteral("홍길동"), QString(), QString(),
                QStringLiteral("150,000")};
     ASSERT_TRUE(c.SaveEntry(QString()));
     for (const QString& amount : {QStringLiteral("155,000"), QStringLiteral("160,500")}) {
