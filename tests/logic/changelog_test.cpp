@@ -387,7 +387,10 @@ TEST_F(ChangeLogTest, ARowsHistoryHoldsItsOwnLinesAndTheRunThatBroughtIt) {
     ui.Answer(true);
     ASSERT_TRUE(c.SaveEntry(QString()));
 
-    struct Shown final : ErrorTextWindows {
+    struct Shown final : WorkbenchWindows {
+        void ShowTransmissionSummary(const QString&, const QList<CompanySum>&) override {}
+        void ShowErrorText(const QString&) override {}
+        void ShowErrorLines(const QString&, const QByteArray&) override {}
         void ShowChanges(const QString& caption, const QList<QStringList>& rows) override {
             this->caption = caption;
             this->rows = rows;
