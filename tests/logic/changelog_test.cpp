@@ -329,6 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                        item.account = kAccount11;
                        item.amount = QStringLiteral("3000");
                        item.name = QStringLiteral("병");
+                       item.money = QStringLiteral("01");
                        EXPECT_TRUE(groups.AddItem({QStringLiteral("001"), QStringLiteral("0001"), QStringLiteral("91"),
                                                    QStringLiteral("1234567")},
                                                   item))
