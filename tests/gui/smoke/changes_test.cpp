@@ -9,6 +9,7 @@
 #include "workbench/windows/depositform.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
@@ -19,6 +20,21 @@
 using namespace belnorfb;
 
 namespace {
+
+// Says Yes to every question, keeps messages to itself and shows child windows for real.
+class ModalUi final : public Ui {
+public:
+    void Warning(const QString&) override {}
+    bool Question(const QString&, MessageKind) override { return true; }
+    void Information(const QString&) override {}
+    void Plain(const QString&) override {}
+    void Error(const QString&) override {}
+    QString OpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    int RunModal(QObject* window) override {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        return dialog ? dialog->exec() : 0;
+    }
+};
 
 // Once the modal window `show` opens is up: `then` on it, a screenshot, and the window closed.
 void ShootModal(const char* name, const std::function<void(QWidget*)>& then, const std::function<void()>& show) {
@@ -44,7 +60,7 @@ TEST(ChangeWindows, TheBatchsChangesAndARowsHistoryAtTheClerksScreenSize) {
     belnorfb::testing::TempHome home;
     Store& store = home.CreateStore();
     FillDemo(store, home.paths(), CurrentClock().Today());
-    ConsoleUi ui(stderr);
+    ModalUi ui;
     DepositForm form(ui, CurrentClock(), &store);
     form.showMaximized();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
