@@ -99,10 +99,15 @@ void RunsDialog::SetChanges(const QList<QStringList>& rows) {
 }
 
 int RunsDialog::ColumnsWidth() const {
-    int width = m_grid->frameWidth() * 2 + m_grid->verticalScrollBar()->sizeHint().width();
-    for (int c = 0; c < kColumns; ++c)
-        width += m_grid->columnWidth(c);
-    return width;
+    // The wider of the two tabs: what changed is read whole when the screen has room for it.
+    int widest = 0;
+    for (const QTableWidget* grid : {m_grid, m_changes}) {
+        int width = grid->frameWidth() * 2 + grid->verticalScrollBar()->sizeHint().width();
+        for (int c = 0; c < grid->columnCount(); ++c)
+            width += grid->columnWidth(c);
+        widest = std::max(widest, width);
+    }
+    return widest;
 }
 
 void RunsDialog::showEvent(QShowEvent* event) {
