@@ -10,9 +10,11 @@
 #include "core/store.h"
 #include "core/ui.h"
 
+#include <QUrl>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace belnorfb {
@@ -107,6 +109,32 @@ inline void LayOutBatchReport(benchmark::State& state, Store& store, const QStri
         pages = counter.pages;
     }
     state.counters["pages"] = pages;
+}
+
+// A store of its own on the PostgreSQL server `serverUrl`: the schema made anew and the
+// store's tables created in it.
+inline std::unique_ptr<Store> CreateServerStore(const QString& serverUrl, const QString& schema) {
+    {
+        std::unique_ptr<Store> admin = Store::Open(StoreTarget::Parse(serverUrl));
+        admin->Exec(QStringLiteral("drop schema if exists %1 cascade").arg(schema));
+        admin->Exec(QStringLiteral("create schema %1").arg(schema));
+    }
+    const QString url = serverUrl + (serverUrl.contains(u'?') ? u'&' : u'?') + QStringLiteral("options=") +
+                        QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("-c search_path=") + schema));
+    return Store::Create(StoreTarget::Parse(url));
+}
+
+// Company 001, bank 11 and the deposit kind 91 (institution 1234567) with its parent account.
+inline void AddDepositBranch(Store& store) {
+    store.Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
+                                              {QStringLiteral("Company_name"), QStringLiteral("한빛상사")}});
+    store.Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
+                                              {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
+    store.Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
+                                           {QStringLiteral("Trade_code"), QStringLiteral("91")},
+                                           {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
+                                           {QStringLiteral("Trade_name"), QStringLiteral("급여이체")},
+                                           {QStringLiteral("MoAccount"), QStringLiteral("35120012345675")}});
 }
 
 } // namespace belnorfb

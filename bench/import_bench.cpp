@@ -59,30 +59,11 @@ struct ImportHome {
 
     ImportHome(int lines, bool good, int accountCount, bool onServer) {
         WriteBranchConfig(paths);
-        if (!onServer) {
-            store = Store::CreateSqlite(paths.StoreFile());
-        } else {
-            // A schema of its own on the server named by BELNORFB_BENCH_PG.
-            const QString server = qEnvironmentVariable("BELNORFB_BENCH_PG");
-            const QString schema = QStringLiteral("import_%1_%2").arg(lines).arg(std::min(lines, accountCount));
-            {
-                std::unique_ptr<Store> admin = Store::Open(StoreTarget::Parse(server));
-                admin->Exec(QStringLiteral("drop schema if exists %1 cascade").arg(schema));
-                admin->Exec(QStringLiteral("create schema %1").arg(schema));
-            }
-            const QString url = server + (server.contains(u'?') ? u'&' : u'?') + QStringLiteral("options=") +
-                                QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("-c search_path=") + schema));
-            store = Store::Create(StoreTarget::Parse(url));
-        }
-        store->Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
-                                                   {QStringLiteral("Company_name"), QStringLiteral("한빛상사")}});
-        store->Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
-                                                   {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
-        store->Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
-                                                {QStringLiteral("Trade_code"), QStringLiteral("91")},
-                                                {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
-                                                {QStringLiteral("Trade_name"), QStringLiteral("급여이체")},
-                                                {QStringLiteral("MoAccount"), QStringLiteral("35120012345675")}});
+        store = onServer
+                    ? CreateServerStore(qEnvironmentVariable("BELNORFB_BENCH_PG"),
+                                        QStringLiteral("import_%1_%2").arg(lines).arg(std::min(lines, accountCount)))
+                    : Store::CreateSqlite(paths.StoreFile());
+        AddDepositBranch(*store);
         AddTabLayout(*store, QStringLiteral("001"), QStringLiteral("한빛상사"));
         bench = std::make_unique<Workbench>(Profile::Deposit(), ui, clock, store.get(), paths);
         controller = &bench->controller;

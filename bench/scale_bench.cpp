@@ -54,21 +54,9 @@ struct Batch {
 
     explicit Batch(int rows, int past, bool analyzed) {
         WriteBranchConfig(paths);
-        if (ServerUrl().isEmpty()) {
-            store = Store::CreateSqlite(paths.StoreFile());
-        } else {
-            // A schema of its own on the server, dropped with the run's database.
-            const QString schema = QStringLiteral("scale_%1").arg(rows);
-            {
-                std::unique_ptr<Store> admin = Store::Open(StoreTarget::Parse(ServerUrl()));
-                admin->Exec(QStringLiteral("drop schema if exists %1 cascade").arg(schema));
-                admin->Exec(QStringLiteral("create schema %1").arg(schema));
-            }
-            const QString url =
-                ServerUrl() + (ServerUrl().contains(u'?') ? u'&' : u'?') + QStringLiteral("options=") +
-                QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("-c search_path=") + schema));
-            store = Store::Create(StoreTarget::Parse(url));
-        }
+        // On the server a schema of its own, dropped with the run's database.
+        store = ServerUrl().isEmpty() ? Store::CreateSqlite(paths.StoreFile())
+                                      : CreateServerStore(ServerUrl(), QStringLiteral("scale_%1").arg(rows));
         Fill(rows, past);
         // Statistics as a store that has been closed a few times has them (the program runs
         // SQLite's `PRAGMA optimize` as it closes a store; on the server autovacuum analyzes).

@@ -39,15 +39,7 @@ struct Batch {
         WriteBranchConfig(paths);
         store = Store::CreateSqlite(paths.StoreFile());
         Transaction tx(*store);
-        store->Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("001")},
-                                                   {QStringLiteral("Company_name"), QStringLiteral("한빛상사")}});
-        store->Append(QStringLiteral("bankcode"), {{QStringLiteral("Bank_code"), QStringLiteral("11")},
-                                                   {QStringLiteral("Bank_name"), QStringLiteral("농협")}});
-        store->Append(QStringLiteral("trade"), {{QStringLiteral("Inout_gubun"), QStringLiteral("0")},
-                                                {QStringLiteral("Trade_code"), QStringLiteral("91")},
-                                                {QStringLiteral("Gikwan_code"), QStringLiteral("1234567")},
-                                                {QStringLiteral("Trade_name"), QStringLiteral("급여이체")},
-                                                {QStringLiteral("MoAccount"), QStringLiteral("35120012345675")}});
+        AddDepositBranch(*store);
         for (int i = 1; i <= rows; ++i)
             store->Append(
                 QStringLiteral("belnorin"),
@@ -214,6 +206,7 @@ BENCHMARK(BM_ReorderList)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMi
 BENCHMARK(BM_SaveOneRequest)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ReleaseImportHomes();
+void ReleaseChangeHomes();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -222,5 +215,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     g_batches.clear();
     ReleaseImportHomes();
+    ReleaseChangeHomes();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "core/runlog.h"
 
+#include "core/changelog.h"
 #include "core/clock.h"
 #include "core/codec.h"
 #include "core/decode.h"
@@ -177,6 +178,24 @@ qint64 RunLog::Write(Store& store, RunLine& e) {
         qCInfo(lcRun).noquote() << QStringLiteral("run %1 started:").arg(e.id) << RunLog::Described(e) << e.sendPath;
     else
         qCInfo(lcRun).noquote() << QStringLiteral("run %1 ended:").arg(e.id) << RunLog::Described(e) << Outcome(e);
+    // The change log points at the run: its rows are the run's, not a line each.
+    ChangeLine line;
+    line.time = e.ended;
+    line.user = e.user;
+    line.side = SideOf(e.scope.withdrawal);
+    line.tradeDt = e.scope.tradeDt;
+    line.tradeCode = e.scope.tradeCode;
+    line.gikwanCode = e.scope.gikwanCode;
+    line.company = e.scope.company;
+    line.group = e.scope.group;
+    line.rcnt = e.firstRcnt;
+    line.lastRcnt = e.lastRcnt;
+    line.action = e.kind == runkind::kUndo ? change::kUndone : e.kind;
+    line.runId = e.id;
+    line.note = e.kind == runkind::kUndo   ? QStringLiteral("run %1, %2 rows").arg(e.undoOf).arg(e.stored)
+                : e.kind == runkind::kSend ? e.sendPath
+                                           : QStringLiteral("%1, %2 rows").arg(e.fileName).arg(e.stored);
+    ChangeLog::Write(store, line);
     return e.id;
 }
 

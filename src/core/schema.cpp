@@ -169,6 +169,15 @@ QList<TableDef> BuildSchema() {
     s.append({QStringLiteral("runrejects"),
               {N(u"Run_id"), N(u"Chunk_no"), T(u"Body", kRunPackBytes)},
               {I(u"runrejects_run", {u"Run_id", u"Chunk_no"})}});
+    // The change log: one line per change of a request, group item, code table or the branch
+    // settings, only ever added to.
+    s.append(
+        {QStringLiteral("changelog"),
+         {N(u"Id"), T(u"Change_tm", 19), T(u"Os_user", 32), T(u"Pc_name", 64), T(u"Side", 1), T(u"Trade_dt", 8),
+          T(u"Trade_code", 2), T(u"Gikwan_code", 8), T(u"Company_code", 8), T(u"Rcnt", 4), T(u"Last_rcnt", 4),
+          T(u"Grp_code", 4), T(u"Item_key", 80), T(u"Action", 24), N(u"Run_id"), T(u"Note", 255), T(u"Changes", 4000)},
+         {I(u"changelog_id", {u"Id"}),
+          I(u"changelog_batch", {u"Trade_dt", u"Trade_code", u"Gikwan_code", u"Side", u"Rcnt"})}});
     return s;
 }
 

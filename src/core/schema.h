@@ -1,5 +1,5 @@
 #pragma once
-// The fourteen tables of the record store, and the journal of runs: fields in stored order
+// The fourteen tables of the record store, the journal of runs and the change log: fields in stored order
 // with their types and widths, and the indexes. `belnorfb init` creates them; the libraries never do.
 
 #include <QList>
@@ -44,6 +44,8 @@ constexpr int kRunPackBytes = 16000;
 // from taking the next id to the commit.
 inline const QString kRunIdSequence = QStringLiteral("runlog_id_seq");
 inline const QString kRunLogLock = QStringLiteral("runlog");
+// The change log's ids on the server.
+inline const QString kChangeIdSequence = QStringLiteral("changelog_id_seq");
 
 const QList<TableDef>& Schema();
 // The table of that name (any letter case), or nullptr.

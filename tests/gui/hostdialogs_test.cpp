@@ -1,4 +1,5 @@
 // The host's windows offscreen: 지점등록, 코드관리 and 결과반영 from the launcher.
+#include "core/changelog.h"
 #include "core/codec.h"
 #include "core/decode.h"
 #include "core/settings.h"
@@ -33,6 +34,7 @@ namespace {
 TEST(BranchWindow, NeverShowsTheStoredPasswordAndSavesWhatIsTyped) {
     TempHome home;
     home.WriteConfig(QStringLiteral("[지점]\n지점명=옛지점\n이체암호=4821\nCorvan구분=1\n"));
+    Store& store = home.CreateStore();
     ScriptedUi ui;
     BranchDialog form(ui, home.paths().ConfigFile());
     EXPECT_EQ(form.Edit(0)->text(), QStringLiteral("옛지점"));
@@ -55,6 +57,10 @@ TEST(BranchWindow, NeverShowsTheStoredPasswordAndSavesWhatIsTyped) {
     EXPECT_EQ(s.BranchName, QStringLiteral("가람지점"));
     EXPECT_EQ(s.TransferPassword, QStringLiteral("7310"));
     EXPECT_EQ(s.CorvanGubun, QStringLiteral("0"));
+    // The save is on record, its passwords only as changed; the refused try left nothing.
+    const QList<ChangeLine> lines = ChangeLog::Read(store, {});
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].changes, QStringLiteral("지점명=옛지점→가람지점\t이체암호=changed\tCorvan구분=1→0"));
     EXPECT_EQ(ui.Messages(), (QList<Shown>{{MessageKind::Warning, QStringLiteral("이체암호 확인이 일치하지 않습니다.")},
                                            {MessageKind::Information, QStringLiteral("지점정보를 저장했습니다.")}}));
 }

@@ -31,7 +31,7 @@ TEST(Store, EveryTableExistsAfterCreation) {
     }
     // The fourteen, and the journal of runs with its records (a row each, and packed) and the
     // lines its imports rejected.
-    EXPECT_EQ(Schema().size(), 18);
+    EXPECT_EQ(Schema().size(), 19);
 }
 
 // A store made by an earlier version keeps its rows, and loses the index this one retired,

@@ -413,6 +413,11 @@ void Store::CreateSchema() {
                            "t, %1 s where t.m >= s.last_value")
                 .arg(kRunIdSequence),
             {kRunIdSequence});
+        Exec(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1").arg(kChangeIdSequence));
+        Select(QStringLiteral("select setval(to_regclass(?), cast(t.m as bigint)) from (select max(id) as m from "
+                              "changelog) t, %1 s where t.m >= s.last_value")
+                   .arg(kChangeIdSequence),
+               {kChangeIdSequence});
     }
     tx.Commit();
 }

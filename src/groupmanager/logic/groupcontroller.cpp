@@ -287,6 +287,20 @@ void GroupManagerController::ListGroupHistory() {
     Changed();
 }
 
+ChangeLine GroupManagerController::ItemChange(const QString& action, const QString& groupCode,
+                                              const QString& companyCode, const QString& name,
+                                              const QString& account) const {
+    ChangeLine line;
+    line.action = action;
+    line.side = QStringLiteral("1");
+    line.tradeCode = SelectedTradeCode();
+    line.gikwanCode = SelectedGikwanCode;
+    line.company = companyCode;
+    line.group = groupCode;
+    line.item = name.isEmpty() && account.isEmpty() ? QString() : name + u' ' + account;
+    return line;
+}
+
 void GroupManagerController::RecountHistoryRow(const QString& groupCode, const QString& companyCode) {
     const Params key = GroupKey(groupCode, companyCode);
     const Result items = store().Select(
@@ -450,6 +464,7 @@ bool GroupManagerController::SaveGroupItem() {
         UpdateGroupItem();
         return true;
     }
+    Transaction tx(store());
     store().Append(kItems, {{QStringLiteral("Grp_code"), SelectedGroupCode()},
                             {QStringLiteral("Company_code"), SelectedCompanyCode()},
                             {QStringLiteral("Bank_code"), Entry.bankCode},
@@ -462,6 +477,21 @@ bool GroupManagerController::SaveGroupItem() {
                             {QStringLiteral("Money_gubun"), MoneyCode()},
                             {QStringLiteral("Gikwan_code"), SelectedGikwanCode},
                             {QStringLiteral("Napbu_no"), Entry.payer}});
+    ChangeLine added = ItemChange(change::kGroupItemAdded, SelectedGroupCode(), SelectedCompanyCode(),
+                                  Stored(QStringLiteral("Name"), Entry.name).toString(), DigitsOnly(Entry.account));
+    for (const auto& [field, value] :
+         std::initializer_list<std::pair<const char*, QString>>{{"Bank_code", Entry.bankCode},
+                                                                {"Account_no", DigitsOnly(Entry.account)},
+                                                                {"Name", Entry.name},
+                                                                {"Amount", ChangeLog::Number(amount)},
+                                                                {"Payment_no", Entry.passbook},
+                                                                {"Money_gubun", MoneyCode()},
+                                                                {"Napbu_no", Entry.payer},
+                                                                {"Bigo", Entry.remark}})
+        ChangeLog::Add(added.changes, QLatin1StringView(field), QString(),
+                       Stored(QLatin1StringView(field), value).toString());
+    ChangeLog::Write(store(), added);
+    tx.Commit();
     ShowGroupItems();
     RecountGroupHistory();
     ClearEntryFields();
@@ -488,18 +518,31 @@ void GroupManagerController::UpdateGroupItem() {
         return;
     QString amount = Entry.amount;
     amount.remove(u',');
-    store().Update(kItems,
-                   {{QStringLiteral("Bank_code"), Entry.bankCode},
-                    {QStringLiteral("Account_no"), DigitsOnly(Entry.account)},
-                    {QStringLiteral("Amount"), amount.trimmed().toDouble()},
-                    {QStringLiteral("Payment_no"), Entry.passbook},
-                    {QStringLiteral("Money_gubun"), MoneyCode()},
-                    {QStringLiteral("Napbu_no"), Entry.payer},
-                    {QStringLiteral("Bigo"), Entry.remark}},
-                   kGroupItems + QStringLiteral(" and name = ? and account_no = ?"),
-                   GroupKey(SelectedGroupCode(), SelectedCompanyCode())
+    const Params key = GroupKey(SelectedGroupCode(), SelectedCompanyCode())
                        << Stored(QStringLiteral("Name"), Entry.name)
-                       << Stored(QStringLiteral("Account_no"), Entry.account));
+                       << Stored(QStringLiteral("Account_no"), Entry.account);
+    Transaction tx(store());
+    const Result before = store().Select(QStringLiteral("select * from houtgdetail where ") + kGroupItems +
+                                             QStringLiteral(" and name = ? and account_no = ?"),
+                                         key);
+    const Fields after{{QStringLiteral("Bank_code"), Entry.bankCode},
+                       {QStringLiteral("Account_no"), DigitsOnly(Entry.account)},
+                       {QStringLiteral("Amount"), amount.trimmed().toDouble()},
+                       {QStringLiteral("Payment_no"), Entry.passbook},
+                       {QStringLiteral("Money_gubun"), MoneyCode()},
+                       {QStringLiteral("Napbu_no"), Entry.payer},
+                       {QStringLiteral("Bigo"), Entry.remark}};
+    for (int row = 0; row < before.Count(); ++row) {
+        ChangeLine corrected = ItemChange(change::kGroupItemCorrected, SelectedGroupCode(), SelectedCompanyCode(),
+                                          before.Text(row, u"name"), before.Text(row, u"account_no"));
+        for (const auto& [field, value] : after)
+            ChangeLog::Add(corrected.changes, field,
+                           field == u"Amount" ? ChangeLog::Number(before.Number(row, field)) : before.Text(row, field),
+                           field == u"Amount" ? ChangeLog::Number(value.toDouble()) : Stored(field, value).toString());
+        ChangeLog::Write(store(), corrected);
+    }
+    store().Update(kItems, after, kGroupItems + QStringLiteral(" and name = ? and account_no = ?"), key);
+    tx.Commit();
     ShowGroupItems();
     RecountGroupHistory();
     ClearEntryFields();
@@ -530,7 +573,14 @@ void GroupManagerController::DeleteWholeGroup() {
     {
         Transaction tx(store());
         store().Exec(QStringLiteral("delete from houtghis where ") + kGroupHistory, key);
+        const Result gone = store().Select(
+            QStringLiteral("select count(*) as n, sum(amount) as s from houtgdetail where ") + kGroupItems, key);
         store().Exec(QStringLiteral("delete from houtgdetail where ") + kGroupItems, key);
+        ChangeLine deleted = ItemChange(change::kGroupDeleted, h.Text(CurrentHistory, u"grp_code"),
+                                        h.Text(CurrentHistory, u"company_code"), QString(), QString());
+        deleted.note =
+            QStringLiteral("%1 items, %2").arg(gone.Number(0, u"n")).arg(ChangeLog::Number(gone.Number(0, u"s")));
+        ChangeLog::Write(store(), deleted);
         tx.Commit();
     }
     ShowGroupItems();
@@ -561,10 +611,20 @@ void GroupManagerController::DeleteSelectedItems() {
                 continue;
             const QString group = r.Text(row, u"grp_code");
             const QString company = r.Text(row, u"company_code");
-            store().Exec(QStringLiteral("delete from houtgdetail where ") + kGroupItems +
-                             QStringLiteral(" and name = ? and account_no = ? and bank_code = ? and amount = ?"),
-                         GroupKey(group, company) << r.Text(row, u"name") << r.Text(row, u"account_no")
-                                                  << r.Text(row, u"bank_code") << r.Number(row, u"amount"));
+            const int removed =
+                store().Exec(QStringLiteral("delete from houtgdetail where ") + kGroupItems +
+                                 QStringLiteral(" and name = ? and account_no = ? and bank_code = ? and amount = ?"),
+                             GroupKey(group, company) << r.Text(row, u"name") << r.Text(row, u"account_no")
+                                                      << r.Text(row, u"bank_code") << r.Number(row, u"amount"));
+            if (removed > 0) {
+                ChangeLine deleted = ItemChange(change::kGroupItemDeleted, group, company, r.Text(row, u"name"),
+                                                r.Text(row, u"account_no"));
+                for (const char16_t* field : {u"Bank_code", u"Account_no", u"Name"})
+                    ChangeLog::Add(deleted.changes, QString::fromUtf16(field), r.Text(row, field), QString());
+                ChangeLog::Add(deleted.changes, QStringLiteral("Amount"), ChangeLog::Number(r.Number(row, u"amount")),
+                               QString());
+                ChangeLog::Write(store(), deleted);
+            }
             if (!groups.contains({group, company}))
                 groups.append({group, company});
         }

@@ -5,6 +5,7 @@
 // groupimport.h.
 
 #include "common/logic/codelists.h"
+#include "core/changelog.h"
 #include "core/codenames.h"
 #include "core/paths.h"
 #include "core/rowsmodel.h"
@@ -113,6 +114,9 @@ public:
     static QString ItemTable();
     // Brings the group's history row in line with its items; no list is refreshed.
     void RecountHistoryRow(const QString& groupCode, const QString& companyCode);
+    // A change line of an item (name and account) of a group, or of the whole group.
+    ChangeLine ItemChange(const QString& action, const QString& groupCode, const QString& companyCode,
+                          const QString& name, const QString& account) const;
     // The import's mark taken from every item of the group that holds it.
     void ClearImportMarks(const QString& groupCode, const QString& companyCode);
     // ShowGroupHistory without its company-list test.

@@ -76,6 +76,8 @@ int CheckAccountCommand(const Args& args, const Io& io);
 int ResultsCommand(const Args& args, const Io& io);
 // batchescommand.cpp
 int BatchesCommand(const Args& args, const Io& io);
+// changescommand.cpp
+int ChangesCommand(const Args& args, const Io& io);
 // batchcommands.cpp
 int SendCommand(const Args& args, const Io& io);
 int ImportCommand(const Args& args, const Io& io);

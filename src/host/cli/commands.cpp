@@ -65,6 +65,16 @@ const std::vector<Command>& Commands() {
          "(done, interrupted, stopped, undone); with --errors, the lines\n"
          "import run ID rejected, as its error file held them\n",
          BatchOptions({{"--errors"}}), false, Needs::Nothing, RunsCommand},
+        {"changes",
+         "[--withdrawal] [--date YYYYMMDD --kind CODE --gikwan CODE] [--from YYYYMMDD] [--to YYYYMMDD] [--user NAME]",
+         "the change log, oldest first, tab-separated: id, time, user, PC,\n"
+         "side, date, kind, institution, company, Rcnt (first-last of a run),\n"
+         "group, item, action, run id, note, then each changed field as\n"
+         "Field=old→new; --from and --to take the day of the change\n",
+         {{"--withdrawal", false}, {"--date"}, {"--kind"}, {"--gikwan"}, {"--from"}, {"--to"}, {"--user"}},
+         false,
+         Needs::Nothing,
+         ChangesCommand},
         {"undo-run",
          "[--withdrawal] ID",
          "undo one import run: its requests removed, the history row\n"

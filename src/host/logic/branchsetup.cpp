@@ -1,5 +1,6 @@
 #include "host/logic/branchsetup.h"
 
+#include "core/changelog.h"
 #include "core/codec.h"
 #include "core/particle.h"
 #include "core/settings.h"
@@ -109,6 +110,28 @@ void SaveBranchForm(const QString& configFile, const BranchForm& f) {
     ini.SetValue(ini::kBranchSection, ini::kCorvanGubun, f.corvanGubun);
     ini.SetValue(ini::kOtherSection, ini::kOs, f.os);
     ini.Save(configFile);
+}
+
+void SaveBranchForm(Store& store, const QString& configFile, const BranchForm& f) {
+    const IniFile before = IniFile::Load(configFile);
+    const auto old = [&](const QString& key) { return before.Value(ini::kBranchSection, key); };
+    ChangeLine line;
+    line.action = change::kBranchSettings;
+    line.item = QStringLiteral("config.ini");
+    ChangeLog::Add(line.changes, QStringLiteral("지점명"), old(ini::kBranchName), f.branchName.trimmed());
+    // The passwords: only that they changed, never a value.
+    if (!f.transferPassword.isEmpty())
+        ChangeLog::AddSecret(line.changes, QStringLiteral("이체암호"), old(ini::kTransferPassword), f.transferPassword);
+    ChangeLog::Add(line.changes, QStringLiteral("TOLVA_CODE"), old(ini::kTolvaCode), f.tolvaCode);
+    ChangeLog::AddSecret(line.changes, QStringLiteral("TOLVA_PASS"), old(ini::kTolvaPass), f.tolvaPass);
+    ChangeLog::Add(line.changes, QStringLiteral("Corvan구분"), old(ini::kCorvanGubun), f.corvanGubun);
+    ChangeLog::Add(line.changes, QStringLiteral("OS"), ReadOsSetting(configFile), f.os);
+    // The line goes in with the file: a file that cannot be written rolls it back.
+    Transaction tx(store);
+    if (!line.changes.isEmpty())
+        ChangeLog::Write(store, line);
+    SaveBranchForm(configFile, f);
+    tx.Commit();
 }
 
 } // namespace belnorfb

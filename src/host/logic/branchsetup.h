@@ -6,6 +6,10 @@
 #include <QString>
 
 namespace belnorfb {
+class Store;
+}
+
+namespace belnorfb {
 
 struct BranchForm {
     QString branchName;               // 지점명
@@ -29,5 +33,8 @@ QString BranchFormProblem(const BranchForm& form);
 // and keys of the file are kept; an empty password keeps the stored one. Throws
 // std::runtime_error when the file cannot be written. Check the form first.
 void SaveBranchForm(const QString& configFile, const BranchForm& form);
+// The same with a line in the store's change log of what changed (the passwords only as
+// "changed"); the line is kept only when the file was written.
+void SaveBranchForm(Store& store, const QString& configFile, const BranchForm& form);
 
 } // namespace belnorfb

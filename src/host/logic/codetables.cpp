@@ -1,6 +1,7 @@
 #include "host/logic/codetables.h"
 
 #include "core/account.h"
+#include "core/changelog.h"
 #include "core/codec.h"
 #include "core/decode.h"
 #include "core/particle.h"
@@ -349,6 +350,52 @@ bool CodeTableEditor::BankWithoutRuleAccepted(const QStringList& values) {
             .arg(code));
 }
 
+namespace {
+
+// A stored value as the change log shows it.
+QString Shown(const QVariant& value) {
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
+        value.typeId() == QMetaType::LongLong)
+        return ChangeLog::Number(value.toDouble());
+    return value.toString();
+}
+
+} // namespace
+
+void CodeTableEditor::LogChange(const Fields& before, const Fields& after) {
+    ChangeLine line;
+    line.action = change::kCodeTable;
+    const Fields& key = after.isEmpty() ? before : after;
+    QStringList keyValues;
+    for (int i = 0; i < m_def.fields.size(); ++i)
+        if (m_def.fields[i].key)
+            keyValues << Shown(key.value(i).second);
+    line.item = m_def.table + u' ' + keyValues.join(u' ');
+    for (int i = 0; i < m_def.fields.size(); ++i) {
+        const QString old = Shown(before.value(i).second), now = Shown(after.value(i).second);
+        // A company's transfer password: only that it changed.
+        if (m_def.fields[i].secret)
+            ChangeLog::AddSecret(line.changes, m_def.fields[i].name, old, now);
+        else
+            ChangeLog::Add(line.changes, m_def.fields[i].name, old, now);
+    }
+    if (!line.changes.isEmpty())
+        ChangeLog::Write(m_store, line);
+}
+
+Fields CodeTableEditor::StoredFields(const QStringList& keyRow) {
+    Params params;
+    const QString where = KeyWhere(&params, keyRow);
+    const Result r =
+        m_store.Select(QStringLiteral("select * from ") + m_def.table + QStringLiteral(" where ") + where, params);
+    Fields out;
+    for (const CodeField& f : m_def.fields)
+        out << qMakePair(f.name, r.IsEmpty() ? QVariant() : r.Value(0, f.name));
+    return out;
+}
+
 bool CodeTableEditor::Add(QStringList values) {
     if (const QString p = Problem(values); !p.isEmpty()) {
         m_ui.Warning(p);
@@ -360,7 +407,10 @@ bool CodeTableEditor::Add(QStringList values) {
     }
     if (!ReferencesExist(values) || !BankWithoutRuleAccepted(values))
         return false;
+    Transaction t(m_store);
     m_store.Append(m_def.table, AllFields(values));
+    LogChange({}, StoredFields(values));
+    t.Commit();
     return true;
 }
 
@@ -385,10 +435,14 @@ bool CodeTableEditor::Change(const QStringList& old, QStringList values) {
         return false;
     Params params;
     const QString where = KeyWhere(&params, old);
+    Transaction t(m_store);
+    const Fields before = StoredFields(old);
     if (m_store.Update(m_def.table, AllFields(values), where, params) == 0) {
         m_ui.Warning(QStringLiteral("변경할 자료가 없습니다. 목록을 다시 읽어 주세요."));
         return false;
     }
+    LogChange(before, StoredFields(values));
+    t.Commit();
     return true;
 }
 
@@ -401,7 +455,11 @@ bool CodeTableEditor::Delete(const QStringList& row) {
         return false;
     Params params;
     const QString where = KeyWhere(&params, row);
+    Transaction t(m_store);
+    const Fields before = StoredFields(row);
     m_store.Exec(QStringLiteral("delete from ") + m_def.table + QStringLiteral(" where ") + where, params);
+    LogChange(before, {});
+    t.Commit();
     return true;
 }
 
@@ -518,6 +576,32 @@ Fields ItemFields(const DepositGroupItem& it) {
 }
 } // namespace
 
+namespace {
+
+ChangeLine GroupItemChange(const QString& action, const DepositGroupKey& key, const QString& account) {
+    ChangeLine line;
+    line.action = action;
+    line.side = QStringLiteral("0");
+    line.tradeCode = key.kind;
+    line.gikwanCode = key.gikwan;
+    line.company = key.company;
+    line.group = key.group;
+    line.item = account;
+    return line;
+}
+
+// The changes between an item as stored (empty for a new one) and as it becomes (empty when removed).
+QString ItemChanges(const Result& before, const Fields& after) {
+    QString changes;
+    for (const auto& [field, value] : after) {
+        const QVariant old = before.IsEmpty() ? QVariant() : before.Value(0, field);
+        ChangeLog::Add(changes, field, Shown(old), Shown(value));
+    }
+    return changes;
+}
+
+} // namespace
+
 bool DepositGroupEditor::AddItem(const DepositGroupKey& key, DepositGroupItem item) {
     QString p = KeyProblem(key);
     if (p.isEmpty())
@@ -534,6 +618,9 @@ bool DepositGroupEditor::AddItem(const DepositGroupKey& key, DepositGroupItem it
                                                         {QStringLiteral("Trade_code"), key.kind},
                                                         {QStringLiteral("Gikwan_code"), key.gikwan}} +
                                                      ItemFields(item));
+    ChangeLine added = GroupItemChange(change::kGroupItemAdded, key, item.account);
+    added.changes = ItemChanges(Result(), ItemFields(item));
+    ChangeLog::Write(m_store, added);
     RecountHistory(key);
     t.Commit();
     return true;
@@ -551,6 +638,9 @@ bool DepositGroupEditor::ChangeItem(const DepositGroupKey& key, const QString& b
         return false;
     }
     Transaction t(m_store);
+    const Result before = m_store.Select(QStringLiteral("select * from hingdetail where ") + kGroupItems +
+                                             QStringLiteral(" and bank_code = ? and account_no = ?"),
+                                         GroupParams(key) << bank << account);
     const int n = m_store.Update(QStringLiteral("hingdetail"), ItemFields(item),
                                  kGroupItems + QStringLiteral(" and bank_code = ? and account_no = ?"),
                                  GroupParams(key) << bank << account);
@@ -558,6 +648,13 @@ bool DepositGroupEditor::ChangeItem(const DepositGroupKey& key, const QString& b
         m_ui.Warning(QStringLiteral("변경할 자료가 없습니다. 목록을 다시 읽어 주세요."));
         return false;
     }
+    ChangeLine corrected = GroupItemChange(change::kGroupItemCorrected, key, account);
+    Fields after = ItemFields(item);
+    for (auto& [field, value] : after)
+        value = Store::Fitted(QStringLiteral("hingdetail"), field, value);
+    corrected.changes = ItemChanges(before, after);
+    if (!corrected.changes.isEmpty())
+        ChangeLog::Write(m_store, corrected);
     RecountHistory(key);
     t.Commit();
     return true;
@@ -571,9 +668,18 @@ bool DepositGroupEditor::DeleteItem(const DepositGroupKey& key, const QString& b
     if (!m_ui.Question(QStringLiteral("선택한 자료를 삭제하시겠습니까?")))
         return false;
     Transaction t(m_store);
+    const Result before = m_store.Select(QStringLiteral("select * from hingdetail where ") + kGroupItems +
+                                             QStringLiteral(" and bank_code = ? and account_no = ?"),
+                                         GroupParams(key) << bank << account);
     m_store.Exec(QStringLiteral("delete from hingdetail where ") + kGroupItems +
                      QStringLiteral(" and bank_code = ? and account_no = ?"),
                  GroupParams(key) << bank << account);
+    ChangeLine deleted = GroupItemChange(change::kGroupItemDeleted, key, account);
+    Fields none = ItemFields(DepositGroupItem{});
+    for (auto& [field, value] : none)
+        value = QVariant();
+    deleted.changes = ItemChanges(before, none);
+    ChangeLog::Write(m_store, deleted);
     RecountHistory(key);
     t.Commit();
     return true;
@@ -591,7 +697,14 @@ bool DepositGroupEditor::DeleteGroup(const DepositGroupKey& key) {
                            .arg(qint64(n.Number(0, u"nCnt")))))
         return false;
     Transaction t(m_store);
+    const Result gone =
+        m_store.Select(QStringLiteral("select count(*) as n, sum(amount) as s from hingdetail where ") + kGroupItems,
+                       GroupParams(key));
     m_store.Exec(QStringLiteral("delete from hingdetail where ") + kGroupItems, GroupParams(key));
+    ChangeLine deleted = GroupItemChange(change::kGroupDeleted, key, QString());
+    deleted.note =
+        QStringLiteral("%1 items, %2").arg(gone.Number(0, u"n")).arg(ChangeLog::Number(gone.Number(0, u"s")));
+    ChangeLog::Write(m_store, deleted);
     RecountHistory(key);
     t.Commit();
     return true;

@@ -75,6 +75,10 @@ public:
     bool Delete(const QStringList& row); // asks first
 
 private:
+    // The fields of the row with that key as stored, in the table's order (null when there is none).
+    Fields StoredFields(const QStringList& keyRow);
+    // A line in the change log of a row added (`before` empty), changed or deleted (`after` empty).
+    void LogChange(const Fields& before, const Fields& after);
     int FieldIndex(const QString& name) const;
     Fields KeyFields(const QStringList& values) const;
     Fields AllFields(const QStringList& values) const;

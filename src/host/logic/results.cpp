@@ -1,5 +1,6 @@
 #include "host/logic/results.h"
 
+#include "core/changelog.h"
 #include "core/codec.h"
 #include "core/decode.h"
 #include "core/logfile.h"
@@ -10,6 +11,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
 #include <QScopeGuard>
@@ -332,6 +334,8 @@ struct Checks {
     FirstLines* replacements = nullptr;
     const Repeats* repeats = nullptr;
     int* duplicates = nullptr; // repeats of the answers written
+    ChangeWriter* changes = nullptr; // a line per request answered
+    QString source;                  // the result file's name, for those lines
 };
 
 // The answers of one batch written into one request table, a set of requests per statement.
@@ -413,6 +417,20 @@ int AnswerRequests(Store& store, const QString& table, const BatchText& batch, c
             }
             write.push_back(a);
             *checks.duplicates += checks.repeats->Count(a.line);
+            ChangeLine answered;
+            answered.action = change::kAnswered;
+            answered.side = table == u"belnorout" ? QStringLiteral("1") : QStringLiteral("0");
+            answered.tradeDt = batch.date;
+            answered.tradeCode = batch.kind;
+            answered.gikwanCode = batch.gikwan;
+            answered.company = rows.Text(r, u"company_code");
+            answered.rcnt = RcntText(a.rcnt);
+            answered.note = checks.source;
+            ChangeLog::Add(answered.changes, QStringLiteral("Result_gubun"), rows.Text(r, u"result_gubun"),
+                           QString(QChar(u'0' + a.result / 100)));
+            ChangeLog::Add(answered.changes, QStringLiteral("Result_code"), rows.Text(r, u"result_code"),
+                           QStringLiteral("%1").arg(a.result % 100, 2, 10, QChar(u'0')));
+            checks.changes->Add(answered);
         }
     }
     std::sort(write.begin(), write.end(),
@@ -555,6 +573,9 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, con
         }
     });
     Transaction transaction(store);
+    ChangeWriter changes(store);
+    const auto* named = qobject_cast<const QFileDevice*>(&file);
+    const QString source = named ? QFileInfo(named->fileName()).fileName() : QString();
     const QSet<quint64> withdrawalKinds = WithdrawalKinds(store);
     std::map<std::pair<bool, quint64>, QString> answered; // (withdrawal, batch) -> its file's day
     std::vector<Answer> pending;
@@ -644,8 +665,14 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, con
                 });
             pending.clear();
         }
-        const Checks checks{
-            sent ? &carriedDigests : nullptr, run.replace, &problems, &replacements, &repeats, &report.duplicates};
+        const Checks checks{sent ? &carriedDigests : nullptr,
+                            run.replace,
+                            &problems,
+                            &replacements,
+                            &repeats,
+                            &report.duplicates,
+                            &changes,
+                            source};
         for (bool withdrawal : sides) {
             if (pending.empty())
                 break;
@@ -689,6 +716,7 @@ ResultReport ApplyResults(Store& store, QIODevice& file, const QDate& today, con
                                          .arg(b.date, b.kind, b.gikwan,
                                               withdrawal ? QStringLiteral("출금") : QStringLiteral("입금"));
     }
+    changes.Flush();
     if (!run.preview)
         transaction.Commit(); // a preview's transaction rolls back as it goes
     problems.Into(&report.problemCount, &report.problems);

@@ -2,6 +2,7 @@
 
 #include "common/windows/mainform.h"
 #include "core/decode.h"
+#include "core/store.h"
 #include "core/ui.h"
 
 #include <QComboBox>
@@ -117,7 +118,8 @@ bool BranchDialog::OnSaveClicked() {
         m_ui.Warning(problem);
         return false;
     }
-    SaveBranchForm(m_configFile, f);
+    StoreRef store;
+    SaveBranchForm(store.Get(), m_configFile, f);
     m_ui.Information(QStringLiteral("지점정보를 저장했습니다."));
     return true;
 }

@@ -6,6 +6,7 @@
 // stand on it in files of their own; workbench.h puts them together.
 
 #include "common/logic/codelists.h"
+#include "core/changelog.h"
 #include "core/codenames.h"
 #include "core/paths.h"
 #include "core/rowsmodel.h"
@@ -193,6 +194,8 @@ public:
     const QString& HistoryTable() const { return m_profile.historyTable; }
     // The batch's key as the statements compare it: transfer date, trade code, institution code.
     Params Batch() const { return {TransferDate, SelectedTradeCode, institutionCode()}; }
+    // A change line of a request of the batch on screen.
+    ChangeLine ChangeOfRow(const QString& action, const QString& company, const QString& rcnt) const;
     // The batch's history row, with the values of Batch().
     static QString HistoryOfBatch() { return QStringLiteral("trade_dt = ? and trade_gubun = ? and gikwan_code = ?"); }
     // The institution code as the kind's row holds it, the one a new request is stored with.

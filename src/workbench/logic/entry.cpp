@@ -3,6 +3,7 @@
 #include "workbench/logic/controller.h"
 
 #include "core/account.h"
+#include "core/changelog.h"
 #include "core/decode.h"
 #include "core/numbering.h"
 #include "core/store.h"
@@ -13,6 +14,18 @@
 namespace belnorfb {
 
 // ------------------------------------------------------------------ entry
+
+ChangeLine WorkbenchController::ChangeOfRow(const QString& action, const QString& company, const QString& rcnt) const {
+    ChangeLine line;
+    line.action = action;
+    line.side = m_profile.IsDeposit() ? QStringLiteral("0") : QStringLiteral("1");
+    line.tradeDt = TransferDate;
+    line.tradeCode = SelectedTradeCode;
+    line.gikwanCode = institutionCode();
+    line.company = company;
+    line.rcnt = rcnt;
+    return line;
+}
 
 void WorkbenchController::OnSaveClicked() {
     if (!CheckGikwanCodeLength())
@@ -135,6 +148,18 @@ bool WorkbenchController::SaveEntry(const QString& groupCode) {
                                  {QStringLiteral("Make_dt"), QString()},
                                  {QStringLiteral("Send_recv"), QStringLiteral("0")}});
         SetTempAccount(account, FormatTransferAccount(Entry.bankCode, account), TransferDate);
+        ChangeLine typed = ChangeOfRow(change::kTyped, SelectedCompanyCode(), rcnt);
+        for (const auto& [field, value] :
+             std::initializer_list<std::pair<const char*, QString>>{{"Bank_code", Entry.bankCode},
+                                                                    {"Account_no", account},
+                                                                    {"Name", Entry.name},
+                                                                    {"Amount", ChangeLog::Number(amount)},
+                                                                    {"Payment_no", Entry.passbook},
+                                                                    {"Napbu_no", Entry.payer},
+                                                                    {"Money_gubun", MoneyCode()},
+                                                                    {"Grp_code", groupCode}})
+            ChangeLog::Add(typed.changes, QLatin1StringView(field), QString(), value);
+        ChangeLog::Write(store(), typed);
         tx.Commit();
         m_figures.Count(SelectedCompanyCode(), amount, resultCode, +1);
     }
@@ -182,6 +207,23 @@ void WorkbenchController::UpdateEntry() {
             {SelectedCompanyCode(), TransferDate, r.Text(CurrentRow, u"rcnt"), r.Text(CurrentRow, u"account_no"),
              r.Text(CurrentRow, u"name"), SelectedTradeCode, institutionCode()});
         SetTempAccount(Entry.account, FormatTransferAccount(Entry.bankCode, Entry.account), TransferDate);
+        if (changed > 0) {
+            ChangeLine corrected = ChangeOfRow(change::kCorrected, SelectedCompanyCode(), r.Text(CurrentRow, u"rcnt"));
+            const auto add = [&](const char16_t* field, const char16_t* column, const QString& value) {
+                ChangeLog::Add(corrected.changes, QString::fromUtf16(field),
+                               store().Fit(Table(), QString::fromUtf16(field), r.Text(CurrentRow, column)).toString(),
+                               store().Fit(Table(), QString::fromUtf16(field), value).toString());
+            };
+            add(u"Bank_code", u"bank_code", Entry.bankCode);
+            add(u"Account_no", u"account_no", Entry.account);
+            add(u"Name", u"name", Entry.name);
+            ChangeLog::Add(corrected.changes, QStringLiteral("Amount"), ChangeLog::Number(oldAmount),
+                           ChangeLog::Number(amount));
+            add(u"Payment_no", u"payment_no", Entry.passbook);
+            add(u"Napbu_no", u"napbu_no", Entry.payer);
+            add(u"Money_gubun", u"money_gubun", MoneyCode());
+            ChangeLog::Write(store(), corrected);
+        }
         tx.Commit();
         if (changed == 1 && m_figures.Held()) {
             m_figures.Count(SelectedCompanyCode(), oldAmount, resultCode, -1);
@@ -227,17 +269,30 @@ void WorkbenchController::DeleteSelectedRows() {
     // Exactly the selected rows: equal rows with other sequence numbers stay.
     {
         Transaction tx(store());
+        ChangeWriter lines(store());
         for (int row : SelectedRows) {
             if (row < 0 || row >= r.Count())
                 continue;
-            store().Exec(QStringLiteral("delete from %1 where company_code = ? and trade_dt = ? and name = ? and "
-                                        "bank_code = ? and account_no = ? and trade_code = ? and gikwan_code = ? and "
-                                        "grp_code = ? and rcnt = ?")
-                             .arg(Table()),
-                         {r.Text(row, u"company_code"), r.Text(row, u"trade_dt"), r.Text(row, u"name"),
-                          r.Text(row, u"bank_code"), r.Text(row, u"account_no"), r.Text(row, u"trade_code"),
-                          r.Text(row, u"gikwan_code"), r.Text(row, u"grp_code"), r.Text(row, u"rcnt")});
+            const int removed = store().Exec(
+                QStringLiteral("delete from %1 where company_code = ? and trade_dt = ? and name = ? and "
+                               "bank_code = ? and account_no = ? and trade_code = ? and gikwan_code = ? and "
+                               "grp_code = ? and rcnt = ?")
+                    .arg(Table()),
+                {r.Text(row, u"company_code"), r.Text(row, u"trade_dt"), r.Text(row, u"name"),
+                 r.Text(row, u"bank_code"), r.Text(row, u"account_no"), r.Text(row, u"trade_code"),
+                 r.Text(row, u"gikwan_code"), r.Text(row, u"grp_code"), r.Text(row, u"rcnt")});
+            if (removed == 0)
+                continue;
+            ChangeLine deleted = ChangeOfRow(change::kDeleted, r.Text(row, u"company_code"), r.Text(row, u"rcnt"));
+            for (const char16_t* field : {u"Bank_code", u"Account_no", u"Name"})
+                ChangeLog::Add(deleted.changes, QString::fromUtf16(field), r.Text(row, field), QString());
+            ChangeLog::Add(deleted.changes, QStringLiteral("Amount"), ChangeLog::Number(r.Number(row, u"amount")),
+                           QString());
+            for (const char16_t* field : {u"Grp_code", u"Result_gubun", u"Result_code"})
+                ChangeLog::Add(deleted.changes, QString::fromUtf16(field), r.Text(row, field), QString());
+            lines.Add(deleted);
         }
+        lines.Flush();
         tx.Commit();
     }
     InvalidateFigures();
@@ -256,10 +311,23 @@ void WorkbenchController::DeleteCompanyBatch() {
     {
         Transaction tx(store());
         BatchNumbering lock(store(), Table(), Batch());
+        // One line for the company's part: its rows' numbers, count and sum.
+        const Result part = store().Select(
+            QStringLiteral("select min(rcnt) as first_rcnt, max(rcnt) as last_rcnt, count(*) as n, sum(amount) as s "
+                           "from %1 where trade_dt = ? and trade_code = ? and gikwan_code = ? and company_code = ?")
+                .arg(Table()),
+            Batch() << company);
         store().Exec(QStringLiteral("delete from %1 where trade_dt = ? and trade_code = ? and gikwan_code = ? and "
                                     "company_code = ?")
                          .arg(Table()),
                      Batch() << company);
+        if (part.Number(0, u"n") > 0) {
+            ChangeLine deleted = ChangeOfRow(change::kCompanyDeleted, company, part.Text(0, u"first_rcnt"));
+            deleted.lastRcnt = part.Text(0, u"last_rcnt");
+            deleted.note =
+                QStringLiteral("%1 rows, %2").arg(part.Number(0, u"n")).arg(ChangeLog::Number(part.Number(0, u"s")));
+            ChangeLog::Write(store(), deleted);
+        }
         store().Exec(QStringLiteral("delete from %1 where trade_dt = ? and trade_gubun = ? and gikwan_code = ? and "
                                     "company_code = ?")
                          .arg(HistoryTable()),

@@ -130,6 +130,7 @@ bool GroupApplier::ApplyGroup(int row) {
             m_c.ui().Warning(msg::GroupOverLimit(m_c.profile().limitMessage, over));
             return false;
         }
+        const int firstRcnt = rcnt + 1;
         QHash<QString, QString> forms; // account → the form of its last item
         for (int i = 0; i < items.Count(); ++i) {
             ++rcnt;
@@ -160,6 +161,14 @@ bool GroupApplier::ApplyGroup(int row) {
             sum += amount;
         }
         m_c.SetTempAccounts(forms, m_c.TransferDate);
+        // One line for the group's rows: their numbers, count and sum.
+        if (count > 0) {
+            ChangeLine applied = m_c.ChangeOfRow(change::kGroupApplied, company, BatchNumbering::Format(firstRcnt));
+            applied.lastRcnt = BatchNumbering::Format(rcnt);
+            applied.group = group;
+            applied.note = QStringLiteral("%1 rows, %2").arg(count).arg(ChangeLog::Number(sum));
+            ChangeLog::Write(m_c.store(), applied);
+        }
         const Result h = m_c.store().Select(QStringLiteral("select req_cnt, req_amt from %1 where %2")
                                                 .arg(m_c.HistoryTable(), WorkbenchController::HistoryOfBatch()),
                                             m_c.Batch());

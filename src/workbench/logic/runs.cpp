@@ -33,6 +33,10 @@ QString msg::RejectsCaption(qint64 id, const QString& fileName) {
     return QStringLiteral("작업번호 ") + QString::number(id) + QStringLiteral(" (") + fileName + u')';
 }
 
+QString msg::RowHistoryCaption(const QString& rcnt, const QString& name) {
+    return QStringLiteral("순번 ") + rcnt + u' ' + name + QStringLiteral(" 변경내역");
+}
+
 namespace {
 
 UndoResult Refused(UndoResult::Code code, const QString& message) {
@@ -192,10 +196,82 @@ QList<QStringList> ShownRunRows(const QList<RunLine>& runs) {
     return rows;
 }
 
+QString ChangeActionName(const QString& action) {
+    static const QHash<QString, QString> kNames{{change::kTyped, QStringLiteral("입력")},
+                                                {change::kCorrected, QStringLiteral("정정")},
+                                                {change::kDeleted, QStringLiteral("삭제")},
+                                                {change::kCompanyDeleted, QStringLiteral("업체삭제")},
+                                                {change::kGroupApplied, QStringLiteral("그룹추가")},
+                                                {change::kAnswered, QStringLiteral("결과반영")},
+                                                {change::kUndone, QStringLiteral("변환취소")},
+                                                {change::kImport, QStringLiteral("변환")},
+                                                {change::kGroupImport, QStringLiteral("그룹변환")},
+                                                {change::kSend, QStringLiteral("송신파일")},
+                                                {change::kGroupItemAdded, QStringLiteral("그룹항목 입력")},
+                                                {change::kGroupItemCorrected, QStringLiteral("그룹항목 정정")},
+                                                {change::kGroupItemDeleted, QStringLiteral("그룹항목 삭제")},
+                                                {change::kGroupDeleted, QStringLiteral("그룹삭제")},
+                                                {change::kCodeTable, QStringLiteral("코드관리")},
+                                                {change::kBranchSettings, QStringLiteral("지점등록")}};
+    return kNames.value(action, action);
+}
+
+QList<QStringList> ShownChangeRows(const QList<ChangeLine>& lines) {
+    QList<QStringList> rows;
+    rows.reserve(lines.size());
+    for (const ChangeLine& l : lines) {
+        QStringList what;
+        if (!l.note.isEmpty())
+            what << l.note;
+        for (QString field : l.changes.split(u'\t', Qt::SkipEmptyParts))
+            what << field.replace(field.indexOf(u'='), 1, u' ');
+        rows << QStringList{QString::number(l.id),
+                            RunLog::Shown(l.time),
+                            l.user,
+                            l.pc,
+                            l.company,
+                            l.lastRcnt.isEmpty() || l.lastRcnt == l.rcnt ? l.rcnt : l.rcnt + u'-' + l.lastRcnt,
+                            ChangeActionName(l.action),
+                            what.join(QStringLiteral(", "))};
+    }
+    return rows;
+}
+
 void RunsList::Load() {
     const Params batch = m_c.Batch();
     Runs = RunLog::BatchRuns(m_c.store(), !m_c.profile().IsDeposit(), batch[0].toString(), batch[1].toString(),
                              batch[2].toString());
+    ChangeFilter filter;
+    filter.side = m_c.profile().IsDeposit() ? QStringLiteral("0") : QStringLiteral("1");
+    filter.sideOnly = true;
+    filter.tradeDt = batch[0].toString();
+    filter.tradeCode = batch[1].toString();
+    filter.gikwanCode = batch[2].toString();
+    Changes = ChangeLog::Read(m_c.store(), filter);
+}
+
+QList<QStringList> RunsList::ChangeRows() const {
+    return ShownChangeRows(Changes);
+}
+
+void RunsList::OpenRowHistory(int requestRow) {
+    const Result& r = m_c.Requests.result();
+    if (!m_c.Requests.IsOpen() || requestRow < 0 || requestRow >= r.Count()) {
+        m_c.ui().Warning(msg::kSelectRowForHistory);
+        return;
+    }
+    ChangeFilter filter;
+    filter.side = m_c.profile().IsDeposit() ? QStringLiteral("0") : QStringLiteral("1");
+    filter.sideOnly = true;
+    filter.tradeDt = r.Text(requestRow, u"trade_dt");
+    filter.tradeCode = r.Text(requestRow, u"trade_code");
+    filter.gikwanCode = r.Text(requestRow, u"gikwan_code");
+    filter.company = r.Text(requestRow, u"company_code");
+    filter.rcnt = r.Text(requestRow, u"rcnt");
+    const QList<ChangeLine> lines = ChangeLog::Read(m_c.store(), filter);
+    if (m_windows)
+        m_windows->ShowChanges(msg::RowHistoryCaption(filter.rcnt, r.Text(requestRow, u"name").trimmed()),
+                               ShownChangeRows(lines));
 }
 
 void RunsList::Open() {

@@ -3,6 +3,7 @@
 // its rows (exactly the range of sequence numbers it took under the batch's lock) removed,
 // the history row recounted and the undo journaled, in one transaction.
 
+#include "core/changelog.h"
 #include "core/runlog.h"
 
 #include <QList>
@@ -50,6 +51,13 @@ QString RunKindName(const QString& kind);
 // Korean, the start as yyyy-mm-dd hh:mm.
 QList<QStringList> ShownRunRows(const QList<RunLine>& runs);
 
+// What happened, in the clerk's words: 입력, 정정, 삭제, ...
+QString ChangeActionName(const QString& action);
+// Change lines as the windows list them, one row a line: id, time, user, PC, company, Rcnt
+// (first-last of a run), what happened, and what changed (the note, then each field as
+// "Field old→new").
+QList<QStringList> ShownChangeRows(const QList<ChangeLine>& lines);
+
 class WorkbenchController;
 class WorkbenchWindows;
 
@@ -71,8 +79,14 @@ public:
     // "오류내역": the lines the run of that row rejected, as the journal keeps them, in the
     // error-text window; a word when there are none.
     void ShowRejects(int row);
+    // The batch's change lines as the window's second tab shows them (ShownChangeRows).
+    QList<QStringList> ChangeRows() const;
+    // "변경내역" of the request list's row: every line of its Rcnt, those of the runs and
+    // group applies that brought it among them, in a window of their own.
+    void OpenRowHistory(int requestRow);
 
     QList<RunLine> Runs;
+    QList<ChangeLine> Changes; // the batch's, oldest first
 
 private:
     WorkbenchController& m_c;
@@ -89,6 +103,9 @@ QString RejectsNotKept(qint64 id, int rejected);
 // The error-text window's caption for a run's rejected lines: "작업번호 " + id + " (" + file + ")"
 QString RejectsCaption(qint64 id, const QString& fileName);
 QString UndoDone(qint64 id, int removed);
+inline const QString kSelectRowForHistory = QStringLiteral("변경내역을 볼 자료를 먼저 선택해 주십시요.");
+// The row history window's caption: "순번 " + rcnt + " " + name + " 변경내역"
+QString RowHistoryCaption(const QString& rcnt, const QString& name);
 } // namespace msg
 
 } // namespace belnorfb

@@ -23,6 +23,8 @@ public:
     virtual void ShowGroups() {}
     // The runs window over the runs list, until it closes.
     virtual void ShowRuns() {}
+    // Change lines (ShownChangeRows) under a caption, until the window closes.
+    virtual void ShowChanges(const QString&, const QList<QStringList>&) {}
 };
 
 } // namespace belnorfb

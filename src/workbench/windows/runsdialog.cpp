@@ -1,10 +1,13 @@
 #include "workbench/windows/runsdialog.h"
 
+#include "workbench/windows/changesdialog.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -44,6 +47,9 @@ RunsDialog::RunsDialog(const QList<QStringList>& rows, std::function<bool(int, Q
     pl->addWidget(close);
     layout->addWidget(panel);
 
+    // The runs on the first tab, every change of the batch on the second.
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("PageControl1"));
     m_grid = new QTableWidget(0, kColumns, this);
     m_grid->setObjectName(QStringLiteral("StringGrid1"));
     m_grid->setHorizontalHeaderLabels({QStringLiteral("번호"), QStringLiteral("작업"), QStringLiteral("시작시각"),
@@ -57,7 +63,10 @@ RunsDialog::RunsDialog(const QList<QStringList>& rows, std::function<bool(int, Q
     m_grid->setWordWrap(false); // a path would break at its slashes and lose its end
     m_grid->setTextElideMode(Qt::ElideMiddle);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(m_grid);
+    m_tabs->addTab(m_grid, QStringLiteral("작업"));
+    m_changes = NewChangesGrid(QStringLiteral("StringGrid2"), this);
+    m_tabs->addTab(m_changes, QStringLiteral("변경내역"));
+    layout->addWidget(m_tabs);
     Fill(rows);
     resize(860, 320);
     close->setFocus(); // Esc closes the dialog as well
@@ -85,11 +94,20 @@ void RunsDialog::Fill(const QList<QStringList>& rows) {
         m_grid->setColumnWidth(column, std::min(m_grid->columnWidth(column), widest));
 }
 
+void RunsDialog::SetChanges(const QList<QStringList>& rows) {
+    FillChangesGrid(m_changes, rows);
+}
+
 int RunsDialog::ColumnsWidth() const {
-    int width = m_grid->frameWidth() * 2 + m_grid->verticalScrollBar()->sizeHint().width();
-    for (int c = 0; c < kColumns; ++c)
-        width += m_grid->columnWidth(c);
-    return width;
+    // The wider of the two tabs: what changed is read whole when the screen has room for it.
+    int widest = 0;
+    for (const QTableWidget* grid : {m_grid, m_changes}) {
+        int width = grid->frameWidth() * 2 + grid->verticalScrollBar()->sizeHint().width();
+        for (int c = 0; c < grid->columnCount(); ++c)
+            width += grid->columnWidth(c);
+        widest = std::max(widest, width);
+    }
+    return widest;
 }
 
 void RunsDialog::showEvent(QShowEvent* event) {

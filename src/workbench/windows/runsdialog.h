@@ -1,6 +1,7 @@
 #pragma once
 // RunsDialog "작업내역": the journal of the batch on screen, one run a row, oldest first, with
-// the undo of an import run behind a question. 닫기 or Esc closes it.
+// the undo of an import run behind a question; a second tab lists every change of the batch.
+// 닫기 or Esc closes it.
 
 #include <QDialog>
 #include <QList>
@@ -8,6 +9,7 @@
 #include <functional>
 
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
 
 namespace belnorfb {
@@ -20,6 +22,10 @@ public:
     RunsDialog(const QList<QStringList>& rows, std::function<bool(int row, QList<QStringList>* rows)> undo,
                std::function<void(int row)> showRejects = {}, QWidget* parent = nullptr);
     QTableWidget* grid() const { return m_grid; }
+    // The batch's change lines (ShownChangeRows) on the second tab.
+    void SetChanges(const QList<QStringList>& rows);
+    QTableWidget* changesGrid() const { return m_changes; }
+    QTabWidget* tabs() const { return m_tabs; }
     QPushButton* undoButton() const { return m_undo; }
     void OnUndoClicked();
     void OnRejectsClicked();
@@ -33,7 +39,9 @@ private:
     // The columns' width with the grid's frame and a vertical scroll bar.
     int ColumnsWidth() const;
 
+    QTabWidget* m_tabs;
     QTableWidget* m_grid;
+    QTableWidget* m_changes;
     int SelectedRow() const;
 
     QPushButton* m_undo;

@@ -22,6 +22,7 @@
 #include "core/store.h"
 #include "core/ui.h"
 #include "workbench/logic/messages.h"
+#include "workbench/windows/changesdialog.h"
 #include "workbench/windows/runsdialog.h"
 
 #include <QFile>
@@ -38,6 +39,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -164,15 +166,25 @@ void WorkbenchForm::ShowGroups() {
 
 void WorkbenchForm::ShowRuns() {
     RunsList& runs = m_bench->runs;
+    RunsDialog* shown = nullptr;
     RunsDialog window(
         runs.Rows(),
-        [this, &runs](int row, QList<QStringList>* rows) {
+        [this, &runs, &shown](int row, QList<QStringList>* rows) {
             bool undone = false;
             Handle([&] { undone = runs.UndoRow(row); });
             *rows = runs.Rows();
+            if (undone && shown)
+                shown->SetChanges(runs.ChangeRows());
             return undone;
         },
         [this, &runs](int row) { Handle([&] { runs.ShowRejects(row); }); }, this);
+    shown = &window;
+    window.SetChanges(runs.ChangeRows());
+    ui().RunModal(&window);
+}
+
+void WorkbenchForm::ShowChanges(const QString& caption, const QList<QStringList>& rows) {
+    ChangesDialog window(caption, rows, this);
     ui().RunModal(&window);
 }
 
@@ -448,6 +460,18 @@ void WorkbenchForm::BindControls() {
     connect(m_grid, &QTableView::doubleClicked, this,
             [this](const QModelIndex& i) { Handle([&] { m_controller->RowClicked(i.row()); }); });
     connect(&m_controller->Requests, &QAbstractItemModel::modelReset, this, &WorkbenchForm::ShowRequestSelection);
+    // A row's history: every change of its Rcnt.
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = m_grid->indexAt(at);
+        if (!index.isValid())
+            return;
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("PopupMenu1"));
+        QAction* history = menu.addAction(QStringLiteral("변경내역"));
+        if (menu.exec(m_grid->viewport()->mapToGlobal(at)) == history)
+            Handle([&] { m_bench->runs.OpenRowHistory(index.row()); });
+    });
 
     connect(m_navigator, &RecordNavigator::Stepped, this, [this](NavigatorStep step) {
         Handle([&] {

@@ -39,6 +39,7 @@ public:
     void ShowErrorData() override;
     void ShowGroups() override;
     void ShowRuns() override;
+    void ShowChanges(const QString& caption, const QList<QStringList>& rows) override;
 
     // The toolbar's buttons.
     void OnTransmitClicked();     // 전송자료 생성
