@@ -159,13 +159,19 @@ TEST_F(SheetImport, AFixedWidthLayoutIsRefused) {
     EXPECT_TRUE(StoredRows().isEmpty());
 }
 
-TEST_F(SheetImport, TheKeptOpenDocumentFixture) {
-    ASSERT_TRUE(Convert(QStringLiteral(BELNORFB_TEST_DATA "/sheet.ods")));
+// The fixtures kept in tests/data hold the same rows.
+class KeptSheet : public SheetImport, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KeptSheet, ConvertsLikeAnyOther) {
+    ASSERT_TRUE(Convert(QStringLiteral(BELNORFB_TEST_DATA "/") + QString::fromLatin1(GetParam())));
     EXPECT_EQ(bench->import.ConvertedCount, 1);
     EXPECT_EQ(ErrorFile(), QStringLiteral("4행\t이서연\t2500000\t4\t000123456789,(은행코드가 1자리 임.)\r\n"
                                           "5행\t박지호\t2026-12-15\t11\t301-0123-4561,(날짜 셀)\r\n"));
     EXPECT_EQ(ui.Messages().value(0).text, msg::Converted(1) + QStringLiteral(" (머리행 1행 제외)"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Kept, KeptSheet, ::testing::Values("sheet.ods", "sheet.xls"),
+                         [](const auto& info) { return std::string(info.param).substr(6); });
 
 TEST_F(SheetImport, TheJournalKnowsTheSameSheetTwice) {
     const QString path = WriteSheet({{"김민준", "n:150000", "11", "301-0123-4561"}});

@@ -86,13 +86,15 @@ TEST(SheetRows, EmptyRowsLeftOutNumbersKept) {
     EXPECT_EQ(sheet.rows[2].cells[0].text, u"박지호"_s);
 }
 
-// The fixtures kept in tests/data, made by the scripts beside them.
-TEST(SheetRows, OpenDocumentFixture) {
+// The fixtures kept in tests/data, made by the scripts beside them: the same rows, read alike.
+class KeptFixture : public ::testing::TestWithParam<std::pair<const char*, SheetFormat>> {};
+
+TEST_P(KeptFixture, ReadsItsRows) {
     Sheet sheet;
     QString error;
-    ASSERT_TRUE(ReadFirstSheet(FileBytes(QStringLiteral(BELNORFB_TEST_DATA "/sheet.ods")), &sheet, &error))
-        << error.toStdString();
-    EXPECT_EQ(sheet.format, SheetFormat::Ods);
+    const QString path = QStringLiteral(BELNORFB_TEST_DATA "/") + QString::fromLatin1(GetParam().first);
+    ASSERT_TRUE(ReadFirstSheet(FileBytes(path), &sheet, &error)) << error.toStdString();
+    EXPECT_EQ(sheet.format, GetParam().second);
     ASSERT_EQ(sheet.rows.size(), 4);
     EXPECT_EQ(sheet.rows[0].cells[1].text, u"금액"_s);
     EXPECT_EQ(sheet.rows[1].cells[1].text, u"150000"_s);
@@ -102,7 +104,13 @@ TEST(SheetRows, OpenDocumentFixture) {
     EXPECT_EQ(sheet.rows[2].cells[2].kind, CellKind::Number);
     EXPECT_EQ(sheet.rows[2].cells[3].text, u"000123456789"_s);
     EXPECT_EQ(sheet.rows[3].cells[1].kind, CellKind::Date);
+    EXPECT_EQ(sheet.rows[3].cells[1].text, u"2026-12-15"_s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kept, KeptFixture,
+                         ::testing::Values(std::pair{"sheet.ods", SheetFormat::Ods},
+                                           std::pair{"sheet.xls", SheetFormat::Xls}),
+                         [](const auto& info) { return info.param.second == SheetFormat::Ods ? "Ods" : "Xls"; });
 
 // ------------------------------------------------------------------ recognised by content
 
@@ -112,6 +120,7 @@ TEST(SheetFormats, ByContentNotName) {
     ASSERT_TRUE(test::WriteXlsx(xlsx, {{"a"}}));
     EXPECT_EQ(DetectSheetFormat(FileBytes(xlsx)), SheetFormat::Xlsx);
     EXPECT_EQ(DetectSheetFormat(FileBytes(QStringLiteral(BELNORFB_TEST_DATA "/sheet.ods"))), SheetFormat::Ods);
+    EXPECT_EQ(DetectSheetFormat(FileBytes(QStringLiteral(BELNORFB_TEST_DATA "/sheet.xls"))), SheetFormat::Xls);
     EXPECT_EQ(DetectSheetFormat("김민준\t150000\t11\r\n"_ba), SheetFormat::None);
     EXPECT_FALSE(HasSheetSignature("PK\t150000"_ba));
 }
