@@ -18,7 +18,7 @@ using belnorfb::test::SheetRows;
 namespace {
 
 // The text a cell shows, as a tab text file of the same rows holds it.
-QString Shown(const std::string& cell) {
+QString CellShown(const std::string& cell) {
     if (cell.rfind("n:", 0) == 0) {
         std::string digits = cell.substr(2);
         if (!digits.empty() && digits.back() == ',')
@@ -35,7 +35,7 @@ QString AsTabText(const SheetRows& rows) {
     for (const auto& row : rows) {
         QStringList cells;
         for (const std::string& cell : row)
-            cells << Shown(cell);
+            cells << CellShown(cell);
         text += cells.join(u'\t') + QStringLiteral("\r\n");
     }
     return text;
@@ -144,9 +144,9 @@ TEST_F(SheetImport, HeaderRowsEmptyRowsAndADateCell) {
 TEST_F(SheetImport, TheCommaLayoutReadsTheSameColumns) {
     home.store().Exec(QStringLiteral("update ctextread set special_flag = '2'"));
     // A comma in a cell is no column break.
-    ASSERT_TRUE(Convert(WriteSheet({{"김민준, 대리", "n:150000", "11", "301-0123-4561"}})));
+    ASSERT_TRUE(Convert(WriteSheet({{"김민,준", "n:150000", "11", "301-0123-4561"}})));
     EXPECT_EQ(bench->import.ConvertedCount, 1);
-    EXPECT_EQ(StoredRows(), QStringList{QStringLiteral("김민준  대리|11|30101234561|150000|") +
+    EXPECT_EQ(StoredRows(), QStringList{QStringLiteral("김민 준|11|30101234561|150000|") +
                                         FormatTransferAccount(QStringLiteral("11"), QStringLiteral("30101234561"))});
 }
 
