@@ -93,13 +93,13 @@ ImportLayoutDialog::ImportLayoutDialog(Ui& ui, LayoutEditor& editor, const QStri
     m_sheet->setSelectionMode(QAbstractItemView::SingleSelection);
     m_sheet->verticalHeader()->setDefaultSectionSize(22);
     root->addWidget(m_sheet, 1);
-    ShowSheetRows();
     auto* footer = new QLabel(
         QStringLiteral(" ※ Text Loading시 사용하지 않는 구분필드의 값들은 반드시 0 으로 Setting해 주시기 바랍니다."),
         this);
     footer->setObjectName(QStringLiteral("Panel6"));
     root->addWidget(footer);
     resize(564, 457);
+    ShowSheetRows();
 
     connect(m_sample, &QTextEdit::selectionChanged, this, [this] {
         const QTextCursor c = m_sample->textCursor();
@@ -170,6 +170,11 @@ void ImportLayoutDialog::ShowSheetRows() {
         for (int c = 0; c < m_editor.SheetRows[r].size(); ++c)
             m_sheet->setItem(r, c, new QTableWidgetItem(m_editor.SheetRows[r][c]));
     m_sheet->resizeColumnsToContents();
+    // A long title in a first row does not push the other columns out of sight.
+    for (int c = 0; c < columns; ++c)
+        m_sheet->setColumnWidth(c, std::min(m_sheet->columnWidth(c), 220));
+    // Room for a dozen rows and a few columns on the clerk's 1366x768 screen.
+    resize(std::max(width(), 760), std::max(height(), 640));
 }
 
 void ImportLayoutDialog::ShowState() {
