@@ -446,6 +446,10 @@ bool ReadXls(const QByteArray& bytes, Sheet* sheet, QString* error) {
 } // namespace
 
 QString NumberText(double value) {
+    // Fifteen significant digits, as the spreadsheet shows them: 150000.00000000003 left by a
+    // formula's arithmetic is 150000.
+    if (std::isfinite(value))
+        value = QString::number(value, 'g', 15).toDouble();
     if (value == 0)
         return QStringLiteral("0"); // -0 too
     if (std::isfinite(value) && std::abs(value) < 1e15 && value == std::trunc(value))

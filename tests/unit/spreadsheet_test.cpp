@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CellCase{"WithSeparatorsShown", "n:1500000,", CellKind::Number, u"1500000"_s},
                       CellCase{"Fraction", "n:1234.5", CellKind::Number, u"1234.5"_s},
                       CellCase{"Negative", "n:-30000", CellKind::Number, u"-30000"_s},
+                      CellCase{"ArithmeticNoise", "n:150000.00000000003", CellKind::Number, u"150000"_s},
+                      CellCase{"BeyondTheExponentForm", "n:1.5e16", CellKind::Number, u"15000000000000000"_s},
                       CellCase{"LeadingZerosAsText", "000123456789", CellKind::Text, u"000123456789"_s},
                       CellCase{"HyphensAsText", "301-0123-4561", CellKind::Text, u"301-0123-4561"_s},
                       CellCase{"KoreanName", "김민준", CellKind::Text, u"김민준"_s},
