@@ -2,9 +2,9 @@
 
 #include <QDate>
 #include <QHash>
-#include <QTime>
 #include <QLocale>
 #include <QTemporaryFile>
+#include <QTime>
 
 #include <freexl.h>
 #include <orcus/exception.hpp>
@@ -57,8 +57,16 @@ bool IsDateFormat(std::size_t id, std::string_view code) {
             bracket = std::max(0, bracket - 1);
         } else if (bracket == 0) {
             switch (c) {
-            case 'y': case 'Y': case 'm': case 'M': case 'd': case 'D':
-            case 'h': case 'H': case 's': case 'S':
+            case 'y':
+            case 'Y':
+            case 'm':
+            case 'M':
+            case 'd':
+            case 'D':
+            case 'h':
+            case 'H':
+            case 's':
+            case 'S':
                 return code != "General" && code != "general";
             default:
                 break;

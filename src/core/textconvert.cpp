@@ -457,7 +457,7 @@ bool ConversionLines::Next() {
 }
 
 void ConversionLines::Reject(const QByteArray& tags) {
-    const QByteArray line = m_sheet                                ? WithQuestionMarks(m_sheet->lines[m_sheetIndex].shown)
+    const QByteArray line = m_sheet                             ? WithQuestionMarks(m_sheet->lines[m_sheetIndex].shown)
                             : Encoding() == TextEncoding::Cp949 ? m_line
                                                                 : WithQuestionMarks(m_line);
     m_errors.write(line + tags + "\r\n");

@@ -1,9 +1,9 @@
 // Client files that are spreadsheets: each row goes through what a line of a tab text file
 // goes through, into the batch, into a group, and from the command line.
 #include "core/runlog.h"
+#include "core/sheetlines.h"
 #include "core/spreadsheet.h"
 #include "core/transmission.h"
-#include "core/sheetlines.h"
 #include "logic/groupmanager_fixture.h"
 #include "logic/import_fixture.h"
 #include "support/sheet_writer.h"

@@ -39,8 +39,12 @@ inline bool WriteXlsx(const QString& path, const SheetRows& rows, const SheetRow
                     const bool grouped = cell.back() == ',';
                     worksheet_write_number(sheet, row, col, std::stod(cell.substr(2)), grouped ? separators : nullptr);
                 } else if (cell.rfind("d:", 0) == 0) {
-                    lxw_datetime when{std::stoi(cell.substr(2, 4)), std::stoi(cell.substr(7, 2)),
-                                      std::stoi(cell.substr(10, 2)), 0, 0, 0};
+                    lxw_datetime when{std::stoi(cell.substr(2, 4)),
+                                      std::stoi(cell.substr(7, 2)),
+                                      std::stoi(cell.substr(10, 2)),
+                                      0,
+                                      0,
+                                      0};
                     worksheet_write_datetime(sheet, row, col, &when, date);
                 } else if (cell.rfind("f:", 0) == 0) {
                     const std::size_t colon = cell.rfind(':');

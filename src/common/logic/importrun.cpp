@@ -59,8 +59,7 @@ bool ImportLine::TryStore(const QByteArray& failTag, const std::function<void()>
 
 QString PickClientFile(Ui& ui, Store& store, const QString& folder, ImportWindows* windows, const QString& companyCode,
                        const QString& layoutNumber) {
-    const QString path =
-        ui.OpenFile(QStringLiteral("파일열기"), folder, msg::kClientFileFilter);
+    const QString path = ui.OpenFile(QStringLiteral("파일열기"), folder, msg::kClientFileFilter);
     if (path.isEmpty())
         return {};
     if (windows)
@@ -138,8 +137,8 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportPlan
             counts->refused = true;
             return false; // the transaction rolls back: nothing of the run stays
         }
-        ConversionLines lines = sheet ? ConversionLines(*sheet, errors, progress, max)
-                                      : ConversionLines(input, errors, progress, max);
+        ConversionLines lines =
+            sheet ? ConversionLines(*sheet, errors, progress, max) : ConversionLines(input, errors, progress, max);
         try {
             while (lines.Next()) {
                 ImportLine line(lines, store, layout);
