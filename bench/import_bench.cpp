@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -56,6 +57,7 @@ struct ImportHome {
     std::unique_ptr<Workbench> bench;
     WorkbenchController* controller = nullptr; // bench->controller
     QString clientFile, csvFile, shellStore;
+    QString sheetFile; // the same rows as an .xlsx sheet: names and accounts as text, amounts as numbers
 
     ImportHome(int lines, bool good, int accountCount, bool onServer) {
         WriteBranchConfig(paths);
@@ -75,11 +77,20 @@ struct ImportHome {
         const QStringList accounts = good ? GoodAccounts(std::min(lines, accountCount)) : QStringList();
         QByteArray text, csv;
         text.reserve(lines * 40);
+        QDir().mkpath(paths.DataFolder());
+        sheetFile = paths.DataFolder() + QStringLiteral("/client.xlsx");
+        lxw_workbook* book = workbook_new(QFile::encodeName(sheetFile).constData());
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
         for (int i = 0; i < lines; ++i) {
             const QString account = good ? accounts[i % accounts.size()] : QStringLiteral("30101234562");
             const QString name = QStringLiteral("홍길%1").arg(i % 100, 2, 10, QChar(u'0'));
             const QString amount = QString::number(1000 + i);
             text += cp949::Encode(name + u'\t' + amount + QStringLiteral("\t11\t") + account + QStringLiteral("\r\n"));
+            const auto row = lxw_row_t(i);
+            worksheet_write_string(sheet, row, 0, name.toUtf8().constData(), nullptr);
+            worksheet_write_number(sheet, row, 1, 1000 + i, nullptr);
+            worksheet_write_string(sheet, row, 2, "11", nullptr);
+            worksheet_write_string(sheet, row, 3, account.toUtf8().constData(), nullptr);
             // Company_code, Cust_idx, Grp_code, Status, Trade_dt, Account_no, Trade_code, Name,
             // Amount, Rcnt, Bank_code, Result_gubun, Result_code, Payment_no, Money_gubun,
             // Temp_account, Gikwan_code, Make_dt, Napbu_no, Send_recv
@@ -88,7 +99,8 @@ struct ImportHome {
                     QStringLiteral(",11,9,98,12월급여,01,00301-01-234561 ,1234567,,,0\n"))
                        .toUtf8();
         }
-        QDir().mkpath(paths.DataFolder());
+        if (workbook_close(book) != LXW_NO_ERROR)
+            std::abort();
         clientFile = paths.DataFolder() + QStringLiteral("/client.txt");
         csvFile = dir.path() + QStringLiteral("/rows.csv");
         shellStore = dir.path() + QStringLiteral("/shell.sqlite");
@@ -138,13 +150,15 @@ void BM_Baseline_Sqlite3Import(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void RunImport(benchmark::State& state, int lines, bool good, int accounts, bool onServer = false) {
+void RunImport(benchmark::State& state, int lines, bool good, int accounts, bool onServer = false,
+               bool fromSheet = false) {
     ImportHome& h = HomeOf(lines, good, accounts, onServer);
+    const QString& file = fromSheet ? h.sheetFile : h.clientFile;
     // The peak is reset, so what the run adds to it shows, not what building the home took.
     ResetPeakRss();
     const long before = RssKb("VmRSS:");
     for (auto _ : state) {
-        if (!h.bench->import.ConvertTextFile(h.clientFile, h.bench->import.NextRcnt()) ||
+        if (!h.bench->import.ConvertTextFile(file, h.bench->import.NextRcnt()) ||
             h.bench->import.ConvertedCount != (good ? lines : 0)) {
             state.SkipWithError(("the run did not convert what it should: " + h.ui.last.toStdString()).c_str());
             break;
@@ -169,8 +183,15 @@ void BM_Import_30Accounts(benchmark::State& state) {
     RunImport(state, int(state.range(0)), true, 30);
 }
 
+// The same rows as an .xlsx sheet instead of the tab text file: against BM_Import of the same N.
+void BM_Import_Xlsx(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    RunImport(state, lines, true, lines, false, true);
+}
+
 } // namespace
 
+BENCHMARK(BM_Import_Xlsx)->Arg(9999)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Baseline_Sqlite3Import)->Arg(1000)->Arg(9999)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Import)->Arg(1000)->Arg(9999)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Import_30Accounts)->Arg(9999)->Unit(benchmark::kMillisecond)->UseRealTime();

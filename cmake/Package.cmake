@@ -36,9 +36,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The libraries the program and the plug-ins link are found by dpkg-shlibdeps; these are
 # loaded at run time: the store's drivers, the Korean fonts of screens and PDFs, and Qt's
-# Korean button texts.
+# Korean button texts; and, named as well, the spreadsheet readers of client files.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6sql6-sqlite, libqt6sql6-psql, fonts-nanum, fonts-nanum-coding, qt6-translations-l10n, qt6-qpa-plugins")
+string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", liborcus-0.17-0, liborcus-spreadsheet-model-0.17-0, libfreexl1")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

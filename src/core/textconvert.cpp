@@ -2,6 +2,7 @@
 
 #include "core/account.h"
 #include "core/codec.h"
+#include "core/sheetlines.h"
 #include "core/store.h"
 #include "core/ui.h"
 
@@ -398,8 +399,44 @@ CheckedLine CheckLine(const QByteArray& line, const ImportLayout& layout, Import
 ConversionLines::ConversionLines(QIODevice& input, QIODevice& errors, ProgressScope& progress, qint64 progressMax)
     : m_reader(input), m_errors(errors), m_progress(progress), m_max(progressMax) {}
 
+ConversionLines::ConversionLines(const SheetLines& sheet, QIODevice& errors, ProgressScope& progress,
+                                 qint64 progressMax)
+    : m_reader(m_noInput), m_sheet(&sheet), m_errors(errors), m_progress(progress), m_max(progressMax) {}
+
+namespace {
+const QByteArray& TooLongTag() {
+    static const QByteArray tag = cp949::Encode(QStringLiteral(",(길이초과)"));
+    return tag;
+}
+} // namespace
+
+bool ConversionLines::NextSheetLine() {
+    static const QByteArray dateTag = DateCellTag();
+    while (++m_sheetIndex < m_sheet->lines.size()) {
+        const SheetLine& line = m_sheet->lines[m_sheetIndex];
+        m_line = line.line;
+        m_done += line.line.size();
+        if (m_done - m_shown >= m_max / 100 + 1) {
+            m_progress.Set(m_done);
+            m_shown = m_done;
+        }
+        if (line.line.size() > LineReader::kMaxLine) {
+            Reject(TooLongTag());
+            continue;
+        }
+        if (line.date) {
+            Reject(dateTag);
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
 bool ConversionLines::Next() {
-    static const QByteArray tooLongTag = cp949::Encode(QStringLiteral(",(길이초과)"));
+    if (m_sheet)
+        return NextSheetLine();
+    const QByteArray& tooLongTag = TooLongTag();
     qint64 bytes = 0;
     bool tooLong = false;
     while (m_reader.Next(&m_line, &bytes, &tooLong)) {
@@ -420,7 +457,9 @@ bool ConversionLines::Next() {
 }
 
 void ConversionLines::Reject(const QByteArray& tags) {
-    const QByteArray line = Encoding() == TextEncoding::Cp949 ? m_line : WithQuestionMarks(m_line);
+    const QByteArray line = m_sheet                             ? WithQuestionMarks(m_sheet->lines[m_sheetIndex].shown)
+                            : Encoding() == TextEncoding::Cp949 ? m_line
+                                                                : WithQuestionMarks(m_line);
     m_errors.write(line + tags + "\r\n");
     ++m_rejected;
 }

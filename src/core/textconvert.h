@@ -94,6 +94,7 @@ private:
 bool EndsLinesInCrAlone(const QByteArray& bytes);
 
 class ProgressScope;
+struct SheetLines;
 
 // The frame of a run that converts a client's file line by line: the lines to check (empty
 // lines skipped, lines over LineReader::kMaxLine bytes rejected whole with ",(길이초과)"), the
@@ -102,6 +103,9 @@ class ProgressScope;
 class ConversionLines {
 public:
     ConversionLines(QIODevice& input, QIODevice& errors, ProgressScope& progress, qint64 progressMax);
+    // The rows of a spreadsheet as lines: a row whose field reads a date cell is rejected, and
+    // a rejected row goes to the error file in its shown form (its number, its cells by tabs).
+    ConversionLines(const SheetLines& sheet, QIODevice& errors, ProgressScope& progress, qint64 progressMax);
     // Moves to the next line to check; false at the end of the file.
     bool Next();
     const QByteArray& Line() const { return m_line; }
@@ -112,7 +116,12 @@ public:
     int Rejected() const { return m_rejected; }
 
 private:
+    bool NextSheetLine();
+
+    QBuffer m_noInput; // the reader's input when the lines come from a sheet
     LineReader m_reader;
+    const SheetLines* m_sheet = nullptr;
+    qsizetype m_sheetIndex = -1;
     QIODevice& m_errors;
     ProgressScope& m_progress;
     qint64 m_max, m_done = 0, m_shown = 0;

@@ -4,9 +4,12 @@
 #include "core/codec.h"
 #include "core/store.h"
 #include "support/scripted_ui.h"
+#include "support/sheet_writer.h"
 #include "support/temp_home.h"
 #include "common/logic/layouteditor.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -125,6 +128,58 @@ TEST_F(LayoutEditorWindow, SampleLinesStandApart) {
     c.movePosition(QTextCursor::NextBlock);
     const int second = sample->cursorRect(c).top();
     EXPECT_GE(second - first, QFontMetrics(sample->font()).height() * 13 / 10);
+}
+
+} // namespace
+
+namespace {
+
+// A spreadsheet sample: its first rows as a grid, a click on a cell marks the current field's
+// column, and the layout is saved as a tab-delimited one.
+TEST(SheetLayoutEditorWindow, ColumnsMarkedByClickingCells) {
+    TempHome home;
+    home.CreateStore();
+    ScriptedUi ui;
+    const QString path = home.paths().DataFolder() + QStringLiteral("/sheet.xlsx");
+    QDir().mkpath(home.paths().DataFolder());
+    ASSERT_TRUE(belnorfb::test::WriteXlsx(path, {{"성명", "은행", "계좌번호", "지급액"},
+                                                 {"김민준", "11", "301-0123-4561", "n:2150000"}}));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    LayoutEditor editor(ui, home.store(), QStringLiteral("001"), QStringLiteral("한빛상사"), QStringLiteral("0"));
+    editor.Open(file.readAll());
+    ImportLayoutDialog window(ui, editor, QStringLiteral("대량입금 File Open"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(window.sample()->isVisible());
+    QTableWidget* sheet = window.sheet();
+    ASSERT_TRUE(sheet->isVisible());
+    ASSERT_EQ(sheet->rowCount(), 2);
+    EXPECT_EQ(sheet->item(1, 3)->text(), QStringLiteral("2150000"));
+    EXPECT_EQ(sheet->horizontalHeaderItem(3)->text(), QStringLiteral("D (3)"));
+
+    const auto mark = [&](int field, int column) {
+        window.grid()->setCurrentCell(field - 1, 0);
+        QTest::mouseClick(sheet->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          sheet->visualRect(sheet->model()->index(1, column)).center());
+    };
+    mark(2, 0); // name
+    mark(3, 3); // amount
+    mark(4, 1); // bank
+    mark(5, 2); // account
+    EXPECT_EQ(window.grid()->item(2, 0)->text(), QStringLiteral("3"));
+    EXPECT_EQ(window.grid()->item(4, 3)->text(), QStringLiteral("301-0123-4561"));
+    ui.Clear();
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("ApplyButton")), Qt::LeftButton);
+    EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("저장되었습니다.")});
+    const Result r = home.store().Select(QStringLiteral("select * from ctextread"));
+    ASSERT_EQ(r.Count(), 1);
+    EXPECT_EQ(r.Text(0, u"special_flag"), QStringLiteral("1"));
+    EXPECT_EQ(r.Number(0, u"name_start"), 0);
+    EXPECT_EQ(r.Number(0, u"amount_start"), 3);
+    EXPECT_EQ(r.Number(0, u"bank_start"), 1);
+    EXPECT_EQ(r.Number(0, u"acc_start"), 2);
+    window.reject();
 }
 
 } // namespace

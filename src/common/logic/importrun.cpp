@@ -1,6 +1,8 @@
 #include "common/logic/importrun.h"
 
 #include "core/outputfile.h"
+#include "core/sheetlines.h"
+#include "core/spreadsheet.h"
 #include "core/store.h"
 #include "core/textconvert.h"
 #include "core/ui.h"
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <optional>
 #include <stdexcept>
 
 namespace belnorfb {
@@ -56,8 +59,7 @@ bool ImportLine::TryStore(const QByteArray& failTag, const std::function<void()>
 
 QString PickClientFile(Ui& ui, Store& store, const QString& folder, ImportWindows* windows, const QString& companyCode,
                        const QString& layoutNumber) {
-    const QString path =
-        ui.OpenFile(QStringLiteral("파일열기"), folder, msg::kClientFileFilter);
+    const QString path = ui.OpenFile(QStringLiteral("파일열기"), folder, msg::kClientFileFilter);
     if (path.isEmpty())
         return {};
     if (windows)
@@ -88,6 +90,26 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportPlan
         ui.Warning(msg::kNothingToConvert);
         return false;
     }
+    // A spreadsheet, known by its first bytes, is read whole into the lines a delimited text
+    // file of its rows would give.
+    std::optional<SheetLines> sheet;
+    if (HasSheetSignature(input.peek(8))) {
+        if (layout.IsFixed()) {
+            ui.Warning(FixedLayoutForSheet(plan.layoutNumber, clientFile));
+            return false;
+        }
+        Sheet rows;
+        QString problem;
+        if (!ReadFirstSheet(input.readAll(), &rows, &problem)) {
+            ui.Warning(QDir::toNativeSeparators(clientFile) + QStringLiteral(": ") + problem);
+            return false;
+        }
+        sheet = SheetToLines(rows, layout);
+        if (sheet->lines.isEmpty()) {
+            ui.Warning(msg::kNothingToConvert);
+            return false;
+        }
+    }
     // The run's rejected lines go to a file of its own beside the error file, which replaces
     // the error file whole once the run is done: two runs never mix or cut each other's lines,
     // and a run that fails leaves the previous error file as it was.
@@ -101,7 +123,7 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportPlan
         throw std::runtime_error("cannot write " + QDir::toNativeSeparators(plan.errorFile).toStdString() + ": " +
                                  errors.errorString().toStdString());
 
-    const qint64 max = input.size() + plan.progressExtra;
+    const qint64 max = (sheet ? sheet->bytes : input.size()) + plan.progressExtra;
     bool failed = false;
     bool stopped = false;
     bool settled = false;
@@ -115,7 +137,8 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportPlan
             counts->refused = true;
             return false; // the transaction rolls back: nothing of the run stays
         }
-        ConversionLines lines(input, errors, progress, max);
+        ConversionLines lines =
+            sheet ? ConversionLines(*sheet, errors, progress, max) : ConversionLines(input, errors, progress, max);
         try {
             while (lines.Next()) {
                 ImportLine line(lines, store, layout);
@@ -194,6 +217,9 @@ bool RunImport(Ui& ui, Store& store, const QString& clientFile, const ImportPlan
         ui.Warning(plan.stopMessage(counts->leftOut, plan.errorFile));
     // A file not in code page 949 is named once, with the first count the clerk reads.
     QString readAs = EncodingNote(encoding);
+    if (sheet && sheet->headerRows > 0)
+        readAs = HeaderRowsNote(sheet->headerRows);
+    counts->headerRows = sheet ? sheet->headerRows : 0;
     if (!readAs.isEmpty())
         readAs.prepend(u' ');
     if (counts->converted > 0) {

@@ -71,6 +71,7 @@ struct ImportCounts {
     int leftOut = 0;      // of those, the lines a stop left out (the plan's stopTag)
     bool stopped = false; // a step stopped the run before the last line
     bool refused = false; // the admit step refused the run: nothing was stored
+    int headerRows = 0;   // a spreadsheet's header rows, left out
 };
 
 // The steps of one run.
@@ -116,8 +117,10 @@ inline const QString kNothingToConvert = QStringLiteral("DB로 변경할 내용�
 inline const QString kFileOpenError = QStringLiteral("파일 Open Error!");
 inline const QString kImportCaption = QStringLiteral("Text -> DB변환작업 진행상황");
 // The open dialog's choice of client files.
-inline const QString kClientFileFilter =
-    QStringLiteral("텍스트파일 (*.txt *.TXT *.csv *.CSV *.dat *.DAT);;모든파일 (*)");
+inline const QString kClientFileFilter = QStringLiteral(
+    "고객파일 (*.txt *.TXT *.csv *.CSV *.dat *.DAT *.xlsx *.XLSX *.xls *.XLS *.ods *.ODS);;"
+    "텍스트파일 (*.txt *.TXT *.csv *.CSV *.dat *.DAT);;스프레드시트 (*.xlsx *.XLSX *.xls *.XLS *.ods *.ODS);;"
+    "모든파일 (*)");
 // A chosen file that is a folder, a pipe or a device: never read (its reading may not end).
 QString NotARegularFile(const QString& path);
 // "총 " + n + "건의 자료를 Convert 하였습니다."

@@ -2,6 +2,7 @@
 
 #include "core/account.h"
 #include "core/codec.h"
+#include "core/spreadsheet.h"
 #include "core/store.h"
 #include "core/textconvert.h"
 #include "core/ui.h"
@@ -47,6 +48,12 @@ void LayoutEditor::Open(const QByteArray& sample) {
     SelectedLayout = QStringLiteral("01");
     for (Row& r : Grid)
         r = {};
+    SheetRows.clear();
+    SheetRowNumbers.clear();
+    if (HasSheetSignature(sample.left(8))) {
+        OpenSheet(sample);
+        return;
+    }
     // The sample is read as the run reads the file: in the encoding its bytes decide.
     const TextEncoding encoding = DecideTextEncoding(sample);
     ReadAs = EncodingNote(encoding);
@@ -68,6 +75,43 @@ void LayoutEditor::Open(const QByteArray& sample) {
         Mode = 1;
     }
     Load();
+}
+
+void LayoutEditor::OpenSheet(const QByteArray& sample) {
+    ReadAs.clear();
+    Sheet sheet;
+    QString problem;
+    if (!ReadFirstSheet(sample, &sheet, &problem))
+        m_ui.Warning(problem);
+    QStringList lines;
+    for (const SheetRow& row : sheet.rows) {
+        if (SheetRows.size() == kSheetRowsShown)
+            break;
+        QStringList cells;
+        for (const SheetCell& cell : row.cells)
+            cells << cell.text;
+        SheetRows << cells;
+        SheetRowNumbers << row.number;
+        lines << cells.join(u'\t');
+    }
+    ShownText = lines.join(u'\n');
+    Load();
+    // Fields are columns: a layout of fixed byte positions cannot read a sheet.
+    if (Mode == 0)
+        Mode = 1;
+}
+
+bool LayoutEditor::MarkCell(int row, int column) {
+    if (row < 0 || row >= SheetRows.size() || column < 0)
+        return false;
+    const QString text = SheetRows[row].value(column).trimmed();
+    Row& field = Grid[CurrentRow];
+    field.start = QString::number(column);
+    field.end = QString::number(column);
+    field.size = QString::number(std::max<qsizetype>(1, cp949::ByteLength(text)));
+    field.text = text;
+    LayoutChanged = true;
+    return true;
 }
 
 LayoutEditor::Selection LayoutEditor::Measure(int selectionStart, int selectionLength) const {

@@ -4,7 +4,9 @@
 // Positions are 1-based byte positions in code page 949, worked out from the selection in
 // characters, so a field after Korean text is cut where the clerk marked it.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 namespace belnorfb {
@@ -22,8 +24,11 @@ public:
     LayoutEditor(Ui& ui, Store& store, QString companyCode, QString companyName, QString osSetting);
 
     // Shows the sample (code page 949 bytes): first line padded to 80, mode 1 when it holds a
-    // tab (after the warning), then the layout "01" is loaded.
+    // tab (after the warning), then the layout "01" is loaded. A spreadsheet (known by its
+    // bytes) shows its first rows as a grid instead (SheetRows), and a layout for it is delimited.
     void Open(const QByteArray& sample);
+    // A click on a cell of a spreadsheet's grid: the current field is that column.
+    bool MarkCell(int row, int column);
     // The selection changed (positions in characters of ShownText).
     void Track(int selectionStart, int selectionLength);
     // A mouse press in the sample: marks the current row from the selection. With OS "1" the
@@ -44,6 +49,10 @@ public:
     // How the sample was read when not in code page 949, e.g. "(UTF-8 파일로 읽었습니다)".
     QString ReadAs;
     std::array<Row, kRows + 1> Grid; // rows 1..6 used
+    // A spreadsheet's first rows, their cells as shown; empty for a text file.
+    QList<QStringList> SheetRows;
+    QList<int> SheetRowNumbers; // the sheet's own number of each of those rows
+    static constexpr int kSheetRowsShown = 30;
     int CurrentRow = 1;
     bool LayoutChanged = false;
 
@@ -55,6 +64,7 @@ private:
         QString text;
     };
     Selection Measure(int selectionStart, int selectionLength) const;
+    void OpenSheet(const QByteArray& sample);
     QString FirstLine() const;
     QString Preview(int from, int size) const;
     void UpdateChanged();

@@ -87,16 +87,27 @@ ImportLayoutDialog::ImportLayoutDialog(Ui& ui, LayoutEditor& editor, const QStri
     m_sample->setFont(fixed);
     m_sample->viewport()->installEventFilter(this);
     root->addWidget(m_sample, 1);
+    m_sheet = new QTableWidget(this);
+    m_sheet->setObjectName(QStringLiteral("SheetGrid"));
+    m_sheet->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_sheet->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_sheet->verticalHeader()->setDefaultSectionSize(22);
+    root->addWidget(m_sheet, 1);
     auto* footer = new QLabel(
         QStringLiteral(" ※ Text Loading시 사용하지 않는 구분필드의 값들은 반드시 0 으로 Setting해 주시기 바랍니다."),
         this);
     footer->setObjectName(QStringLiteral("Panel6"));
     root->addWidget(footer);
     resize(564, 457);
+    ShowSheetRows();
 
     connect(m_sample, &QTextEdit::selectionChanged, this, [this] {
         const QTextCursor c = m_sample->textCursor();
         m_editor.Track(c.selectionStart(), c.selectionEnd() - c.selectionStart());
+    });
+    connect(m_sheet, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        Guard(m_ui, [&] { m_editor.MarkCell(row, column); });
+        ShowState();
     });
     connect(m_modes, &QButtonGroup::idClicked, this, [this](int id) { m_editor.Mode = id; });
     connect(m_number, &QComboBox::currentTextChanged, this, [this](const QString& number) {
@@ -129,6 +140,41 @@ ImportLayoutDialog::ImportLayoutDialog(Ui& ui, LayoutEditor& editor, const QStri
         accept();
     });
     ShowState();
+}
+
+void ImportLayoutDialog::ShowSheetRows() {
+    const bool sheet = !m_editor.SheetRows.isEmpty();
+    m_sample->setVisible(!sheet);
+    m_sheet->setVisible(sheet);
+    if (!sheet)
+        return;
+    int columns = 0;
+    for (const QStringList& row : m_editor.SheetRows)
+        columns = std::max(columns, int(row.size()));
+    m_sheet->setRowCount(int(m_editor.SheetRows.size()));
+    m_sheet->setColumnCount(columns);
+    // A column's letter as the spreadsheet shows it, and its number as the layout keeps it.
+    QStringList headers;
+    for (int c = 0; c < columns; ++c) {
+        QString letters;
+        for (int n = c + 1; n > 0; n = (n - 1) / 26)
+            letters.prepend(QChar(u'A' + (n - 1) % 26));
+        headers << letters + QStringLiteral(" (") + QString::number(c) + u')';
+    }
+    m_sheet->setHorizontalHeaderLabels(headers);
+    QStringList rows;
+    for (int number : m_editor.SheetRowNumbers)
+        rows << QString::number(number);
+    m_sheet->setVerticalHeaderLabels(rows);
+    for (int r = 0; r < m_editor.SheetRows.size(); ++r)
+        for (int c = 0; c < m_editor.SheetRows[r].size(); ++c)
+            m_sheet->setItem(r, c, new QTableWidgetItem(m_editor.SheetRows[r][c]));
+    m_sheet->resizeColumnsToContents();
+    // A long title in a first row does not push the other columns out of sight.
+    for (int c = 0; c < columns; ++c)
+        m_sheet->setColumnWidth(c, std::min(m_sheet->columnWidth(c), 220));
+    // Room for a dozen rows and a few columns on the clerk's 1366x768 screen.
+    resize(std::max(width(), 760), std::max(height(), 640));
 }
 
 void ImportLayoutDialog::ShowState() {

@@ -23,6 +23,7 @@
 #include "host/windows/codetablesdialog.h"
 #include "host/windows/launcher.h"
 #include "host/logic/batches.h"
+#include "support/sheet_writer.h"
 #include "support/temp_home.h"
 #include "workbench/windows/withdrawalform.h"
 #include "workbench/windows/depositform.h"
@@ -422,6 +423,23 @@ TEST(Smoke, EveryWindowAtTheClerksScreenSize) {
         editor.Open(cp949::Decode(file.readAll()).toUtf8());
         ImportLayoutDialog window(ui, editor, c.profile().layoutEditorCaption, &deposit);
         shots.Take(window, "layout-editor-utf8");
+    }
+    {
+        // A company's spreadsheet: its first rows as columns.
+        test::SheetRows rows{{"2026년 12월 급여 지급 명세"}, {"성명", "지급액", "은행", "계좌번호", "사번", "비고"}};
+        const char* names[] = {"김민준", "이서연", "박지호", "최하은", "정도윤", "강서준", "조하린", "윤지우"};
+        for (int i = 0; i < 8; ++i)
+            rows.push_back({names[i], "n:" + std::to_string(2150000 + i * 37500) + ",", "11",
+                            "301-0123-45" + std::to_string(60 + i), "00" + std::to_string(1201 + i),
+                            i == 3 ? "육아휴직 복귀" : ""});
+        const QString path = home.paths().DataFolder() + QStringLiteral("/급여명세.xlsx");
+        ASSERT_TRUE(test::WriteXlsx(path, rows));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        LayoutEditor editor(ui, store, QStringLiteral("002"), QStringLiteral("업체"), QString());
+        editor.Open(file.readAll());
+        ImportLayoutDialog window(ui, editor, c.profile().layoutEditorCaption, &deposit);
+        shots.Take(window, "layout-editor-sheet");
     }
     {
         PayKindDialog window(ui, false, c.Settings.CorvanGubun, &deposit);
