@@ -334,10 +334,11 @@ QString RestoreStore(const StoreTarget& target, const QString& file, const QStri
     const QString kept = TimedBackupFile(keepFolder, target.database + QStringLiteral("-replaced"));
     BackupStore(*store, kept);
     Transaction tx(*store);
-    store->CreateSchema();
     // A session that writes the store now holds one of its tables: the restore waits for no one.
-    for (const TableDef& t : Schema())
-        store->Exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE NOWAIT").arg(t.name));
+    store->Exec(QStringLiteral("SET LOCAL lock_timeout = '3s'"));
+    for (const QString& table : store->Tables())
+        store->Exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE NOWAIT").arg(table));
+    store->CreateSchema();
     for (const TableDef& t : Schema()) {
         store->Exec(QStringLiteral("delete from %1").arg(t.name));
         CopyTable(*source, *store, t);
