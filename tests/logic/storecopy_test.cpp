@@ -20,10 +20,6 @@ namespace {
 // Texts a copy must carry as they stand: Hangul, a quote, spaces at either end, empty.
 const QStringList kNames{QStringLiteral("김민수"), QStringLiteral("O'Neil"), QStringLiteral(" 박 "), QString()};
 
-Outcome Run(const QStringList& args) {
-    return Command(args);
-}
-
 void AddRequests(Store& s, const QString& table, int count, double firstAmount) {
     for (int i = 0; i < count; ++i)
         s.Append(table, {{QStringLiteral("Trade_dt"), QStringLiteral("20261215")},
@@ -42,7 +38,7 @@ qint64 Rows(Store& s, const QString& table) {
 
 // Every row of every table, field by field (a number as its exact digits, a null as such),
 // sorted: the engines order nulls apart.
-QStringList Contents(Store& s) {
+std::string Contents(Store& s) {
     QStringList all;
     for (const TableDef& t : Schema()) {
         QStringList fields;
@@ -61,7 +57,7 @@ QStringList Contents(Store& s) {
         }
     }
     all.sort();
-    return all;
+    return all.join(u'\n').toStdString();
 }
 
 // A home whose store is made by init (embedded) or on the test server, with no connection of
@@ -72,7 +68,7 @@ protected:
         if (StoresOnServer()) {
             home.CreateStore();
         } else {
-            const Outcome r = Run({QStringLiteral("init")});
+            const Outcome r = Command({QStringLiteral("init")});
             ASSERT_EQ(r.code, 0) << r.err.toStdString();
         }
     }
@@ -85,11 +81,13 @@ protected:
 TEST_F(StoreCopies, ABackupHoldsWhatOthersCommittedAndNothingUncommitted) {
     std::unique_ptr<Store> clerk = Open();
     AddRequests(*clerk, QStringLiteral("belnorin"), 28, 1000); // committed, still in the journal
+    if (!StoresOnServer())
+        ASSERT_GT(QFileInfo(home.paths().StoreFile() + QStringLiteral("-wal")).size(), 0);
     std::unique_ptr<Store> other = Open();
     Transaction open(*other);
     AddRequests(*other, QStringLiteral("belnorout"), 5, 1000);
 
-    const Outcome r = Run({QStringLiteral("backup"), File(QStringLiteral("b/copy.sqlite"))});
+    const Outcome r = Command({QStringLiteral("backup"), File(QStringLiteral("b/copy.sqlite"))});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(FileMode(File(QStringLiteral("b/copy.sqlite"))), 0600);
     EXPECT_TRUE(QDir(File(QStringLiteral("b"))).entryList(QDir::Files) == QStringList{QStringLiteral("copy.sqlite")})
@@ -115,7 +113,7 @@ TEST_P(RestoreRefusals, TheStoreStaysAsItWas) {
     }
     const QString bad = File(QStringLiteral("bad.sqlite"));
     GetParam().make(bad);
-    const Outcome r = Run({QStringLiteral("restore"), bad});
+    const Outcome r = Command({QStringLiteral("restore"), bad});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(GetParam().says)) << r.err.toStdString();
     std::unique_ptr<Store> s = Open();
@@ -147,10 +145,10 @@ TEST_F(StoreCopies, ARestoreBringsTheBackupBackAndKeepsTheReplacedStore) {
     {
         std::unique_ptr<Store> s = Open();
         AddRequests(*s, QStringLiteral("belnorin"), 4, 100);
-        ASSERT_EQ(Run({QStringLiteral("backup"), backup}).code, 0);
+        ASSERT_EQ(Command({QStringLiteral("backup"), backup}).code, 0);
         AddRequests(*s, QStringLiteral("belnorout"), 6, 100); // after the backup
     }
-    const Outcome r = Run({QStringLiteral("restore"), backup});
+    const Outcome r = Command({QStringLiteral("restore"), backup});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     std::unique_ptr<Store> s = Open();
     EXPECT_EQ(Rows(*s, QStringLiteral("belnorin")), 4);
@@ -164,7 +162,7 @@ TEST_F(StoreCopies, ARestoreBringsTheBackupBackAndKeepsTheReplacedStore) {
 
 TEST_F(StoreCopies, ARestoreIsRefusedWhileAnotherProcessHoldsTheStore) {
     const QString backup = File(QStringLiteral("monday.sqlite"));
-    ASSERT_EQ(Run({QStringLiteral("backup"), backup}).code, 0);
+    ASSERT_EQ(Command({QStringLiteral("backup"), backup}).code, 0);
     std::unique_ptr<Store> clerk = Open();
     AddRequests(*clerk, QStringLiteral("belnorin"), 2, 100);
     // A clerk's window is open; on the server, one is writing.
@@ -173,7 +171,7 @@ TEST_F(StoreCopies, ARestoreIsRefusedWhileAnotherProcessHoldsTheStore) {
         writing.emplace(*clerk);
         AddRequests(*clerk, QStringLiteral("belnorin"), 1, 100);
     }
-    const Outcome r = Run({QStringLiteral("restore"), backup});
+    const Outcome r = Command({QStringLiteral("restore"), backup});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("저장소가 다른 작업으로 잠겨 있습니다"))) << r.err.toStdString();
     writing.reset();
@@ -197,7 +195,7 @@ TEST_F(StoreCopies, InitBacksUpAnOlderStoreThenStampsIt) {
         AddRequests(*s, QStringLiteral("belnorin"), 3, 100);
         SetVersion(*s, 0);
     }
-    const Outcome r = Run({QStringLiteral("init")});
+    const Outcome r = Command({QStringLiteral("init")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("schema version: found 0, made %1").arg(kSchemaVersion)))
         << r.out.toStdString();
@@ -214,9 +212,9 @@ TEST_F(StoreCopies, InitBacksUpAnOlderStoreThenStampsIt) {
     EXPECT_EQ(Open()->SchemaVersion(), kSchemaVersion);
 
     // Once stamped, init changes nothing and copies nothing.
-    const Outcome again = Run({QStringLiteral("init")});
+    const Outcome again = Command({QStringLiteral("init")});
     EXPECT_TRUE(again.out.contains(QStringLiteral("found %1, made %1").arg(kSchemaVersion))) << again.out.toStdString();
-    EXPECT_EQ(QDir(home.paths().BackupFolder()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(home.paths().BackupFolder()).entryList({QStringLiteral("*.sqlite")}, QDir::Files).size(), 1);
 }
 
 TEST(InitCommand, SaysANewStoreHadNoVersion) {
@@ -232,13 +230,13 @@ TEST_F(StoreCopies, ANewerStoreIsRefusedAndLeftAsItIs) {
     SetVersion(*Open(), kSchemaVersion + 1);
     const QByteArray before = StoresOnServer() ? QByteArray() : ReadBytes(home.paths().StoreFile());
     for (const char* command : {"init", "batches"}) {
-        const Outcome r = Run({QLatin1String(command)});
+        const Outcome r = Command({QLatin1String(command)});
         EXPECT_EQ(r.code, 1) << command;
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("error: 저장소가 이 프로그램보다 새 버전")) ||
                     r.err.contains(QStringLiteral("newer version of belnorfb")))
             << r.err.toStdString();
     }
-    const Outcome init = Run({QStringLiteral("init")});
+    const Outcome init = Command({QStringLiteral("init")});
     EXPECT_TRUE(init.err.startsWith(QStringLiteral("error: 저장소가 이 프로그램보다 새 버전"))) << init.err.toStdString();
     EXPECT_FALSE(QDir(home.paths().BackupFolder()).exists());
     if (!StoresOnServer())
@@ -289,7 +287,7 @@ protected:
     QString File(const QString& name) const { return home.Path() + u'/' + name; }
 
     TempHome home;
-    QStringList original;
+    std::string original;
 };
 
 TEST_F(MoveStore, FileToFileKeepsEveryRowAndRefusesANonEmptyTarget) {

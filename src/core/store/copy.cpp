@@ -36,13 +36,15 @@ QStringList FieldNames(const TableDef& t) {
 class RowWriter {
 public:
     RowWriter(Store& store, const TableDef& table)
-        : m_store(store), m_fields(FieldNames(table)),
+        : m_store(store), m_table(table), m_fields(FieldNames(table)),
           m_rowsPerStatement(std::max(1, kValuesPerStatement / int(table.fields.size()))) {
         m_sql = QStringLiteral("insert into %1 (%2) values ").arg(table.name, m_fields.join(QStringLiteral(", ")));
         m_row = u'(' + QStringList(m_fields.size(), QStringLiteral("?")).join(u',') + u')';
     }
     void Add(const QVariant& value) {
-        m_values << value;
+        // A null comes as a null text from either engine; a number field keeps it null.
+        const FieldDef& f = m_table.fields[m_values.size() % m_fields.size()];
+        m_values << (value.isNull() && f.type == FieldType::Number ? QVariant(QMetaType::fromType<double>()) : value);
         if (m_values.size() == m_rowsPerStatement * m_fields.size())
             Flush();
     }
@@ -56,6 +58,7 @@ public:
 
 private:
     Store& m_store;
+    const TableDef& m_table;
     QStringList m_fields;
     int m_rowsPerStatement;
     QString m_sql, m_row;
