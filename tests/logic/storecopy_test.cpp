@@ -49,9 +49,9 @@ std::string Contents(Store& s) {
             QStringList values{t.name};
             for (int c = 0; c < fields.size(); ++c) {
                 const QVariant v = r.At(row, c);
-                values << (v.isNull()                                 ? QStringLiteral("<null>")
+                values << (v.isNull()                              ? QStringLiteral("<null>")
                            : t.fields[c].type == FieldType::Number ? QString::number(v.toDouble(), 'g', 17)
-                                                                      : u'[' + v.toString() + u']');
+                                                                   : u'[' + v.toString() + u']');
             }
             all << values.join(u'|');
         }
@@ -237,7 +237,8 @@ TEST_F(StoreCopies, ANewerStoreIsRefusedAndLeftAsItIs) {
             << r.err.toStdString();
     }
     const Outcome init = Command({QStringLiteral("init")});
-    EXPECT_TRUE(init.err.startsWith(QStringLiteral("error: 저장소가 이 프로그램보다 새 버전"))) << init.err.toStdString();
+    EXPECT_TRUE(init.err.startsWith(QStringLiteral("error: 저장소가 이 프로그램보다 새 버전")))
+        << init.err.toStdString();
     EXPECT_FALSE(QDir(home.paths().BackupFolder()).exists());
     if (!StoresOnServer())
         EXPECT_EQ(ReadBytes(home.paths().StoreFile()), before) << "the newer store changed";
@@ -249,8 +250,9 @@ TEST_F(StoreCopies, ANewerStoreIsRefusedAndLeftAsItIs) {
 class ServerSchema {
 public:
     ServerSchema() {
-        m_name = QStringLiteral("m%1_%2").arg(QCoreApplication::applicationPid()).arg(
-            QRandomGenerator::global()->bounded(1000000));
+        m_name = QStringLiteral("m%1_%2")
+                     .arg(QCoreApplication::applicationPid())
+                     .arg(QRandomGenerator::global()->bounded(1000000));
         Store::Open(StoreTarget::Parse(TestServer()))->Exec(QStringLiteral("create schema %1").arg(m_name));
     }
     ~ServerSchema() {
@@ -281,7 +283,8 @@ protected:
         AddRequests(*s, QStringLiteral("belnorout"), 3, 500);
         s->Append(QStringLiteral("customer"), {{QStringLiteral("Company_code"), QStringLiteral("002")},
                                                {QStringLiteral("Company_name"), QStringLiteral("대성정밀(주)")}});
-        s->Append(QStringLiteral("runlog"), {{QStringLiteral("Id"), 7}, {QStringLiteral("Kind"), QStringLiteral("import")}});
+        s->Append(QStringLiteral("runlog"),
+                  {{QStringLiteral("Id"), 7}, {QStringLiteral("Kind"), QStringLiteral("import")}});
         original = Contents(*s);
     }
     QString File(const QString& name) const { return home.Path() + u'/' + name; }
@@ -291,7 +294,8 @@ protected:
 };
 
 TEST_F(MoveStore, FileToFileKeepsEveryRowAndRefusesANonEmptyTarget) {
-    const Outcome r = Command({QStringLiteral("move-store"), QStringLiteral("--to"), File(QStringLiteral("moved.sqlite"))});
+    const Outcome r =
+        Command({QStringLiteral("move-store"), QStringLiteral("--to"), File(QStringLiteral("moved.sqlite"))});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("belnorin\t7\t7"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("belnorin amount\t72019.75\t72019.75"))) << r.out.toStdString();

@@ -291,8 +291,8 @@ QList<TableFigures> CopyStore(Store& from, Store& to) {
     to.CreateSchema();
     for (const TableFigures& f : StoreFigures(to))
         if (f.rows > 0)
-            throw StoreError("the store " + to.database().databaseName().toStdString() + " is not empty: " +
-                             f.table.toStdString() + " holds " + std::to_string(f.rows) +
+            throw StoreError("the store " + to.database().databaseName().toStdString() +
+                             " is not empty: " + f.table.toStdString() + " holds " + std::to_string(f.rows) +
                              " rows; a store is copied only into an empty one");
     const QStringList present = from.Tables();
     // One state of the whole store, never committed. On the embedded store the transaction holds

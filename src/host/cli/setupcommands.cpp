@@ -51,8 +51,7 @@ int InitHome(const Io& io) {
             found = version;
             if (version >= kSchemaVersion)
                 return;
-            backup = TimedBackupFile(paths.BackupFolder(),
-                                     QStringLiteral("belnorfb-v%1").arg(version));
+            backup = TimedBackupFile(paths.BackupFolder(), QStringLiteral("belnorfb-v%1").arg(version));
             BackupStore(store, backup);
         };
         if (target.engine == Engine::PostgreSQL) {

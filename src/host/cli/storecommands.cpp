@@ -34,14 +34,16 @@ QString Amount(double value) {
 void PrintFigures(const Io& io, const QList<TableFigures>& from, const QList<TableFigures>& to) {
     Print(io.out, QStringLiteral("table\tfrom\tto"));
     for (const TableFigures& f : from) {
-        const auto other = std::find_if(to.begin(), to.end(), [&](const TableFigures& t) { return t.table == f.table; });
+        const auto other =
+            std::find_if(to.begin(), to.end(), [&](const TableFigures& t) { return t.table == f.table; });
         const QString there = other == to.end() ? QStringLiteral("-") : QString::number(other->rows);
         Print(io.out, QStringLiteral("%1\t%2\t%3").arg(f.table).arg(f.rows).arg(there));
     }
     for (const TableFigures& f : from) {
         if (!f.amount)
             continue;
-        const auto other = std::find_if(to.begin(), to.end(), [&](const TableFigures& t) { return t.table == f.table; });
+        const auto other =
+            std::find_if(to.begin(), to.end(), [&](const TableFigures& t) { return t.table == f.table; });
         const QString there = other == to.end() || !other->amount ? QStringLiteral("-") : Amount(*other->amount);
         Print(io.out, QStringLiteral("%1 amount\t%2\t%3").arg(f.table, Amount(*f.amount), there));
     }
@@ -82,7 +84,8 @@ int RestoreCommand(const Args& args, const Io& io) {
 
 int MoveStoreCommand(const Args& args, const Io& io) {
     if (!args.Has("--to") || !args.files.isEmpty())
-        return BadArguments(io, *FindCommand(QStringLiteral("move-store")), QStringLiteral("move-store needs --to URL"));
+        return BadArguments(io, *FindCommand(QStringLiteral("move-store")),
+                            QStringLiteral("move-store needs --to URL"));
     try {
         StoreTarget to = StoreTarget::Parse(args.Value("--to"));
         if (to.engine == Engine::SQLite)
@@ -99,10 +102,11 @@ int MoveStoreCommand(const Args& args, const Io& io) {
         std::unique_ptr<Store> target = Store::Create(to);
         for (const TableFigures& f : StoreFigures(*target))
             if (f.rows > 0) {
-                Print(io.err, QStringLiteral("error: 옮겨 갈 저장소가 비어 있지 않습니다.\n%1: the table %2 holds %3 rows; "
-                                             "a store moves only into an empty one")
-                                  .arg(to.Display(), f.table)
-                                  .arg(f.rows));
+                Print(io.err,
+                      QStringLiteral("error: 옮겨 갈 저장소가 비어 있지 않습니다.\n%1: the table %2 holds %3 rows; "
+                                     "a store moves only into an empty one")
+                          .arg(to.Display(), f.table)
+                          .arg(f.rows));
                 return 1;
             }
         const QList<TableFigures> copied = CopyStore(*source, *target);
