@@ -41,7 +41,15 @@ void Store::StampVersion() {
 }
 
 void Store::RequireNotNewer() {
-    const int found = SchemaVersion();
+    int found = 0;
+    try {
+        found = SchemaVersion();
+    } catch (const StoreError&) {
+        // A desk login given its rights before the version table was made cannot read it: the
+        // store is then taken as it is, as before the stamp.
+        if (m_engine == Engine::SQLite)
+            throw;
+    }
     if (found <= kSchemaVersion)
         return;
     throw StoreError(m_display.toStdString() + " was made by a newer version of belnorfb (schema version " +
