@@ -85,6 +85,10 @@ QString Paths::SendFolder() const {
     return home + QStringLiteral("/send");
 }
 
+QString Paths::BackupFolder() const {
+    return home + QStringLiteral("/backup");
+}
+
 QString Paths::SendFolderFor(const QString& transferDate) const {
     return SendFolder() + u'/' + transferDate.left(6) + u'/' + transferDate.mid(6, 2);
 }

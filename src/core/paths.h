@@ -22,6 +22,8 @@ struct Paths {
     QString StoreFile() const;  // <home>/belnorfb.sqlite
     QString DataFolder() const; // <home>/data: client files, import error files, error data files
     QString SendFolder() const; // <home>/send: transmission files
+    // <home>/backup: copies of the store taken before it is changed.
+    QString BackupFolder() const;
     // send/yyyymm/dd for a transfer date "yyyymmdd".
     QString SendFolderFor(const QString& transferDate) const;
     // The transmission file of a batch: send/yyyymm/dd/<institution code>.Dat. The code comes

@@ -47,6 +47,12 @@ inline const QString kRunLogLock = QStringLiteral("runlog");
 // The change log's ids on the server.
 inline const QString kChangeIdSequence = QStringLiteral("changelog_id_seq");
 
+// The version of the tables and indexes below, stamped in every store `init` makes or upgrades
+// (PRAGMA user_version on the embedded store, the one row of `storeversion` on the server; 0 for
+// a store made before the stamp). Raise it with every change of a table or an index.
+constexpr int kSchemaVersion = 1;
+inline const QString kVersionTable = QStringLiteral("storeversion");
+
 const QList<TableDef>& Schema();
 // The table of that name (any letter case), or nullptr.
 const TableDef* FindTable(QStringView tableName);

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -33,6 +34,7 @@ enum class StoreFailure {
     NotOurs,         // a file or database without this program's tables
     CannotWrite,     // read only, no rights, a full disk
     Busy,            // another process holds the lock
+    Newer,           // a store made by a newer version of the program
 };
 
 class StoreError : public std::runtime_error {
@@ -165,12 +167,17 @@ public:
     // Creates the store's tables and indexes where missing (an SQLite file is created; a
     // PostgreSQL database must exist) and opens it.
     static std::unique_ptr<Store> Create(const StoreTarget& target);
+    // Called before the tables of a store are created or changed, with the schema version found
+    // (0 for a store made before the stamp) and whether it holds tables of this program already:
+    // the place to take a backup of an older store.
+    using BeforeChange = std::function<void(Store& store, int foundVersion, bool holdsTables)>;
+    static std::unique_ptr<Store> Create(const StoreTarget& target, const BeforeChange& beforeChange);
     // Opens an existing SQLite store file.
     static std::unique_ptr<Store> OpenSqlite(const QString& path);
     // Creates the SQLite store file with every table and index; what exists is kept. A new
     // file is readable by its owner only. A file of another program is refused before
     // anything in it changes.
-    static std::unique_ptr<Store> CreateSqlite(const QString& path);
+    static std::unique_ptr<Store> CreateSqlite(const QString& path, const BeforeChange& beforeChange = {});
     // Connects to a database on a PostgreSQL server.
     static std::unique_ptr<Store> OpenPostgres(const StoreTarget& target);
     // Where the alias points, for messages: never a password.
@@ -184,8 +191,12 @@ public:
     QString connectionName() const { return m_connection; }
 
     // Creates any of the tables (the fourteen and the journal of runs) and their indexes that do
-    // not exist yet.
+    // not exist yet, and stamps the store with kSchemaVersion.
     void CreateSchema();
+    // The schema version the store is stamped with; 0 for a store made before the stamp.
+    int SchemaVersion();
+    // The tables of this program the store holds, in the schema's order.
+    QStringList Tables();
 
     // A select; the whole result is read. Aggregates return one row.
     Result Select(const QString& sql, const Params& params = {});
@@ -264,6 +275,10 @@ private:
     // Fails unless the store holds this program's tables (every one, or, to create the rest,
     // only tables of this program), with a message that says what it holds instead.
     void RequireOurs(bool toCreate);
+    // Fails when a newer version of the program made the store: this one would write it wrongly.
+    void RequireNotNewer();
+    // Stamps kSchemaVersion, in the open transaction.
+    void StampVersion();
     // Fails when the engine finds the file's pages damaged, naming the file and the backup it
     // needs. The check reads the whole file: it runs once for each state of the file (its
     // size and time) in a process.

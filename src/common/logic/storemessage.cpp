@@ -20,6 +20,9 @@ QString StoreFailureSentence(StoreFailure kind) {
         return QStringLiteral("저장소를 쓸 수 없습니다.");
     case StoreFailure::Busy:
         return QStringLiteral("저장소가 다른 작업으로 잠겨 있습니다.");
+    case StoreFailure::Newer:
+        return QStringLiteral(
+            "저장소가 이 프로그램보다 새 버전에서 만들어졌습니다. 새 버전의 프로그램을 설치하십시오.");
     case StoreFailure::Other:
         break;
     }

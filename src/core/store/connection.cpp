@@ -124,14 +124,20 @@ std::unique_ptr<Store> Store::Open(const StoreTarget& target) {
 }
 
 std::unique_ptr<Store> Store::Create(const StoreTarget& target) {
+    return Create(target, {});
+}
+
+std::unique_ptr<Store> Store::Create(const StoreTarget& target, const BeforeChange& beforeChange) {
     if (target.engine == Engine::SQLite)
-        return Logged(target, [&] { return CreateSqlite(target.path); });
+        return Logged(target, [&] { return CreateSqlite(target.path, beforeChange); });
     std::unique_ptr<Store> store = Logged(target, [&] { return OpenPostgres(target); });
     // Texts are stored as Unicode; a server database in another encoding would refuse Hangul.
     const QString encoding = store->Select(QStringLiteral("show server_encoding")).Text(0, 0);
     if (encoding.compare(QStringLiteral("UTF8"), Qt::CaseInsensitive) != 0)
         throw StoreError("the database " + target.Display().toStdString() + " is in the encoding " +
                          encoding.toStdString() + "; the store needs a UTF8 database");
+    if (beforeChange)
+        beforeChange(*store, store->SchemaVersion(), !store->Tables().isEmpty());
     store->CreateSchema();
     return store;
 }
@@ -167,6 +173,7 @@ std::unique_ptr<Store> Store::OpenPostgres(const StoreTarget& target) {
         throw StoreError("cannot open the store " + shown.toStdString() + ": " +
                              store->Hidden(db.lastError().text().trimmed()).toStdString(),
                          storeprivate::ConnectFailureKind(db.lastError()));
+    store->RequireNotNewer();
     return store;
 }
 
@@ -193,11 +200,12 @@ std::unique_ptr<Store> Store::OpenSqlite(const QString& path) {
     std::unique_ptr<Store> store = ConnectSqlite(path, QStringLiteral("cannot open the store "));
     store->RequireSound();
     store->RequireOurs(false);
+    store->RequireNotNewer();
     store->Tune();
     return store;
 }
 
-std::unique_ptr<Store> Store::CreateSqlite(const QString& path) {
+std::unique_ptr<Store> Store::CreateSqlite(const QString& path, const BeforeChange& beforeChange) {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         throw StoreError("cannot create the folder " + QDir::toNativeSeparators(info.absolutePath()).toStdString(),
@@ -215,6 +223,9 @@ std::unique_ptr<Store> Store::CreateSqlite(const QString& path) {
     // Nothing changes in a file before it is known to be sound and this program's store, or empty.
     store->RequireSound();
     store->RequireOurs(true);
+    store->RequireNotNewer();
+    if (beforeChange)
+        beforeChange(*store, store->SchemaVersion(), !store->Tables().isEmpty());
     // Texts are kept as UTF-16, the form Qt reads them in, so a field read needs no decoding.
     // Big-endian, so that the byte-wise comparison of the store orders texts by character
     // (ASCII before Hangul) as UTF-8 does. Takes effect only on a new, empty store.
@@ -419,6 +430,7 @@ void Store::CreateSchema() {
                    .arg(kChangeIdSequence),
                {kChangeIdSequence});
     }
+    StampVersion();
     tx.Commit();
 }
 

@@ -72,6 +72,10 @@ const Command* FindCommand(const QString& name);
 int InitCommand(const Args& args, const Io& io);
 int DemoCommand(const Args& args, const Io& io);
 int CheckAccountCommand(const Args& args, const Io& io);
+// storecommands.cpp
+int BackupCommand(const Args& args, const Io& io);
+int RestoreCommand(const Args& args, const Io& io);
+int MoveStoreCommand(const Args& args, const Io& io);
 // resultscommand.cpp
 int ResultsCommand(const Args& args, const Io& io);
 // batchescommand.cpp

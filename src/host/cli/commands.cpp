@@ -30,12 +30,40 @@ const std::vector<Command>& Commands() {
         {"", "", "open the launcher\n", {}, true, Needs::Windows},
         {"init",
          "",
-         "create the home folder and the store (keeps what exists)\n",
+         "create the home folder and the store (keeps what exists); an older\n"
+         "store is copied into backup/ first, then upgraded; prints the schema\n"
+         "version found and the one made\n",
          {},
          true,
          Needs::Nothing,
          InitCommand},
         {"demo", "", "init, then fill the home with a demo branch\n", {}, true, Needs::Nothing, DemoCommand},
+        {"backup",
+         "FILE",
+         "write a consistent copy of the store into FILE (a store file, readable\n"
+         "by its owner only), while others work; from a server too\n",
+         {},
+         false,
+         Needs::Nothing,
+         BackupCommand},
+        {"restore",
+         "FILE",
+         "replace the store's rows by those of FILE, a backup, once it is found\n"
+         "whole; refused while another window or command has the store open;\n"
+         "the replaced store is kept (its file is named on stdout)\n",
+         {},
+         false,
+         Needs::Nothing,
+         RestoreCommand},
+        {"move-store",
+         "--to URL",
+         "copy every table into an empty store (postgresql://... or a file), in\n"
+         "one transaction; prints every table's rows and amount sums on both\n"
+         "sides (exit 1 when they differ)\n",
+         {{"--to"}},
+         false,
+         Needs::Nothing,
+         MoveStoreCommand},
         {"ferrin", "", "open the deposit workbench (입금 화면)\n", {}, true, Needs::Windows},
         {"ostrel", "", "open the withdrawal workbench (출금 화면)\n", {}, true, Needs::Windows},
         {"gruvel", "", "open the withdrawal group manager (출금그룹관리)\n", {}, true, Needs::Windows},

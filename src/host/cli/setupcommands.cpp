@@ -1,8 +1,10 @@
 // The commands that set a home up or check a value: init, demo and check-account.
+#include "common/logic/storemessage.h"
 #include "core/account.h"
 #include "core/clock.h"
 #include "core/paths.h"
 #include "core/store.h"
+#include "core/storecopy.h"
 #include "host/cli/command.h"
 #include "host/demo/demo.h"
 
@@ -40,18 +42,35 @@ int InitHome(const Io& io) {
             return 1;
     try {
         const StoreTarget target = Store::Target();
+        // An older store is copied aside before its tables change: the copy is the way back.
+        int found = -1; // none: a new store
+        QString backup;
+        const auto beforeChange = [&](Store& store, int version, bool holdsTables) {
+            if (!holdsTables)
+                return;
+            found = version;
+            if (version >= kSchemaVersion)
+                return;
+            backup = TimedBackupFile(paths.BackupFolder(), QStringLiteral("belnorfb-v%1").arg(version));
+            BackupStore(store, backup);
+        };
         if (target.engine == Engine::PostgreSQL) {
             // The database itself is made by the server's administrator; its tables are made here.
-            Store::Create(target);
+            Store::Create(target, beforeChange);
             Print(io.out, QStringLiteral("store ready: ") + target.Display());
         } else {
             const bool existed = QFileInfo::exists(target.path);
-            Store::Create(target);
+            Store::Create(target, beforeChange);
             Print(io.out,
                   (existed ? QStringLiteral("store kept: ") : QStringLiteral("store created: ")) + target.Display());
         }
+        if (!backup.isEmpty())
+            Print(io.out, QStringLiteral("backup before the upgrade: ") + QDir::toNativeSeparators(backup));
+        Print(io.out, QStringLiteral("schema version: found %1, made %2")
+                          .arg(found < 0 ? QStringLiteral("none") : QString::number(found))
+                          .arg(kSchemaVersion));
     } catch (const StoreError& e) {
-        Print(io.err, QStringLiteral("error: ") + QString::fromUtf8(e.what()));
+        Print(io.err, QStringLiteral("error: ") + ShownFailure(e));
         return 1;
     }
     Print(io.out, QStringLiteral("home: ") + QDir::toNativeSeparators(paths.home));
