@@ -341,7 +341,7 @@ private:
 // the rows back.
 class BulkAppend {
 public:
-    BulkAppend(Store& store, QString table, QStringList fields, int rowsPerStatement = 250,
+    BulkAppend(Store& store, QString table, QStringList fields, int rowsPerStatement = 1000,
                bool rowByRowOnEmbedded = true);
     // One row, its values in the order of the fields; texts are cut to their fields' widths.
     void Add(const Params& values);
