@@ -257,7 +257,7 @@ TEST(StoreAddress, AMalformedAddressOrAStoreIniThatCannotBeReadIsNeverAFileStore
         EXPECT_TRUE(message.contains(QStringLiteral("BELNORFB_STORE"))) << e.what();
         EXPECT_FALSE(message.contains(QStringLiteral("Secret99"))) << e.what();
     }
-    EXPECT_EQ(Store::AliasTarget(), QStringLiteral("(an invalid store address)"));
+    EXPECT_EQ(Store::AliasTarget(), QStringLiteral("(저장소 주소가 잘못되었습니다)"));
     qunsetenv("BELNORFB_STORE");
 
     // A store.ini that is there but cannot be read leaves no one quietly on the file store.

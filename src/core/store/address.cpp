@@ -248,7 +248,7 @@ QString Store::AliasTarget() {
     try {
         return Target().Display();
     } catch (const StoreError&) {
-        return QStringLiteral("(an invalid store address)");
+        return QStringLiteral("(저장소 주소가 잘못되었습니다)");
     }
 }
 
