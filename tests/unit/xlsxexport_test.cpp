@@ -112,8 +112,9 @@ TEST(XlsxExport, AFailedWriteLeavesNoFileOrThePreviousOneAndSaysWhy) {
             EXPECT_FALSE(WriteXlsx(path, Failures(), &error));
             EXPECT_TRUE(error.contains(QString::fromUtf16(c.reason))) << error.toStdString();
             EXPECT_EQ(QFile::exists(path), previous);
-            if (previous)
+            if (previous) {
                 EXPECT_EQ(ReadBytes(path), QByteArray("before"));
+            }
             EXPECT_EQ(LeftBeside(disk.Path(), QStringLiteral("out.xlsx")), QStringList());
         }
 }
