@@ -136,9 +136,8 @@ void BM_SaveOneRequest(benchmark::State& state) {
 }
 
 // The sqlite3 shell reading the batch's fields in file order into a file, then running `after`
-// (SQL, may be empty) on the batch, once an iteration.
-void RunShellOnBatch(benchmark::State& state, const QString& after) {
-    Batch& b = BatchOf(int(state.range(0)));
+// (SQL, may be empty) on the batch.
+void RunShellOnce(Batch& b, const QString& after, benchmark::State& state) {
     const QString batch =
         QStringLiteral("trade_dt = '%1' and trade_code = '91' and gikwan_code = '1234567'").arg(kDate);
     const QString command =
@@ -146,10 +145,15 @@ void RunShellOnBatch(benchmark::State& state, const QString& after) {
                        "amount, result_gubun, result_code, napbu_no, money_gubun, payment_no from belnorin where %2 "
                        "order by trade_code, company_code, rcnt, grp_code, name, trade_dt; %3\" > '%1/dump.txt'")
             .arg(b.dir.path(), batch, QString(after).replace(QStringLiteral("<batch>"), batch));
-    const QByteArray shell = command.toUtf8();
+    if (std::system(command.toUtf8().constData()) != 0)
+        state.SkipWithError("sqlite3 failed");
+}
+
+// The same once an iteration.
+void RunShellOnBatch(benchmark::State& state, const QString& after) {
+    Batch& b = BatchOf(int(state.range(0)));
     for (auto _ : state)
-        if (std::system(shell.constData()) != 0)
-            state.SkipWithError("sqlite3 failed");
+        RunShellOnce(b, after, state);
 }
 
 // The same rows' fields written to a file by the sqlite3 shell: the floor for a run that
@@ -162,6 +166,26 @@ void BM_Baseline_Sqlite3ToFile(benchmark::State& state) {
 // reads the batch in file order and writes something back into its rows.
 void BM_Baseline_Sqlite3ToFileAndUpdate(benchmark::State& state) {
     RunShellOnBatch(state, QStringLiteral("update belnorin set temp_account = temp_account || '' where <batch>"));
+}
+
+// The same on a batch whose rows hold no account form, the shell's UPDATE writing each row's form
+// (made by the shell from the account's digits, the program's form of these accounts): the floor
+// for the run on such a batch, whose rows all grow by their form.
+void BM_Baseline_Sqlite3ToFileAndUpdateStale(benchmark::State& state) {
+    Batch& b = BatchOf(int(state.range(0)));
+    const QString update = QStringLiteral(
+        "update belnorin set temp_account = '00' || substr(account_no, 1, 3) || '-' || substr(account_no, 4, 2) || "
+        "'-' || substr(account_no, 6) || ' ' where <batch>");
+    for (auto _ : state) {
+        state.PauseTiming();
+        MakeFormsStale(*b.store, kDate);
+        state.ResumeTiming();
+        RunShellOnce(b, update, state);
+    }
+    // The forms back in place for the benchmarks after this one.
+    MakeFormsStale(*b.store, kDate);
+    if (!b.bench->transmission.MakeTransmissionFile())
+        state.SkipWithError("the run refused");
 }
 
 void BM_TransmissionFile(benchmark::State& state) {
@@ -198,6 +222,11 @@ void BM_ReportPagination(benchmark::State& state) {
 BENCHMARK(BM_ReportPagination)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Baseline_Sqlite3ToFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Baseline_Sqlite3ToFileAndUpdate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Baseline_Sqlite3ToFileAndUpdateStale)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_TransmissionFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TransmissionFileStaleForms)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Baseline_PlainSelect)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

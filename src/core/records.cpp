@@ -14,7 +14,7 @@ namespace belnorfb {
 namespace {
 
 // A text made only of ASCII digits that fits qint64.
-bool ParseDigits(const QString& text, qint64* value) {
+bool ParseDigits(QStringView text, qint64* value) {
     if (text.isEmpty())
         return false;
     for (QChar c : text)
@@ -70,9 +70,15 @@ void PutNumber(QByteArray& r, double value, qsizetype width) {
 // The passbook text cut at the byte, as the centre counts it: a double-byte character that
 // straddles the limit loses its second byte.
 void PutPassbook(QByteArray& r, const QString& text, qsizetype width) {
-    const QByteArray bytes = cp949::EncodeRecordText(text).left(width);
-    r += bytes;
-    PutSpaces(r, width - bytes.size());
+    // Printable ASCII is one byte a character: copied and cut as it is.
+    const qsizetype start = r.size();
+    if (cp949::AppendAscii(r, text, 0x20, 0x7e)) {
+        if (r.size() - start > width)
+            r.truncate(start + width);
+    } else {
+        r += cp949::EncodeRecordText(text).left(width);
+    }
+    PutSpaces(r, width - (r.size() - start));
 }
 
 QByteArray Yymmdd(const QString& tradeDt) {
@@ -88,27 +94,58 @@ qint64 RequirePassword(const QString& password) {
 
 qint64 DayOfMonth(const QString& historyTradeDt) {
     qint64 d = 0;
-    if (!ParseDigits(historyTradeDt.mid(6, 2).trimmed(), &d))
+    if (!ParseDigits(QStringView(historyTradeDt).mid(6, 2).trimmed(), &d))
         throw ConversionError("'" + historyTradeDt.toStdString() + "' has no day of the month");
     return d;
 }
 
+// The password's and the day's values of a run's records, worked out once for the run's
+// context and again only when another context comes.
+struct ContextValues {
+    QString password, historyTradeDt;
+    qint64 p = 0, d = 0;
+};
+
+const ContextValues& ValuesOf(const RunContext& context) {
+    thread_local ContextValues values;
+    thread_local bool known = false;
+    if (!known || values.password != context.transferPassword || values.historyTradeDt != context.historyTradeDt) {
+        known = false;
+        values.p = RequirePassword(context.transferPassword);
+        values.d = DayOfMonth(context.historyTradeDt);
+        values.password = context.transferPassword;
+        values.historyTradeDt = context.historyTradeDt;
+        known = true;
+    }
+    return values;
+}
+
+// The bank code a record carries, as a view of the stored one (see TransmittedBankCode).
+QStringView TransmittedCode(const QString& storedBankCode) {
+    const QStringView code = QStringView(storedBankCode).trimmed();
+    if (code == u"06")
+        return u"04";
+    if (code == u"25")
+        return u"81";
+    return storedBankCode;
+}
+
 qint64 LastAccountDigit(const QString& account) {
-    const QString t = account.trimmed();
+    const QStringView t = QStringView(account).trimmed();
     if (t.isEmpty() || t.back() < u'0' || t.back() > u'9')
-        throw ConversionError("'" + t.toStdString() + "' does not end in a digit");
+        throw ConversionError("'" + t.toString().toStdString() + "' does not end in a digit");
     return t.back().unicode() - u'0';
 }
 
 // What a record of another bank adds to BankCodeSum: the value of the code it is sent with.
 qint64 TransmittedBankValue(const QString& storedBankCode) {
     qint64 v = 0;
-    if (!ParseDigits(TransmittedBankCode(storedBankCode).trimmed(), &v))
+    if (!ParseDigits(TransmittedCode(storedBankCode).trimmed(), &v))
         throw ConversionError("'" + storedBankCode.toStdString() + "' is not a valid integer value");
     return v;
 }
 
-void AddToGroups(RunTotals& totals, const QString& trimmedCode, double amount, bool countOthers) {
+void AddToGroups(RunTotals& totals, QStringView trimmedCode, double amount, bool countOthers) {
     totals.TotalAmount += amount;
     if (trimmedCode == u"11" || trimmedCode == u"10") {
         totals.Count1110 += 1;
@@ -121,6 +158,24 @@ void AddToGroups(RunTotals& totals, const QString& trimmedCode, double amount, b
         totals.AmountOther += amount;
     }
 }
+
+// Takes back what a record appended when it fails half-way (a text it cannot encode).
+class RecordGuard {
+public:
+    explicit RecordGuard(QByteArray& r) : m_r(r), m_start(r.size()) {}
+    ~RecordGuard() {
+        if (!m_done)
+            m_r.truncate(m_start);
+    }
+    RecordGuard(const RecordGuard&) = delete;
+    RecordGuard& operator=(const RecordGuard&) = delete;
+    void Done() { m_done = true; }
+
+private:
+    QByteArray& m_r;
+    qsizetype m_start;
+    bool m_done = false;
+};
 
 QString StripLeadingZeros(QString digits) {
     while (digits.size() > 1 && digits.front() == u'0')
@@ -151,8 +206,16 @@ bool TransferPasswordValue(const QString& password, qint64* value) {
 }
 
 QByteArray CheckValue(double q) {
+    QByteArray check;
+    PutCheckValue(check, q);
+    return check;
+}
+
+void PutCheckValue(QByteArray& r, double q) {
+    const qsizetype at = r.size();
+    r.append(4, '0');
     if (!std::isfinite(q))
-        return QByteArrayLiteral("0000");
+        return;
     // Rounded to 15 significant digits, then written out in plain decimals: the fraction is
     // read by position, so an exponent form must never appear. Its first four digits are
     // the check value, filled with zeros.
@@ -164,7 +227,7 @@ QByteArray CheckValue(double q) {
     std::copy(buf + 2, e, mantissa + 1);
     int exponent = 0;
     std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
-    QByteArray check(4, '0');
+    char* const check = r.data() + at;
     for (int i = 0; i < 4; ++i) {
         // Digit i of the fraction: leading zeros below one, then the mantissa after the
         // digits that stand before the point.
@@ -172,16 +235,11 @@ QByteArray CheckValue(double q) {
         if (m >= 0 && m < 15)
             check[i] = mantissa[m];
     }
-    return check;
 }
 
 QString TransmittedBankCode(const QString& storedBankCode) {
-    const QString code = storedBankCode.trimmed();
-    if (code == u"06")
-        return QStringLiteral("04");
-    if (code == u"25")
-        return QStringLiteral("81");
-    return storedBankCode;
+    const QStringView code = TransmittedCode(storedBankCode);
+    return code.data() == storedBankCode.data() ? storedBankCode : code.toString();
 }
 
 QString FormatParentAccount(const QString& branchBankCode, const QString& parentAccount) {
@@ -231,14 +289,15 @@ QByteArray BuildHeaderA(const RunContext& context, const RequestRecord& firstRow
     return r;
 }
 
-QByteArray BuildDataA(const RunContext& context, const RequestRecord& row, RunTotals& totals, QString* accountForm) {
+void AppendDataA(QByteArray& r, const RunContext& context, const RequestRecord& row, RunTotals& totals,
+                 QString* accountForm) {
     // Everything that can fail is worked out before the totals change.
-    const qint64 p = RequirePassword(context.transferPassword);
-    const qint64 d = DayOfMonth(context.historyTradeDt);
-    const QString code = row.bankCode.trimmed();
-    const QString account = FormatTransferAccount(row.bankCode, row.accountNo);
-    if (accountForm)
-        *accountForm = account;
+    const ContextValues& values = ValuesOf(context);
+    const qint64 p = values.p, d = values.d;
+    const QStringView code = QStringView(row.bankCode).trimmed();
+    QString form;
+    QString& account = accountForm ? *accountForm : form;
+    FormatTransferAccountInto(account, row.bankCode, row.accountNo);
     const double a = CarriedAmount(row.amount);
     qint64 lastDigit = 0;
     qint64 bankValue = 0;
@@ -251,18 +310,17 @@ QByteArray BuildDataA(const RunContext& context, const RequestRecord& row, RunTo
         q = (static_cast<double>(d) + a) / static_cast<double>(p);
     }
 
-    QByteArray r;
-    r.reserve(82);                                            // the record and its line end
+    RecordGuard guard(r);
     r += "22";                                                // 1-2
     PutNumber(r, static_cast<double>(totals.RecordCount), 7); // 3-9
-    PutText(r, TransmittedBankCode(row.bankCode), 2);         // 10-11
+    PutText(r, TransmittedCode(row.bankCode), 2);             // 10-11
     PutText(r, account, 16);                                  // 12-27
     PutNumber(r, row.amount, 12);                             // 28-39
     PutText(r, row.resultGubun, 1);                           // 40
     PutText(r, row.resultCode, 2);                            // 41-42
-    r += CheckValue(q);                                       // 43-46
+    PutCheckValue(r, q);                                      // 43-46
     r += "01";                                                // 47-48
-    PutText(r, row.companyCode.trimmed(), 3);                 // 49-51
+    PutText(r, QStringView(row.companyCode).trimmed(), 3);    // 49-51
     PutText(r, QStringView(row.napbuNo).left(13), 13);        // 52-64
     if (context.withdrawal)                                   // 65-66
         PutText(r, row.moneyGubun.isEmpty() ? QStringView(u"00") : QStringView(row.moneyGubun), 2);
@@ -270,11 +328,18 @@ QByteArray BuildDataA(const RunContext& context, const RequestRecord& row, RunTo
         PutText(r, QStringView(row.moneyGubun).left(2), 2);
     PutPassbook(r, row.paymentNo, 12); // 67-78
     r += "  ";                         // 79-80
+    guard.Done();
 
     // The totals add up the amounts as the records carry them, whole won.
     AddToGroups(totals, code, a, true);
     totals.LastDigitSum += lastDigit;
     totals.BankCodeSum += bankValue;
+}
+
+QByteArray BuildDataA(const RunContext& context, const RequestRecord& row, RunTotals& totals, QString* accountForm) {
+    QByteArray r;
+    r.reserve(82); // the record and its line end
+    AppendDataA(r, context, row, totals, accountForm);
     return r;
 }
 
@@ -318,12 +383,13 @@ QByteArray BuildHeaderB(const RunContext& context, const RequestRecord& firstRow
     return r;
 }
 
-QByteArray BuildDataB(const RunContext& context, const RequestRecord& row, RunTotals& totals, QString* accountForm) {
+void AppendDataB(QByteArray& r, const RunContext& context, const RequestRecord& row, RunTotals& totals,
+                 QString* accountForm) {
     const QString account = FormatTransferAccountB(row.bankCode, row.accountNo);
     if (accountForm)
         *accountForm = account;
 
-    QByteArray r;
+    RecordGuard guard(r);
     r += "D";                                                                    // 1
     PutText(r, context.gikwanCode, 8);                                           // 2-9
     PutText(r, context.withdrawal ? row.moneyGubun : row.moneyGubun.left(2), 2); // 10-11
@@ -337,9 +403,16 @@ QByteArray BuildDataB(const RunContext& context, const RequestRecord& row, RunTo
     r += Spaces(7);                                                              // 65-71
     r += Yymmdd(row.tradeDt);                                                    // 72-77
     r += Spaces(3);                                                              // 78-80
+    guard.Done();
 
     // The withdrawal file has no place for other banks' figures.
-    AddToGroups(totals, row.bankCode.trimmed(), CarriedAmount(row.amount), !context.withdrawal);
+    AddToGroups(totals, QStringView(row.bankCode).trimmed(), CarriedAmount(row.amount), !context.withdrawal);
+}
+
+QByteArray BuildDataB(const RunContext& context, const RequestRecord& row, RunTotals& totals, QString* accountForm) {
+    QByteArray r;
+    r.reserve(82);
+    AppendDataB(r, context, row, totals, accountForm);
     return r;
 }
 

@@ -60,6 +60,8 @@ bool TransferPasswordValue(const QString& password, qint64* value);
 // The check value: the up to four characters after the decimal point of q written in
 // general format (15 significant digits), filled with "0" to four; "0000" when q is whole.
 QByteArray CheckValue(double q);
+// The same four characters appended to `r`.
+void PutCheckValue(QByteArray& r, double q);
 
 // The bank code written into a data record: "04" for a stored "06", "81" for "25", else as stored.
 QString TransmittedBankCode(const QString& storedBankCode);
@@ -79,11 +81,17 @@ QByteArray BuildHeaderA(const RunContext& context, const RequestRecord& firstRow
 // `accountForm`, when given, receives the account form written (the run keeps it in Temp_account).
 QByteArray BuildDataA(const RunContext& context, const RequestRecord& row, RunTotals& totals,
                       QString* accountForm = nullptr);
+// The same record appended to `out`, without its line end: what a run writes many of. When it
+// throws, nothing is appended and the totals stand.
+void AppendDataA(QByteArray& out, const RunContext& context, const RequestRecord& row, RunTotals& totals,
+                 QString* accountForm = nullptr);
 QByteArray BuildTrailerA(const RunContext& context, const RunTotals& totals);
 
 QByteArray BuildHeaderB(const RunContext& context, const RequestRecord& firstRow);
 QByteArray BuildDataB(const RunContext& context, const RequestRecord& row, RunTotals& totals,
                       QString* accountForm = nullptr);
+void AppendDataB(QByteArray& out, const RunContext& context, const RequestRecord& row, RunTotals& totals,
+                 QString* accountForm = nullptr);
 QByteArray BuildTrailerB(const RunContext& context, const RunTotals& totals);
 
 } // namespace belnorfb

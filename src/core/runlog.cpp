@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace belnorfb {
 
@@ -442,12 +444,9 @@ std::optional<RunLine> RunLog::UndoOf(Store& store, qint64 runId) {
 QString RunLog::RequestDigest(const QString& company, const QString& bank, const QString& account, const QString& name,
                               double amount, const QString& napbu, const QString& money, const QString& payment) {
     // The fields in UTF-8, separated by 0x1f; the first eight bytes of their SHA-256 in hex.
-    // A run digests every request it sends: the hash and the buffer are kept and reused.
-    thread_local Sha256 hash;
+    // A run digests every request it sends: the buffer is kept and reused.
     thread_local QByteArray bytes;
-    hash.Reset();
-    bytes.clear();
-    const QByteArray amountText = QByteArray::number(amount, 'f', 0);
+    bytes.resize(0); // its memory kept
     const QString* fields[] = {&company, &bank, &account, &name, nullptr, &napbu, &money, &payment};
     bool first = true;
     for (const QString* f : fields) {
@@ -455,14 +454,18 @@ QString RunLog::RequestDigest(const QString& company, const QString& bank, const
             bytes += '\x1f';
         first = false;
         if (!f) {
-            bytes += amountText;
+            // Whole won, as nearly every amount is, written as 'f' with no decimals writes it.
+            char digits[24];
+            if (amount == std::trunc(amount) && std::fabs(amount) < 1e15 && !(amount == 0 && std::signbit(amount)))
+                bytes.append(digits, std::to_chars(digits, digits + sizeof digits, qint64(amount)).ptr - digits);
+            else
+                bytes += QByteArray::number(amount, 'f', 0);
             continue;
         }
         if (!cp949::AppendAscii(bytes, *f))
             bytes += f->toUtf8();
     }
-    hash.Add(bytes);
-    return hash.Hex(8);
+    return Sha256::HexOf(Sha256::Of(bytes), 8);
 }
 
 QString RunLog::FileDigest(const QString& path, qint64* size) {

@@ -1,7 +1,11 @@
+// The algorithm's own functions go straight to it; the digest interface sets up a context for
+// each digest, which for a text of a few dozen bytes costs more than the digest itself.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include "core/sha256.h"
 
 #include <algorithm>
 #include <openssl/evp.h>
+#include <openssl/sha.h>
 #include <stdexcept>
 
 namespace belnorfb {
@@ -43,9 +47,27 @@ std::array<quint8, 32> Sha256::Result() {
 }
 
 QString Sha256::Hex(int bytes) {
-    const std::array<quint8, 32> d = Result();
-    bytes = std::clamp(bytes, 0, int(d.size()));
-    return QString::fromLatin1(QByteArray::fromRawData(reinterpret_cast<const char*>(d.data()), bytes).toHex());
+    return HexOf(Result(), bytes);
+}
+
+std::array<quint8, 32> Sha256::Of(QByteArrayView bytes) {
+    std::array<quint8, 32> out{};
+    SHA256_CTX ctx;
+    if (SHA256_Init(&ctx) != 1 || SHA256_Update(&ctx, bytes.data(), size_t(bytes.size())) != 1 ||
+        SHA256_Final(out.data(), &ctx) != 1)
+        throw std::runtime_error("SHA-256 failed");
+    return out;
+}
+
+QString Sha256::HexOf(const std::array<quint8, 32>& digest, int bytes) {
+    bytes = std::clamp(bytes, 0, int(digest.size()));
+    QString hex(2 * bytes, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(hex.data());
+    for (int i = 0; i < bytes; ++i) {
+        *out++ = u"0123456789abcdef"[digest[i] >> 4];
+        *out++ = u"0123456789abcdef"[digest[i] & 0xf];
+    }
+    return hex;
 }
 
 } // namespace belnorfb

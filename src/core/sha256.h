@@ -27,6 +27,12 @@ public:
     // The digest's first `bytes` bytes in lower-case hex.
     QString Hex(int bytes = 32);
 
+    // The digest of one short text at once: for the many small digests of a run, where
+    // setting a digest up costs more than taking it.
+    static std::array<quint8, 32> Of(QByteArrayView bytes);
+    // `bytes` bytes of a digest in lower-case hex.
+    static QString HexOf(const std::array<quint8, 32>& digest, int bytes = 32);
+
 private:
     evp_md_ctx_st* m_ctx;
 };

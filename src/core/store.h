@@ -332,6 +332,8 @@ private:
     std::vector<std::weak_ptr<Cursor::Walk>> m_walks; // unfinished walks over this store
     QString m_reader;                                 // the second connection, once opened
     std::weak_ptr<Cursor::Walk> m_readerWalk;         // the walk it serves
+    sqlite3* m_encodingOf = nullptr;                  // the connection m_textEncoding was read of
+    int m_textEncoding = 0;                           // its SQLITE_UTF16BE/LE, or 0 for UTF-8
 };
 
 // Rows of one table, all naming the same fields, appended in bulk: several rows to a statement.

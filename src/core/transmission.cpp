@@ -11,10 +11,21 @@ QString LeftJustify(const QString& text, int width) {
 }
 
 QString FormatTransferAccount(const QString& bankCode, const QString& account) {
-    const QString code = bankCode.trimmed();
-    if (code == QStringLiteral("11") || code == QStringLiteral("10")) {
+    QString out;
+    FormatTransferAccountInto(out, bankCode, account);
+    return out;
+}
+
+void FormatTransferAccountInto(QString& out, const QString& bankCode, const QString& account) {
+    const QStringView code = QStringView(bankCode).trimmed();
+    if (code == u"11" || code == u"10") {
         // Nearly every stored account is digits already: it is read as it stands.
-        const QString t = IsDigits(account) ? account : DigitsOnly(account);
+        QString digits;
+        QStringView t = account;
+        if (!IsDigits(account)) {
+            digits = DigitsOnly(account);
+            t = digits;
+        }
         const qsizetype n = t.size();
         if (n <= 8)
             throw ConversionError("'" + account.trimmed().toStdString() + "' is not a valid integer value");
@@ -23,23 +34,24 @@ QString FormatTransferAccount(const QString& bankCode, const QString& account) {
         while (n - 8 - from > 1 && t[from] == u'0')
             ++from;
         const qsizetype lead = n - 8 - from;
-        QString out;
+        out.resize(0);
         out.reserve(std::max<qsizetype>(lead, 5) + 12);
-        if (lead < 5)
-            out.fill(u'0', 5 - lead);
-        out.append(QStringView(t).mid(from, lead));
+        for (qsizetype i = lead; i < 5; ++i)
+            out += u'0';
+        out.append(t.mid(from, lead));
         out += u'-';
-        out.append(QStringView(t).mid(n - 8, 2));
+        out.append(t.mid(n - 8, 2));
         out += u'-';
-        out.append(QStringView(t).right(6));
+        out.append(t.right(6));
         out += u' ';
-        return out;
+        return;
     }
-    if (code == QStringLiteral("12")) {
+    if (code == u"12") {
         const QString t = DigitsOnly(account);
-        return t.left(6) + u'-' + t.mid(6, 2) + u'-' + t.mid(8, 6);
+        out = t.left(6) + u'-' + t.mid(6, 2) + u'-' + t.mid(8, 6);
+        return;
     }
-    return LeftJustify(account, 16);
+    out = LeftJustify(account, 16);
 }
 
 } // namespace belnorfb

@@ -13,6 +13,9 @@ namespace belnorfb {
 // with hyphens gives the same form as its digits. Throws ConversionError for an "11"/"10"
 // account of 8 digits or fewer.
 QString FormatTransferAccount(const QString& bankCode, const QString& account);
+// The same form written into `out`, whose memory serves again: what a run does for every row.
+// Throws as above, `out` then left undefined.
+void FormatTransferAccountInto(QString& out, const QString& bankCode, const QString& account);
 
 // Left-justified to `width` characters: filled with spaces, never cut.
 QString LeftJustify(const QString& text, int width);

@@ -1,8 +1,14 @@
 #include "core/codec.h"
 #include "core/rowsmodel.h"
+#include "core/schema.h"
 #include "core/store.h"
 #include "support/temp_home.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace belnorfb;
@@ -439,6 +445,90 @@ TEST(StoreStream, AWalkReadsValuesAsASelectDoes) {
     EXPECT_THROW(s.Stream(QStringLiteral("select * from belnorin where name = ?"), {}), StoreError);
     Cursor none = s.Stream(QStringLiteral("select * from belnorin where name = ?"), {QStringLiteral("없음")});
     EXPECT_FALSE(none.Next());
+}
+
+// A walk's texts read straight off the store's rows are the texts a select gives, whatever
+// encoding the store file was made in, and whatever else read the same field of the row
+// before: SQLite turns a text around in place once it was read as the machine's UTF-16.
+TEST(StoreStream, AWalkReadsEveryTextAsStoredInEveryEncoding) {
+    const QString name = QStringLiteral("홍A길 동");
+    struct Case {
+        const char* what;
+        QString sql;
+        // Reads the row's column 0 (and more) in some order; gives what ReadText gave last.
+        std::function<QString(Cursor&)> read;
+        QString expected;
+    };
+    const QString fields = QStringLiteral("select name, company_code, name || '' as joined, ? as bound from belnorin");
+    const auto readText = [](Cursor& c, int column) {
+        QString t = QStringLiteral("was here");
+        c.ReadText(column, t);
+        return t;
+    };
+    const Case cases[] = {
+        {"a field", fields, [&](Cursor& c) { return readText(c, 0); }, name},
+        {"a field twice", fields,
+         [&](Cursor& c) {
+             const QString first = readText(c, 0);
+             return first + readText(c, 0);
+         },
+         name + name},
+        {"after Text", fields,
+         [&](Cursor& c) {
+             const QString first = c.Text(0);
+             return first + readText(c, 0);
+         },
+         name + name},
+        {"after Value", fields,
+         [&](Cursor& c) {
+             const QString first = c.Value(0).toString();
+             return first + readText(c, 0);
+         },
+         name + name},
+        {"an empty field", fields,
+         [&](Cursor& c) {
+             const QString first = readText(c, 1);
+             const QString text = c.Text(1);
+             return first + u'|' + text + (text.isNull() ? QStringLiteral("null") : QStringLiteral("empty"));
+         },
+         QStringLiteral("|empty")},
+        {"an expression", fields, [&](Cursor& c) { return readText(c, 2); }, name},
+        {"a bound text", fields, [&](Cursor& c) { return readText(c, 3); }, QStringLiteral("가b")},
+        {"a compound's bound text", QStringLiteral("select name from belnorin union all select ? order by 1"),
+         [&](Cursor& c) {
+             QString all = readText(c, 0);
+             c.Next();
+             return all + u'|' + readText(c, 0);
+         },
+         QStringLiteral("가b|") + name},
+    };
+    for (const char* encoding : {"UTF-8", "UTF-16le", "UTF-16be"}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("belnorfb.sqlite"));
+        {
+            // A store in that encoding, as an older version left it.
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("encoding"));
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            // The encoding is settled by the first table (an empty file takes any encoding).
+            const QStringList made = QStringList{QStringLiteral("pragma encoding = '%1'").arg(QLatin1String(encoding))} +
+                                     CreateStatements(*FindTable(u"belnorin"), Engine::SQLite);
+            for (const QString& sql : made) {
+                QSqlQuery q(db);
+                ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("encoding"));
+        std::unique_ptr<Store> s = Store::CreateSqlite(path);
+        ASSERT_EQ(s->Select(QStringLiteral("pragma encoding")).Text(0, 0), QLatin1String(encoding));
+        s->Append(QStringLiteral("belnorin"), {{QStringLiteral("Name"), name}});
+        for (const Case& c : cases) {
+            Cursor walk = s->Stream(c.sql, {QStringLiteral("가b")});
+            ASSERT_TRUE(walk.Next()) << c.what;
+            EXPECT_EQ(c.read(walk), c.expected) << encoding << ": " << c.what;
+        }
+    }
 }
 
 // A walk apart gives every row once, in its order and as it stood when the walk began,

@@ -250,6 +250,8 @@ TEST(StoreJournal, ARequestsDigestStaysTheSame) {
         {u"001", u"12", u"1", u"", 1000.5, u"", u"", u"", "06ca212530e27d64"},
         {u"001", u"12", u"1", u"", 2.5, u"", u"", u"", "b0fcbea74df78b1b"},
         {u"001", u"12", u"1", u"", 123456789012345678.0, u"", u"", u"", "a915bcfd117c8267"},
+        {u"001", u"12", u"1", u"", -1000, u"", u"", u"", "d67752f0dcf6ac9d"},
+        {u"001", u"12", u"1", u"", 999999999999999.0, u"", u"", u"", "343e9de0f8754647"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RunLog::RequestDigest(QString::fromUtf16(c.company), QString::fromUtf16(c.bank),

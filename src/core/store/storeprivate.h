@@ -34,6 +34,12 @@ struct Cursor::Walk {
     bool paged = false;
     Params params;
     qint64 pageSize = 0, pageRows = 0;
+    // Texts of the embedded store read as it keeps them, without SQLite turning each one around
+    // into a buffer of its own: the columns (of the first 64) that name a table's field, in a
+    // store that keeps UTF-16 (`bigEndian` its order). Once SQLite turned a column of the current
+    // row around in place (`turned`), it is read that way for the rest of the row.
+    quint64 storedTexts = 0, turned = 0;
+    bool bigEndian = false;
 
     Walk() = default;
     Walk(const Walk&) = delete;
@@ -45,6 +51,11 @@ struct Cursor::Walk {
     // Ends the statement for good.
     void Close();
     bool Native() const { return stmt != nullptr; }
+    bool Stored(int column) const { return column < 64 && (storedTexts & ~turned) >> column & 1; }
+    void Turned(int column) {
+        if (column < 64)
+            turned |= quint64(1) << column;
+    }
     // The statement stands on the current row, and the column is one of it: read it there.
     bool Readable(int column) const {
         return stmt && store && !released && onRow && column >= 0 && column < columns.size();

@@ -6,6 +6,8 @@
 #include "core/store/storeprivate.h"
 
 #include <QSqlDriver>
+#include <QtEndian>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <algorithm>
 #include <sqlite3.h>
@@ -165,11 +167,15 @@ int Cursor::Require(QStringView name) const {
 QVariant Cursor::Value(int column) const {
     if (!m_walk)
         return {};
-    const Walk& w = *m_walk;
+    Walk& w = *m_walk;
     if (w.released || !w.store)
         return w.row.value(column);
-    if (w.Native())
-        return w.Readable(column) ? NativeValue(w.stmt, column) : QVariant();
+    if (w.Native()) {
+        if (!w.Readable(column))
+            return QVariant();
+        w.Turned(column);
+        return NativeValue(w.stmt, column);
+    }
     return w.query.value(column);
 }
 QString Cursor::Text(int column) const {
@@ -177,8 +183,11 @@ QString Cursor::Text(int column) const {
     if (m_walk && m_walk->Readable(column)) {
         sqlite3_stmt* stmt = m_walk->stmt;
         switch (sqlite3_column_type(stmt, column)) {
-        case SQLITE_TEXT:
-            return NativeView(stmt, column).toString();
+        case SQLITE_TEXT: {
+            QString text;
+            ReadText(column, text);
+            return text;
+        }
         case SQLITE_NULL:
             return QString();
         default:
@@ -189,7 +198,23 @@ QString Cursor::Text(int column) const {
 }
 void Cursor::ReadText(int column, QString& into) const {
     if (m_walk && m_walk->Readable(column) && sqlite3_column_type(m_walk->stmt, column) == SQLITE_TEXT) {
-        const QStringView text = NativeView(m_walk->stmt, column);
+        Walk& w = *m_walk;
+        if (w.Stored(column)) {
+            // The field's bytes as the store keeps them: copied, turned around where the store's
+            // order is not the machine's.
+            const void* bytes = sqlite3_column_blob(w.stmt, column);
+            const qsizetype n = sqlite3_column_bytes(w.stmt, column) / qsizetype(sizeof(char16_t));
+            into.resize(n);
+            if (n > 0) {
+                if (w.bigEndian)
+                    qFromBigEndian<char16_t>(bytes, n, into.data());
+                else
+                    qFromLittleEndian<char16_t>(bytes, n, into.data());
+            }
+            return;
+        }
+        w.Turned(column);
+        const QStringView text = NativeView(w.stmt, column);
         into.resize(text.size());
         std::copy(text.begin(), text.end(), into.data());
         return;
@@ -331,6 +356,28 @@ void Store::StartNative(Cursor::Walk& w, sqlite3* db, const QString& sql, const 
         w.columns << name;
         w.index.insert(name.toLower(), c);
     }
+    // A column with a declared type is a table's field: SQLite hands its value over as the
+    // store keeps it. The later parts of a compound statement may give the same column the
+    // value of an expression: such a statement's texts are always read through SQLite.
+    if (db != m_encodingOf) {
+        m_textEncoding = 0;
+        sqlite3_stmt* pragma = nullptr;
+        if (sqlite3_prepare_v2(db, "pragma encoding", -1, &pragma, nullptr) == SQLITE_OK &&
+            sqlite3_step(pragma) == SQLITE_ROW) {
+            const QByteArray encoding(reinterpret_cast<const char*>(sqlite3_column_text(pragma, 0)));
+            m_textEncoding = encoding == "UTF-16be" ? SQLITE_UTF16BE : encoding == "UTF-16le" ? SQLITE_UTF16LE : 0;
+        }
+        sqlite3_finalize(pragma);
+        m_encodingOf = db;
+    }
+    static const QRegularExpression compound(QStringLiteral("\\b(union|intersect|except)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (m_textEncoding != 0 && !sql.contains(compound)) {
+        w.bigEndian = m_textEncoding == SQLITE_UTF16BE;
+        for (int c = 0; c < std::min(count, 64); ++c)
+            if (sqlite3_column_decltype(w.stmt, c))
+                w.storedTexts |= quint64(1) << c;
+    }
     // The first row is stepped to at once, as a statement run through the driver is: a
     // statement the store cannot run fails here, not at the first row.
     w.primed = StepNative(w, QStringLiteral("the store refused a statement"));
@@ -339,6 +386,7 @@ void Store::StartNative(Cursor::Walk& w, sqlite3* db, const QString& sql, const 
 bool Store::StepNative(Cursor::Walk& w, const QString& failure) {
     const int rc = sqlite3_step(w.stmt);
     w.onRow = rc == SQLITE_ROW;
+    w.turned = 0;
     if (w.onRow)
         return true;
     const QSqlError error = NativeError(sqlite3_db_handle(w.stmt), rc, QStringLiteral("Unable to fetch row"));

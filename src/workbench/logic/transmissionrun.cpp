@@ -395,11 +395,15 @@ bool Transmission::MakeTransmissionFile() {
         out.write(chunk);
         chunk.resize(0); // its memory kept for the next chunk
     };
-    const auto write = [&](const QByteArray& line) {
-        chunk += line;
+    // A line ends once it stands at the chunk's end.
+    const auto endLine = [&] {
         chunk += "\r\n";
         if (chunk.size() >= kChunk)
             drain();
+    };
+    const auto write = [&](const QByteArray& line) {
+        chunk += line;
+        endLine();
     };
     // Every company of the batch with its count and its amounts as the records carry them.
     std::map<QString, CompanyTotal> companies;
@@ -461,9 +465,10 @@ bool Transmission::MakeTransmissionFile() {
         bool first = true;
         // Every row is read into the same strings.
         RequestRecord row;
-        QString temp, rcnt, name;
+        QString temp, rcnt, name, form;
         while (cursor.Next()) {
-            cursor.ReadText(cTradeDt, row.tradeDt);
+            if (first) // every row of the batch holds its date
+                cursor.ReadText(cTradeDt, row.tradeDt);
             cursor.ReadText(cCompany, row.companyCode);
             cursor.ReadText(cBank, row.bankCode);
             cursor.ReadText(cAccount, row.accountNo);
@@ -482,10 +487,14 @@ bool Transmission::MakeTransmissionFile() {
             ++company.count;
             company.amount += CarriedAmount(row.amount);
             const bool written = IsTransmittableResult(row.resultCode);
-            QString form;
             if (written) {
                 ++totals.RecordCount;
-                write(layoutB ? BuildDataB(context, row, totals, &form) : BuildDataA(context, row, totals, &form));
+                // Built in place at the chunk's end.
+                if (layoutB)
+                    AppendDataB(chunk, context, row, totals, &form);
+                else
+                    AppendDataA(chunk, context, row, totals, &form);
+                endLine();
             } else {
                 form = FormOf(layoutB, row.bankCode, row.accountNo);
             }
