@@ -18,7 +18,8 @@
 #include <stdexcept>
 #include <vector>
 
-struct sqlite3; // the embedded store's connection
+struct sqlite3;      // the embedded store's connection
+struct sqlite3_stmt; // a statement of it
 
 namespace belnorfb {
 
@@ -271,7 +272,11 @@ private:
     // A connection to the file, opened; `failure` leads the message when it cannot be.
     static std::unique_ptr<Store> ConnectSqlite(const QString& path, const QString& failure);
     friend class Cursor;
+    friend class BulkAppend;
     Store(QString connection, Engine engine);
+    // Rows in COPY's text form (UTF-8, tab-separated, escaped, \N for null) into the table's
+    // fields on the server, through the client library on the driver's connection.
+    void CopyIn(const QString& table, const QStringList& fields, const QByteArray& rows);
     // Fails unless the store holds this program's tables (every one, or, to create the rest,
     // only tables of this program), with a message that says what it holds instead.
     void RequireOurs(bool toCreate);
@@ -292,6 +297,10 @@ private:
     void Resume(Cursor::Walk& walk);
     // Prepares, binds and first steps a walk's statement on the embedded store's own connection.
     void StartNative(Cursor::Walk& walk, sqlite3* db, const QString& sql, const Params& params);
+    // A statement run on the embedded store's own connection, prepared once; the rows it changed.
+    int ExecNative(sqlite3* db, const QString& sql, const Params& params);
+    // Lets go of the statements ExecNative keeps prepared: before the connection closes.
+    void FinalizeNative();
     // Steps a native walk to its next row; at its end, or failing (with `failure` as the
     // message), closes it and gives false.
     bool StepNative(Cursor::Walk& walk, const QString& failure);
@@ -332,6 +341,7 @@ private:
     std::vector<std::weak_ptr<Cursor::Walk>> m_walks; // unfinished walks over this store
     QString m_reader;                                 // the second connection, once opened
     std::weak_ptr<Cursor::Walk> m_readerWalk;         // the walk it serves
+    QHash<QString, sqlite3_stmt*> m_native;           // statements ExecNative keeps prepared
     sqlite3* m_encodingOf = nullptr;                  // the connection m_textEncoding was read of
     int m_textEncoding = 0;                           // its SQLITE_UTF16BE/LE, or 0 for UTF-8
 };
@@ -354,8 +364,8 @@ public:
 
 private:
     QString Statement(int rows) const;
-    // The server's form: the held rows as one array literal a field.
-    Params ColumnArrays(const Params& values, int rows) const;
+    // The server's form: the held rows in COPY's text form.
+    QByteArray CopyText(const Params& values, int rows) const;
     Store& m_store;
     QString m_table;
     QStringList m_fields;

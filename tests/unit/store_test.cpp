@@ -250,7 +250,9 @@ TEST(Store, RowsAppendedInBulkAllLandAsAppendWouldStoreThem) {
                                QString(),
                                QStringLiteral(" g h "),
                                QStringLiteral("'i'"),
-                               QStringLiteral("$1 ? ::text")};
+                               QStringLiteral("$1 ? ::text"),
+                               QStringLiteral("t\tn\nr\r"),
+                               QStringLiteral("\\N")};
     const auto nameOf = [&](int i) { return names[i % names.size()] + (names[i % names.size()].isNull() ? QString() : QString::number(i)); };
     for (int count : {1, 7, 601}) {
         s.Exec(QStringLiteral("delete from belnorin"));
@@ -261,7 +263,7 @@ TEST(Store, RowsAppendedInBulkAllLandAsAppendWouldStoreThem) {
             250);
         for (int i = 1; i <= count; ++i)
             rows.Add({QStringLiteral("20270105"), QStringLiteral("%1").arg(i, 4, 10, QChar(u'0')), nameOf(i),
-                      i == 3 ? 0.1 : 1000.5 * i});
+                      i == 3 ? 0.1 : i == 5 ? 1.0 / 3 : 1000.5 * i});
         EXPECT_THROW(rows.Add({QStringLiteral("20270105")}), StoreError);
         rows.Flush();
         tx.Commit();
@@ -272,7 +274,7 @@ TEST(Store, RowsAppendedInBulkAllLandAsAppendWouldStoreThem) {
             EXPECT_EQ(r.Text(i - 1, u"name"),
                       s.Fit(QStringLiteral("belnorin"), QStringLiteral("Name"), nameOf(i)).toString())
                 << "row " << i;
-            EXPECT_EQ(r.Number(i - 1, u"amount"), i == 3 ? 0.1 : 1000.5 * i) << "row " << i;
+            EXPECT_EQ(r.Number(i - 1, u"amount"), i == 3 ? 0.1 : i == 5 ? 1.0 / 3 : 1000.5 * i) << "row " << i;
         }
     }
 }

@@ -4,7 +4,11 @@
 #include "core/codec.h"
 #include "core/store/storeprivate.h"
 
+#include <QSqlDriver>
+#include <QSqlError>
 #include <algorithm>
+#include <charconv>
+#include <libpq-fe.h>
 
 namespace belnorfb {
 
@@ -69,22 +73,75 @@ BulkAppend::BulkAppend(Store& store, QString table, QStringList fields, int rows
     for (const QString& f : m_fields)
         m_defs << &RequireField(t, f);
     m_pending.reserve(m_fields.size() * m_rowsPerStatement);
-    m_full = Statement(m_rowsPerStatement);
+    if (store.engine() == Engine::SQLite)
+        m_full = Statement(m_rowsPerStatement);
 }
 
 QString BulkAppend::Statement(int rows) const {
-    if (m_store.engine() == Engine::PostgreSQL) {
-        // One array a field, whatever the number of rows: the server parses and plans a few
-        // values instead of hundreds of rows of them, and one plan serves every set of rows.
-        QStringList arrays;
-        for (const FieldDef* f : m_defs)
-            arrays << (f->type == FieldType::Number ? QStringLiteral("?::float8[]") : QStringLiteral("?::text[]"));
-        return QStringLiteral("insert into %1 (%2) select * from unnest(%3)")
-            .arg(m_table, m_fields.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")));
-    }
     const QString one = u'(' + QStringList(m_fields.size(), QStringLiteral("?")).join(u',') + u')';
     return QStringLiteral("insert into %1 (%2) values %3")
         .arg(m_table, m_fields.join(QStringLiteral(", ")), QStringList(rows, one).join(u','));
+}
+
+void Store::CopyIn(const QString& table, const QStringList& fields, const QByteArray& rows) {
+    Reconnect();
+    const QString sql = QStringLiteral("copy %1 (%2) from stdin").arg(table, fields.join(QStringLiteral(", ")));
+    const QSqlDatabase db = database();
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // The driver names the handle's type by the library's struct.
+    const bool isConnection = handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0 ||
+                                                   qstrcmp(handle.typeName(), "PGconn*") == 0);
+    if (!isConnection || !*static_cast<PGconn* const*>(handle.constData()))
+        Fail(QStringLiteral("the store refused a statement"), sql,
+             QSqlError(QStringLiteral("no connection to the server"), {}, QSqlError::ConnectionError));
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    // What the server or the library said, with the server's code when it gave one.
+    const auto errorOf = [conn](const PGresult* result) {
+        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        const QString message =
+            QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn)).trimmed();
+        return QSqlError(QStringLiteral("Unable to copy rows"), message,
+                         state ? QSqlError::StatementError : QSqlError::ConnectionError,
+                         state ? QString::fromLatin1(state) : QString());
+    };
+    const bool nonBlocking = PQisnonblocking(conn) == 1;
+    if (nonBlocking)
+        PQsetnonblocking(conn, 0);
+    QSqlError error;
+    PGresult* started = PQexec(conn, sql.toUtf8().constData());
+    if (PQresultStatus(started) != PGRES_COPY_IN) {
+        error = errorOf(started);
+    } else {
+        constexpr qsizetype kPiece = 1 << 20;
+        bool sent = true;
+        for (qsizetype at = 0; sent && at < rows.size(); at += kPiece)
+            sent = PQputCopyData(conn, rows.constData() + at, int(std::min(kPiece, rows.size() - at))) == 1;
+        if (!sent)
+            error = errorOf(nullptr);
+        if (PQputCopyEnd(conn, sent ? nullptr : "the rows could not be sent") != 1 && !error.isValid())
+            error = errorOf(nullptr);
+    }
+    PQclear(started);
+    // Every result of the statement is taken, so the connection is free again for the driver.
+    int ends = 0;
+    while (PGresult* result = PQgetResult(conn)) {
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_COPY_IN && !error.isValid())
+            error = errorOf(result);
+        PQclear(result);
+        if (status == PGRES_COPY_IN) {
+            // Still copying: the end did not reach the server. Once more, then the connection is
+            // given up on (the driver finds it broken and the transaction fails).
+            if (!error.isValid())
+                error = errorOf(nullptr);
+            if (++ends > 1 || PQputCopyEnd(conn, "the rows could not be sent") != 1)
+                break;
+        }
+    }
+    if (nonBlocking)
+        PQsetnonblocking(conn, 1);
+    if (error.isValid())
+        Fail(QStringLiteral("the store refused a statement"), sql, error);
 }
 
 void BulkAppend::Add(const Params& values) {
@@ -105,50 +162,79 @@ void BulkAppend::Flush() {
     const int rows = std::exchange(m_pendingRows, 0);
     m_pending.reserve(values.size());
     if (m_store.engine() == Engine::PostgreSQL) {
-        m_store.Exec(m_full, ColumnArrays(values, rows));
+        m_store.CopyIn(m_table, m_fields, CopyText(values, rows));
         return;
     }
     m_store.Exec(rows == m_rowsPerStatement ? m_full : Statement(rows), values);
 }
 
-Params BulkAppend::ColumnArrays(const Params& values, int rows) const {
+namespace {
+
+// A byte of a text in COPY's text form: the four characters that would split fields or rows,
+// or start an escape, are escaped.
+void AppendCopyByte(QByteArray& out, char b) {
+    switch (b) {
+    case '\\':
+        out += "\\\\";
+        break;
+    case '\t':
+        out += "\\t";
+        break;
+    case '\n':
+        out += "\\n";
+        break;
+    case '\r':
+        out += "\\r";
+        break;
+    default:
+        out += b;
+    }
+}
+
+// A text in UTF-8, the connection's encoding, escaped for COPY.
+void AppendCopyText(QByteArray& out, const QString& text) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i < n && p[i] < 0x80; ++i)
+        AppendCopyByte(out, char(p[i]));
+    if (i == n)
+        return;
+    for (const char b : QStringView(text).mid(i).toUtf8())
+        AppendCopyByte(out, b);
+}
+
+} // namespace
+
+QByteArray BulkAppend::CopyText(const Params& values, int rows) const {
     const qsizetype fields = m_fields.size();
-    Params arrays;
-    arrays.reserve(fields);
-    for (qsizetype c = 0; c < fields; ++c) {
-        const bool number = m_defs[c]->type == FieldType::Number;
-        QString a;
-        a.reserve(rows * (number ? 12 : 16) + 2);
-        a += u'{';
-        for (int r = 0; r < rows; ++r) {
-            if (r > 0)
-                a += u',';
+    QByteArray out;
+    out.reserve(rows * fields * 12);
+    for (int r = 0; r < rows; ++r) {
+        for (qsizetype c = 0; c < fields; ++c) {
+            if (c > 0)
+                out += '\t';
+            const bool number = m_defs[c]->type == FieldType::Number;
             const QVariant& v = values[r * fields + c];
             if (!v.isValid() || (number && v.isNull())) {
-                a += QStringLiteral("NULL"); // a text bound as null is stored empty, as one row's is
+                out += "\\N"; // no value: null, as a statement binds it (a null text is the empty text)
                 continue;
             }
-            bool isNumber = false;
-            if (number) {
+            if (number && v.typeId() != QMetaType::QString) {
+                bool isNumber = false;
                 const double d = v.toDouble(&isNumber);
-                if (isNumber && v.typeId() != QMetaType::QString) {
-                    a += QString::number(d, 'g', 17);
+                if (isNumber) {
+                    // The shortest digits that read back as the same double, as the server reads them.
+                    char digits[32];
+                    out.append(digits, std::to_chars(digits, digits + sizeof digits, d).ptr - digits);
                     continue;
                 }
             }
-            // Quoted, with the array syntax's two escapes: nothing in a text is read as syntax.
-            a += u'"';
-            for (const QChar ch : v.toString()) {
-                if (ch == u'"' || ch == u'\\')
-                    a += u'\\';
-                a += ch;
-            }
-            a += u'"';
+            AppendCopyText(out, v.toString());
         }
-        a += u'}';
-        arrays << a;
+        out += '\n';
     }
-    return arrays;
+    return out;
 }
 
 } // namespace belnorfb

@@ -58,6 +58,7 @@ Store::~Store() {
         }
     m_unprepared.reset();
     m_prepared.reset();
+    FinalizeNative();
     if (!m_reader.isEmpty()) {
         QSqlDatabase::database(m_reader, false).close();
         QSqlDatabase::removeDatabase(m_reader);
@@ -445,6 +446,7 @@ void Store::Reconnect() {
     }
     m_prepared->clear();
     m_unprepared.reset();
+    FinalizeNative();
     QSqlDatabase db = database();
     db.close();
     if (!db.open()) {

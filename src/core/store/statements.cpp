@@ -125,6 +125,9 @@ int Store::Exec(const QString& sql, const Params& params) {
     // A write outside a transaction starts one of its own.
     if (m_depth == 0)
         ReleaseWalks();
+    if (m_engine == Engine::SQLite)
+        if (sqlite3* db = storeprivate::NativeHandle(database()))
+            return ExecNative(db, sql, params);
     QSqlQuery& q = ExecPrepared(sql, params);
     const int affected = q.numRowsAffected();
     q.finish();

@@ -64,6 +64,18 @@ struct Cursor::Walk {
 
 namespace storeprivate {
 
+// native.cpp
+
+// The embedded store's own connection behind Qt's driver; null where the driver is not the
+// system's SQLite.
+sqlite3* NativeHandle(const QSqlDatabase& db);
+// The error of a statement the embedded store refused, told as Qt's driver tells it.
+QSqlError NativeError(sqlite3* db, int code, const QString& what);
+// Binds the values as Qt's driver binds them (a null text as the empty text); SQLITE_OK or the
+// code of the value refused. Without `keepCopies` texts are bound in place: the values must
+// stand until the statement has run.
+int BindNative(sqlite3_stmt* stmt, const Params& params, bool keepCopies);
+
 // statements.cpp
 
 // A null text would be bound as SQL null; stored texts are never null.

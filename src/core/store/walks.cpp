@@ -14,21 +14,13 @@
 
 namespace belnorfb {
 
-using storeprivate::BindValue;
+using storeprivate::BindNative;
 using storeprivate::Execute;
 using storeprivate::IndexColumns;
+using storeprivate::NativeError;
+using storeprivate::NativeHandle;
 
 namespace {
-
-// The embedded store's own connection behind Qt's driver: its walks step their statement
-// themselves and read each value as it is asked for, without a row of variants cached per
-// step. Null where the driver is not the system's SQLite.
-sqlite3* NativeHandle(const QSqlDatabase& db) {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
 
 // A text of the current row, valid until the statement steps on. The store keeps texts in
 // UTF-16 (big-endian): read as UTF-16 they are only turned around, never decoded.
@@ -54,11 +46,6 @@ QVariant NativeValue(sqlite3_stmt* stmt, int column) {
     default:
         return NativeView(stmt, column).toString();
     }
-}
-
-// The error of a statement the embedded store refused, told as Qt's driver tells it.
-QSqlError NativeError(sqlite3* db, int code, const QString& what) {
-    return QSqlError(what, QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError, QString::number(code));
 }
 
 // A paged walk's statement and values: its next page, from the rows given so far on.
@@ -313,42 +300,11 @@ void Store::StartNative(Cursor::Walk& w, sqlite3* db, const QString& sql, const 
         Fail(QStringLiteral("the store refused a statement"), sql,
              QSqlError(QStringLiteral("Parameter count mismatch"), {}, QSqlError::StatementError));
     }
-    // Values are bound as Qt's driver binds them.
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant v = BindValue(params[i]);
-        const int n = i + 1;
-        if (v.isNull() && v.typeId() != QMetaType::QString) {
-            rc = sqlite3_bind_null(w.stmt, n);
-            continue;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int(w.stmt, n, v.toInt());
-            break;
-        case QMetaType::Double:
-            rc = sqlite3_bind_double(w.stmt, n, v.toDouble());
-            break;
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-            rc = sqlite3_bind_int64(w.stmt, n, v.toLongLong());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = v.toByteArray();
-            rc = sqlite3_bind_blob(w.stmt, n, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QString t = v.toString();
-            rc = sqlite3_bind_text16(w.stmt, n, t.utf16(), int(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-        if (rc != SQLITE_OK) {
-            const QSqlError error = NativeError(db, rc, QStringLiteral("Unable to bind parameters"));
-            w.Close();
-            Fail(QStringLiteral("the store refused a statement"), sql, error);
-        }
+    // The walk may be resumed after the caller's values went: it keeps copies of them.
+    if (const int bound = BindNative(w.stmt, params, true); bound != SQLITE_OK) {
+        const QSqlError error = NativeError(db, bound, QStringLiteral("Unable to bind parameters"));
+        w.Close();
+        Fail(QStringLiteral("the store refused a statement"), sql, error);
     }
     const int count = sqlite3_column_count(w.stmt);
     for (int c = 0; c < count; ++c) {
