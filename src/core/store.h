@@ -234,6 +234,9 @@ public:
     // A value as a field of that table stores it (a text cut to the field's width), for
     // values bound into statements of the program's own.
     static QVariant Fitted(const QString& table, const QString& field, const QVariant& value);
+    // The texts as one array literal of the server (every element quoted, `"` and `\` escaped),
+    // bound to a `?::text[]` of a statement: one value for any number of texts.
+    static QString TextArray(const QStringList& texts);
     // Sets fields of the rows that `where` (with its own "?" values) selects; texts are cut
     // to their widths. Returns the rows changed.
     int Update(const QString& table, const Fields& set, const QString& where, const Params& whereParams);

@@ -263,6 +263,9 @@ TEST_P(AccountForms, EndWithTheFormOfTheAccountsLastWrittenRequest) {
 const QString kForm11 = FormatTransferAccount(QStringLiteral("11"), kAccount11);
 const QString kForm12 = FormatTransferAccount(QStringLiteral("12"), kAccount12);
 const QString kForm20 = FormatTransferAccount(QStringLiteral("20"), kAccount11); // the same digits at bank 20
+// Another bank's account is kept as written, whatever it holds.
+const QString kOddAccount = QStringLiteral("7\"8\\9,{0} N");
+const QString kOddForm = FormatTransferAccount(QStringLiteral("20"), kOddAccount);
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, AccountForms,
@@ -285,6 +288,9 @@ INSTANTIATE_TEST_SUITE_P(
             FormCase{"two_banks_the_last_not_written",
                      {Row("0003", "20", kAccount11, "00", kForm20)},
                      {kForm11, kForm12, kForm11}},
+            FormCase{"an_account_written_with_quotes_and_braces",
+                     {Row("0003", "20", kOddAccount, "98", QStringLiteral("stale"))},
+                     {kForm11, kForm12, kOddForm}},
             // An account the file carries nothing of keeps what it holds.
             FormCase{"only_answered_rows",
                      {Row("0003", "11", kAccount11b, "00", QStringLiteral("stale"))},

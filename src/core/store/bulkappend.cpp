@@ -83,6 +83,28 @@ QString BulkAppend::Statement(int rows) const {
         .arg(m_table, m_fields.join(QStringLiteral(", ")), QStringList(rows, one).join(u','));
 }
 
+QString Store::TextArray(const QStringList& texts) {
+    qsizetype size = 2;
+    for (const QString& t : texts)
+        size += t.size() + 3;
+    QString a;
+    a.reserve(size);
+    a += u'{';
+    for (const QString& t : texts) {
+        if (a.size() > 1)
+            a += u',';
+        a += u'"';
+        for (const QChar ch : t) {
+            if (ch == u'"' || ch == u'\\')
+                a += u'\\';
+            a += ch;
+        }
+        a += u'"';
+    }
+    a += u'}';
+    return a;
+}
+
 void Store::CopyIn(const QString& table, const QStringList& fields, const QByteArray& rows) {
     Reconnect();
     const QString sql = QStringLiteral("copy %1 (%2) from stdin").arg(table, fields.join(QStringLiteral(", ")));

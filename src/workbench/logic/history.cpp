@@ -165,9 +165,8 @@ void WorkbenchController::SetTempAccount(const QString& account, const QString& 
 void WorkbenchController::SetTempAccounts(const QHash<QString, QString>& forms, const QString& transferDate) {
     if (forms.isEmpty())
         return;
-    // In account order, so that the rows are met in the order of the account index; a few
-    // hundred accounts a statement, as pairs of bound values. An account whose digits make no
-    // form keeps what its rows hold.
+    // In account order, so that the rows are met in the order of the account index. An account
+    // whose digits make no form keeps what its rows hold.
     QStringList accounts;
     accounts.reserve(forms.size());
     for (auto it = forms.cbegin(); it != forms.cend(); ++it)
@@ -176,17 +175,35 @@ void WorkbenchController::SetTempAccounts(const QHash<QString, QString>& forms, 
     if (accounts.isEmpty())
         return;
     std::sort(accounts.begin(), accounts.end());
-    constexpr qsizetype kChunk = 400;
     const bool embedded = store().engine() == Engine::SQLite;
-    if (embedded) {
-        // All the accounts go into a table of the connection's own and the batch's rows are
-        // brought in step by one statement that looks each account up in the account index:
-        // a join with the accounts (as on the server) would let SQLite, once the store has
-        // statistics, read the whole table for a Bloom filter on every statement.
-        store().Exec(QStringLiteral("create temp table if not exists account_forms (acc text primary key, form "
-                                    "text) without rowid"));
-        store().Exec(QStringLiteral("delete from temp.account_forms"));
+    if (!embedded) {
+        // On the server the accounts and their forms go as two arrays, tens of thousands of
+        // accounts a statement: one plan, a look-up an account in the account index.
+        constexpr qsizetype kServerChunk = 20000;
+        for (qsizetype from = 0; from < accounts.size(); from += kServerChunk) {
+            const QStringList part = accounts.mid(from, kServerChunk);
+            QStringList partForms;
+            partForms.reserve(part.size());
+            for (const QString& account : part)
+                partForms << Store::Fitted(Table(), QStringLiteral("Temp_account"), forms.value(account)).toString();
+            store().Exec(QStringLiteral("update %1 set temp_account = f.form from unnest(?::text[], ?::text[]) as "
+                                        "f(acc, form) where (%1.account_no = f.acc) and (%1.trade_dt = ?) and "
+                                        "(%1.trade_code = ?) and (%1.gikwan_code = ?) and "
+                                        "(%1.temp_account is distinct from f.form)")
+                             .arg(Table()),
+                         {Store::TextArray(part), Store::TextArray(partForms), transferDate, SelectedTradeCode,
+                          institutionCode()});
+        }
+        return;
     }
+    // All the accounts go into a table of the connection's own and the batch's rows are
+    // brought in step by one statement that looks each account up in the account index: a
+    // join with the accounts (as on the server) would let SQLite, once the store has
+    // statistics, read the whole table for a Bloom filter on every statement.
+    constexpr qsizetype kChunk = 400;
+    store().Exec(QStringLiteral("create temp table if not exists account_forms (acc text primary key, form "
+                                "text) without rowid"));
+    store().Exec(QStringLiteral("delete from temp.account_forms"));
     for (qsizetype from = 0; from < accounts.size(); from += kChunk) {
         const qsizetype n = std::min(kChunk, accounts.size() - from);
         QStringList pairs;
@@ -197,22 +214,10 @@ void WorkbenchController::SetTempAccounts(const QHash<QString, QString>& forms, 
             pairs << QStringLiteral("(?, ?)");
             params << accounts[i] << Store::Fitted(Table(), QStringLiteral("Temp_account"), forms.value(accounts[i]));
         }
-        if (embedded) {
-            store().Exec(QStringLiteral("insert into temp.account_forms (acc, form) values %1")
-                             .arg(pairs.join(QStringLiteral(", "))),
-                         params);
-            continue;
-        }
-        params << transferDate << SelectedTradeCode << institutionCode();
-        store().Exec(QStringLiteral("with f(acc, form) as (values %2) "
-                                    "update %1 set temp_account = f.form from f where (%1.account_no = f.acc) and "
-                                    "(%1.trade_dt = ?) and (%1.trade_code = ?) "
-                                    "and (%1.gikwan_code = ?) and (%1.temp_account is distinct from f.form)")
-                         .arg(Table(), pairs.join(QStringLiteral(", "))),
+        store().Exec(QStringLiteral("insert into temp.account_forms (acc, form) values %1")
+                         .arg(pairs.join(QStringLiteral(", "))),
                      params);
     }
-    if (!embedded)
-        return;
     const QString form =
         QStringLiteral("(select f.form from temp.account_forms f where f.acc = %1.account_no)").arg(Table());
     store().Exec(QStringLiteral("update %1 set temp_account = %2 where (trade_dt = ?) and (account_no in (select acc "
