@@ -463,8 +463,14 @@ QSqlDatabase Store::Reader(bool reopen) {
     QSqlDatabase db = QSqlDatabase::database(m_reader, false);
     if (reopen)
         db.close();
-    if (!db.isOpen() && !db.open())
-        Unreachable(db);
+    if (!db.isOpen()) {
+        if (!db.open())
+            Unreachable(db);
+        // Its walk in file order comes off the batch's index already sorted. Once the server
+        // has statistics it would rather gather the batch through a bitmap and sort it: three
+        // to four times the time at 10,000 requests, and a sort on disk at a million.
+        QSqlQuery(db).exec(QStringLiteral("set enable_bitmapscan = off"));
+    }
     return db;
 }
 
