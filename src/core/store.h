@@ -349,11 +349,11 @@ private:
     int m_textEncoding = 0;                           // its SQLITE_UTF16BE/LE, or 0 for UTF-8
 };
 
-// Rows of one table, all naming the same fields, appended in bulk: several rows to a statement.
+// Rows of one table, all naming the same fields, appended in bulk: several rows at a time.
 // On the server each statement is a round trip, and a refused statement ends the whole
-// transaction anyway; there the rows go as one array a field. On the embedded store, with `rowByRowOnEmbedded`, each row is written at
-// once instead, so that a refused row is told apart from the rest. Flush before anything reads
-// the rows back.
+// transaction anyway; there the rows held back go as one COPY. On the embedded store, with
+// `rowByRowOnEmbedded`, each row is written at once instead, so that a refused row is told
+// apart from the rest. Flush before anything reads the rows back.
 class BulkAppend {
 public:
     BulkAppend(Store& store, QString table, QStringList fields, int rowsPerStatement = 1000,

@@ -111,8 +111,8 @@ void Store::CopyIn(const QString& table, const QStringList& fields, const QByteA
     const QSqlDatabase db = database();
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     // The driver names the handle's type by the library's struct.
-    const bool isConnection = handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0 ||
-                                                   qstrcmp(handle.typeName(), "PGconn*") == 0);
+    const bool isConnection =
+        handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0);
     if (!isConnection || !*static_cast<PGconn* const*>(handle.constData()))
         Fail(QStringLiteral("the store refused a statement"), sql,
              QSqlError(QStringLiteral("no connection to the server"), {}, QSqlError::ConnectionError));

@@ -45,8 +45,7 @@ int storeprivate::BindNative(sqlite3_stmt* stmt, const Params& params, bool keep
             const QString& t = *static_cast<const QString*>(params[i].constData());
             static const char16_t empty[] = u"";
             rc = sqlite3_bind_text16(stmt, n, t.isNull() ? static_cast<const void*>(empty) : t.utf16(),
-                                     int(t.size() * sizeof(char16_t)),
-                                     t.isNull() ? SQLITE_STATIC : lifetime);
+                                     int(t.size() * sizeof(char16_t)), t.isNull() ? SQLITE_STATIC : lifetime);
             if (rc != SQLITE_OK)
                 return rc;
             continue;

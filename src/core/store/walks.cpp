@@ -5,10 +5,10 @@
 
 #include "core/store/storeprivate.h"
 
-#include <QSqlDriver>
-#include <QtEndian>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QtEndian>
 #include <algorithm>
 #include <sqlite3.h>
 
