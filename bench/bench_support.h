@@ -6,10 +6,13 @@
 #include "core/report.h"
 #include "core/requestreport.h"
 #include "core/rowsmodel.h"
+#include "core/schema.h"
 #include "core/settings.h"
 #include "core/store.h"
 #include "core/ui.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QUrl>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -58,6 +61,25 @@ inline void MakeFormsStale(Store& store, const QString& date) {
     store.Exec(QStringLiteral("update belnorin set temp_account = '' where trade_dt = ?"), {date});
     if (store.engine() == Engine::SQLite)
         store.Select(QStringLiteral("pragma wal_checkpoint(truncate)"));
+}
+
+// A store file in UTF-8 holding the request table, as versions before the texts were kept in
+// UTF-16 made it; Store::CreateSqlite adds the rest and keeps the encoding.
+inline void MakeUtf8StoreFile(const QString& path) {
+    const QString name = QStringLiteral("utf8-store");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open())
+            std::abort();
+        const QStringList made = QStringList{QStringLiteral("pragma encoding = 'UTF-8'")} +
+                                 CreateStatements(*FindTable(u"belnorin"), Engine::SQLite);
+        for (const QString& sql : made)
+            if (!QSqlQuery(db).exec(sql))
+                std::abort();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 // config.ini of a "1" branch with its name and transfer password.

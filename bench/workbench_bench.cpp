@@ -34,9 +34,12 @@ struct Batch {
     std::unique_ptr<Workbench> bench;
     WorkbenchController* controller = nullptr; // bench->controller
 
-    explicit Batch(int rows) {
+    // `utf8`: the store file in UTF-8, as versions before the texts were kept in UTF-16 made it.
+    explicit Batch(int rows, bool utf8 = false) {
         const Paths paths{dir.path()};
         WriteBranchConfig(paths);
+        if (utf8)
+            MakeUtf8StoreFile(paths.StoreFile());
         store = Store::CreateSqlite(paths.StoreFile());
         Transaction tx(*store);
         AddDepositBranch(*store);
@@ -70,13 +73,13 @@ struct Batch {
     }
 };
 
-// Built once per size; released before the application object goes.
-std::map<int, std::unique_ptr<Batch>> g_batches;
+// Built once per size (and encoding); released before the application object goes.
+std::map<std::pair<int, bool>, std::unique_ptr<Batch>> g_batches;
 
-Batch& BatchOf(int rows) {
-    auto& b = g_batches[rows];
+Batch& BatchOf(int rows, bool utf8 = false) {
+    auto& b = g_batches[{rows, utf8}];
     if (!b)
-        b = std::make_unique<Batch>(rows);
+        b = std::make_unique<Batch>(rows, utf8);
     return *b;
 }
 
@@ -149,9 +152,9 @@ void RunShellOnce(Batch& b, const QString& after, benchmark::State& state) {
         state.SkipWithError("sqlite3 failed");
 }
 
-// The same once an iteration.
-void RunShellOnBatch(benchmark::State& state, const QString& after) {
-    Batch& b = BatchOf(int(state.range(0)));
+// The same once an iteration, on the batch of the store in UTF-16 or in UTF-8.
+void RunShellOnBatch(benchmark::State& state, const QString& after, bool utf8 = false) {
+    Batch& b = BatchOf(int(state.range(0)), utf8);
     for (auto _ : state)
         RunShellOnce(b, after, state);
 }
@@ -166,6 +169,11 @@ void BM_Baseline_Sqlite3ToFile(benchmark::State& state) {
 // reads the batch in file order and writes something back into its rows.
 void BM_Baseline_Sqlite3ToFileAndUpdate(benchmark::State& state) {
     RunShellOnBatch(state, QStringLiteral("update belnorin set temp_account = temp_account || '' where <batch>"));
+}
+
+// The same in the store file in UTF-8 an older version made.
+void BM_Baseline_Sqlite3ToFileAndUpdate_Utf8Store(benchmark::State& state) {
+    RunShellOnBatch(state, QStringLiteral("update belnorin set temp_account = temp_account || '' where <batch>"), true);
 }
 
 // The same on a batch whose rows hold no account form, the shell's UPDATE writing each row's form
@@ -190,6 +198,15 @@ void BM_Baseline_Sqlite3ToFileAndUpdateStale(benchmark::State& state) {
 
 void BM_TransmissionFile(benchmark::State& state) {
     Batch& b = BatchOf(int(state.range(0)));
+    Transmission& run = b.bench->transmission;
+    for (auto _ : state)
+        if (!run.MakeTransmissionFile())
+            state.SkipWithError("the run refused");
+}
+
+// The same run in a store file an older version made, whose texts are kept in UTF-8.
+void BM_TransmissionFile_Utf8Store(benchmark::State& state) {
+    Batch& b = BatchOf(int(state.range(0)), true);
     Transmission& run = b.bench->transmission;
     for (auto _ : state)
         if (!run.MakeTransmissionFile())
@@ -228,6 +245,8 @@ BENCHMARK(BM_Baseline_Sqlite3ToFileAndUpdateStale)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_TransmissionFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Baseline_Sqlite3ToFileAndUpdate_Utf8Store)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TransmissionFile_Utf8Store)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TransmissionFileStaleForms)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Baseline_PlainSelect)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenList)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -346,7 +346,7 @@ private:
     std::weak_ptr<Cursor::Walk> m_readerWalk;         // the walk it serves
     QHash<QString, sqlite3_stmt*> m_native;           // statements ExecNative keeps prepared
     sqlite3* m_encodingOf = nullptr;                  // the connection m_textEncoding was read of
-    int m_textEncoding = 0;                           // its SQLITE_UTF16BE/LE, or 0 for UTF-8
+    int m_textEncoding = 0;                           // its SQLITE_UTF8/UTF16BE/UTF16LE; 0 unknown
 };
 
 // Rows of one table, all naming the same fields, appended in bulk: several rows at a time.

@@ -253,7 +253,9 @@ TEST(Store, RowsAppendedInBulkAllLandAsAppendWouldStoreThem) {
                                QStringLiteral("$1 ? ::text"),
                                QStringLiteral("t\tn\nr\r"),
                                QStringLiteral("\\N")};
-    const auto nameOf = [&](int i) { return names[i % names.size()] + (names[i % names.size()].isNull() ? QString() : QString::number(i)); };
+    const auto nameOf = [&](int i) {
+        return names[i % names.size()] + (names[i % names.size()].isNull() ? QString() : QString::number(i));
+    };
     for (int count : {1, 7, 601}) {
         s.Exec(QStringLiteral("delete from belnorin"));
         Transaction tx(s);
@@ -263,7 +265,9 @@ TEST(Store, RowsAppendedInBulkAllLandAsAppendWouldStoreThem) {
             250);
         for (int i = 1; i <= count; ++i)
             rows.Add({QStringLiteral("20270105"), QStringLiteral("%1").arg(i, 4, 10, QChar(u'0')), nameOf(i),
-                      i == 3 ? 0.1 : i == 5 ? 1.0 / 3 : 1000.5 * i});
+                      i == 3   ? 0.1
+                      : i == 5 ? 1.0 / 3
+                               : 1000.5 * i});
         EXPECT_THROW(rows.Add({QStringLiteral("20270105")}), StoreError);
         rows.Flush();
         tx.Commit();
@@ -461,7 +465,9 @@ TEST(StoreStream, AWalkReadsEveryTextAsStoredInEveryEncoding) {
         std::function<QString(Cursor&)> read;
         QString expected;
     };
-    const QString fields = QStringLiteral("select name, company_code, name || '' as joined, ? as bound from belnorin");
+    const QString account = QStringLiteral("30-1 A\\b~") + QString::fromUcs4(U"\U0001F600\u00e9");
+    const QString fields =
+        QStringLiteral("select name, company_code, name || '' as joined, ? as bound, account_no from belnorin");
     const auto readText = [](Cursor& c, int column) {
         QString t = QStringLiteral("was here");
         c.ReadText(column, t);
@@ -496,6 +502,12 @@ TEST(StoreStream, AWalkReadsEveryTextAsStoredInEveryEncoding) {
          QStringLiteral("|empty")},
         {"an expression", fields, [&](Cursor& c) { return readText(c, 2); }, name},
         {"a bound text", fields, [&](Cursor& c) { return readText(c, 3); }, QStringLiteral("가b")},
+        {"a field past the BMP", fields,
+         [&](Cursor& c) {
+             const QString first = readText(c, 4);
+             return first + c.Text(4);
+         },
+         account + account},
         {"a compound's bound text", QStringLiteral("select name from belnorin union all select ? order by 1"),
          [&](Cursor& c) {
              QString all = readText(c, 0);
@@ -513,8 +525,9 @@ TEST(StoreStream, AWalkReadsEveryTextAsStoredInEveryEncoding) {
             db.setDatabaseName(path);
             ASSERT_TRUE(db.open());
             // The encoding is settled by the first table (an empty file takes any encoding).
-            const QStringList made = QStringList{QStringLiteral("pragma encoding = '%1'").arg(QLatin1String(encoding))} +
-                                     CreateStatements(*FindTable(u"belnorin"), Engine::SQLite);
+            const QStringList made =
+                QStringList{QStringLiteral("pragma encoding = '%1'").arg(QLatin1String(encoding))} +
+                CreateStatements(*FindTable(u"belnorin"), Engine::SQLite);
             for (const QString& sql : made) {
                 QSqlQuery q(db);
                 ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
@@ -524,7 +537,8 @@ TEST(StoreStream, AWalkReadsEveryTextAsStoredInEveryEncoding) {
         QSqlDatabase::removeDatabase(QStringLiteral("encoding"));
         std::unique_ptr<Store> s = Store::CreateSqlite(path);
         ASSERT_EQ(s->Select(QStringLiteral("pragma encoding")).Text(0, 0), QLatin1String(encoding));
-        s->Append(QStringLiteral("belnorin"), {{QStringLiteral("Name"), name}});
+        s->Append(QStringLiteral("belnorin"),
+                  {{QStringLiteral("Name"), name}, {QStringLiteral("Account_no"), account}});
         for (const Case& c : cases) {
             Cursor walk = s->Stream(c.sql, {QStringLiteral("가b")});
             ASSERT_TRUE(walk.Next()) << c.what;

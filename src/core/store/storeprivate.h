@@ -34,12 +34,14 @@ struct Cursor::Walk {
     bool paged = false;
     Params params;
     qint64 pageSize = 0, pageRows = 0;
-    // Texts of the embedded store read as it keeps them, without SQLite turning each one around
+    // Texts of the embedded store read as it keeps them, without SQLite converting each one
     // into a buffer of its own: the columns (of the first 64) that name a table's field, in a
-    // store that keeps UTF-16 (`bigEndian` its order). Once SQLite turned a column of the current
-    // row around in place (`turned`), it is read that way for the rest of the row.
+    // store of `encoding` (SQLITE_UTF16BE or LE: turned around where needed; SQLITE_UTF8, which
+    // stores of older versions keep: decoded here when well formed, else by SQLite). Once SQLite
+    // converted a column of the current row in place (`turned`), it is read that way for the
+    // rest of the row.
     quint64 storedTexts = 0, turned = 0;
-    bool bigEndian = false;
+    int encoding = 0;
 
     Walk() = default;
     Walk(const Walk&) = delete;

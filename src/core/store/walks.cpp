@@ -48,6 +48,48 @@ QVariant NativeValue(sqlite3_stmt* stmt, int column) {
     }
 }
 
+// Well-formed UTF-8 into `into` (its memory serving again), as SQLite would give it in UTF-16;
+// false, `into` undefined, for anything else (overlong forms, surrogates, cut sequences), which
+// is left to SQLite's own reading.
+bool DecodeUtf8(const unsigned char* text, qsizetype size, QString& into) {
+    into.resize(size); // never more UTF-16 units than bytes
+    char16_t* const begin = reinterpret_cast<char16_t*>(into.data());
+    char16_t* out = begin;
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char b = text[i];
+        if (b < 0x80) {
+            *out++ = b;
+            ++i;
+            continue;
+        }
+        const auto follows = [&](qsizetype k) { return i + k < size && (text[i + k] & 0xc0) == 0x80; };
+        char32_t c = 0;
+        if (b >= 0xc2 && b <= 0xdf && follows(1)) {
+            c = char32_t(b & 0x1f) << 6 | (text[i + 1] & 0x3f);
+            i += 2;
+        } else if (b >= 0xe0 && b <= 0xef && follows(1) && follows(2)) {
+            c = char32_t(b & 0x0f) << 12 | char32_t(text[i + 1] & 0x3f) << 6 | (text[i + 2] & 0x3f);
+            if (c < 0x800 || (c >= 0xd800 && c <= 0xdfff))
+                return false;
+            i += 3;
+        } else if (b >= 0xf0 && b <= 0xf4 && follows(1) && follows(2) && follows(3)) {
+            c = char32_t(b & 0x07) << 18 | char32_t(text[i + 1] & 0x3f) << 12 | char32_t(text[i + 2] & 0x3f) << 6 |
+                (text[i + 3] & 0x3f);
+            if (c < 0x10000 || c > 0x10ffff)
+                return false;
+            *out++ = char16_t(0xd800 + ((c - 0x10000) >> 10));
+            *out++ = char16_t(0xdc00 + ((c - 0x10000) & 0x3ff));
+            i += 4;
+            continue;
+        } else {
+            return false;
+        }
+        *out++ = char16_t(c);
+    }
+    into.resize(out - begin);
+    return true;
+}
+
 // A paged walk's statement and values: its next page, from the rows given so far on.
 QString PageSql(const Cursor::Walk& w) {
     return w.sql + QStringLiteral(" limit ? offset ?");
@@ -187,18 +229,23 @@ void Cursor::ReadText(int column, QString& into) const {
     if (m_walk && m_walk->Readable(column) && sqlite3_column_type(m_walk->stmt, column) == SQLITE_TEXT) {
         Walk& w = *m_walk;
         if (w.Stored(column)) {
-            // The field's bytes as the store keeps them: copied, turned around where the store's
-            // order is not the machine's.
+            // The field's bytes as the store keeps them: UTF-16 copied, turned around where the
+            // store's order is not the machine's; UTF-8 decoded here when it is well formed.
             const void* bytes = sqlite3_column_blob(w.stmt, column);
-            const qsizetype n = sqlite3_column_bytes(w.stmt, column) / qsizetype(sizeof(char16_t));
-            into.resize(n);
-            if (n > 0) {
-                if (w.bigEndian)
-                    qFromBigEndian<char16_t>(bytes, n, into.data());
-                else
-                    qFromLittleEndian<char16_t>(bytes, n, into.data());
+            const qsizetype size = sqlite3_column_bytes(w.stmt, column);
+            if (w.encoding != SQLITE_UTF8) {
+                const qsizetype n = size / qsizetype(sizeof(char16_t));
+                into.resize(n);
+                if (n > 0) {
+                    if (w.encoding == SQLITE_UTF16BE)
+                        qFromBigEndian<char16_t>(bytes, n, into.data());
+                    else
+                        qFromLittleEndian<char16_t>(bytes, n, into.data());
+                }
+                return;
             }
-            return;
+            if (DecodeUtf8(static_cast<const unsigned char*>(bytes), size, into))
+                return;
         }
         w.Turned(column);
         const QStringView text = NativeView(w.stmt, column);
@@ -321,7 +368,10 @@ void Store::StartNative(Cursor::Walk& w, sqlite3* db, const QString& sql, const 
         if (sqlite3_prepare_v2(db, "pragma encoding", -1, &pragma, nullptr) == SQLITE_OK &&
             sqlite3_step(pragma) == SQLITE_ROW) {
             const QByteArray encoding(reinterpret_cast<const char*>(sqlite3_column_text(pragma, 0)));
-            m_textEncoding = encoding == "UTF-16be" ? SQLITE_UTF16BE : encoding == "UTF-16le" ? SQLITE_UTF16LE : 0;
+            m_textEncoding = encoding == "UTF-16be"   ? SQLITE_UTF16BE
+                             : encoding == "UTF-16le" ? SQLITE_UTF16LE
+                             : encoding == "UTF-8"    ? SQLITE_UTF8
+                                                      : 0;
         }
         sqlite3_finalize(pragma);
         m_encodingOf = db;
@@ -329,7 +379,7 @@ void Store::StartNative(Cursor::Walk& w, sqlite3* db, const QString& sql, const 
     static const QRegularExpression compound(QStringLiteral("\\b(union|intersect|except)\\b"),
                                              QRegularExpression::CaseInsensitiveOption);
     if (m_textEncoding != 0 && !sql.contains(compound)) {
-        w.bigEndian = m_textEncoding == SQLITE_UTF16BE;
+        w.encoding = m_textEncoding;
         for (int c = 0; c < std::min(count, 64); ++c)
             if (sqlite3_column_decltype(w.stmt, c))
                 w.storedTexts |= quint64(1) << c;
