@@ -441,6 +441,33 @@ std::optional<RunLine> RunLog::UndoOf(Store& store, qint64 runId) {
                      {double(runId), runkind::kUndo}));
 }
 
+namespace {
+
+// The text in UTF-8 at the end of `out`, as QString::toUtf8 writes it, without a buffer of its
+// own for each text; a text holding a surrogate is left to toUtf8.
+void AppendUtf8(QByteArray& out, const QString& text) {
+    const qsizetype start = out.size();
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xc0 | (c >> 6));
+            out += char(0x80 | (c & 0x3f));
+        } else if (c < 0xd800 || c > 0xdfff) {
+            out += char(0xe0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3f));
+            out += char(0x80 | (c & 0x3f));
+        } else {
+            out.truncate(start);
+            out += text.toUtf8();
+            return;
+        }
+    }
+}
+
+} // namespace
+
 QString RunLog::RequestDigest(const QString& company, const QString& bank, const QString& account, const QString& name,
                               double amount, const QString& napbu, const QString& money, const QString& payment) {
     // The fields in UTF-8, separated by 0x1f; the first eight bytes of their SHA-256 in hex.
@@ -463,7 +490,7 @@ QString RunLog::RequestDigest(const QString& company, const QString& bank, const
             continue;
         }
         if (!cp949::AppendAscii(bytes, *f))
-            bytes += f->toUtf8();
+            AppendUtf8(bytes, *f);
     }
     return Sha256::HexOf(Sha256::Of(bytes), 8);
 }

@@ -466,6 +466,7 @@ bool Transmission::MakeTransmissionFile() {
         // Every row is read into the same strings.
         RequestRecord row;
         QString temp, rcnt, name, form;
+        std::pair<const QString, CompanyTotal>* lastCompany = nullptr;
         while (cursor.Next()) {
             if (first) // every row of the batch holds its date
                 cursor.ReadText(cTradeDt, row.tradeDt);
@@ -483,7 +484,10 @@ bool Transmission::MakeTransmissionFile() {
                 write(layoutB ? BuildHeaderB(context, row) : BuildHeaderA(context, row));
                 first = false;
             }
-            CompanyTotal& company = companies[row.companyCode];
+            // The batch comes company after company: the last company's totals, nearly always.
+            if (!lastCompany || lastCompany->first != row.companyCode)
+                lastCompany = &*companies.try_emplace(row.companyCode).first;
+            CompanyTotal& company = lastCompany->second;
             ++company.count;
             company.amount += CarriedAmount(row.amount);
             const bool written = IsTransmittableResult(row.resultCode);
