@@ -16,13 +16,6 @@ using storeprivate::BindValue;
 using storeprivate::NativeError;
 using storeprivate::NativeHandle;
 
-namespace {
-
-// Statements kept prepared at most; past that the cache starts again.
-constexpr int kNativeCacheLimit = 256;
-
-} // namespace
-
 sqlite3* storeprivate::NativeHandle(const QSqlDatabase& db) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
@@ -93,7 +86,7 @@ void Store::FinalizeNative() {
 int Store::ExecNative(sqlite3* db, const QString& sql, const Params& params) {
     sqlite3_stmt* stmt = m_native.value(sql);
     if (!stmt) {
-        if (m_native.size() >= kNativeCacheLimit)
+        if (m_native.size() >= storeprivate::kPreparedCacheLimit)
             FinalizeNative();
         const QByteArray text = sql.toUtf8();
         const char* tail = nullptr;

@@ -19,8 +19,6 @@ using storeprivate::RequireTable;
 
 namespace {
 
-constexpr int kPreparedCacheLimit = 256;
-
 // A connection the server closed is no longer open to the driver, which would only warn.
 void RollbackIfOpen(QSqlDatabase db) {
     if (db.isOpen())
@@ -67,7 +65,7 @@ QSqlQuery& Store::Prepared(const QString& sql) {
     auto it = m_prepared->find(sql);
     if (it != m_prepared->end())
         return *it;
-    if (m_prepared->size() >= kPreparedCacheLimit)
+    if (m_prepared->size() >= storeprivate::kPreparedCacheLimit)
         m_prepared->clear();
     QSqlQuery q(database());
     q.setForwardOnly(true);

@@ -66,6 +66,10 @@ struct Cursor::Walk {
 
 namespace storeprivate {
 
+// Statements a connection keeps prepared at most (the driver's and the native ones, each);
+// past that the cache starts again.
+constexpr int kPreparedCacheLimit = 256;
+
 // native.cpp
 
 // The embedded store's own connection behind Qt's driver; null where the driver is not the
