@@ -177,6 +177,41 @@ private:
     bool m_done = false;
 };
 
+// The 15 significant digits of q, 1 <= q < 10^15, and the power of ten of the first, rounded
+// as std::to_chars rounds them (the exact binary value, a tie to the even digit), worked out in
+// whole numbers: a run writes one a record. False for any other q, left to std::to_chars.
+bool FifteenDigits(double q, char mantissa[15], int& exponent) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (!(q >= 1.0 && q < 1e15))
+        return false;
+    int x = 0; // 10^x <= q < 10^(x+1); the powers are exact, so are the comparisons
+    while (q >= kPowers[x + 1])
+        ++x;
+    int binary = 0;
+    const double fraction = std::frexp(q, &binary); // q = fraction * 2^binary, 1 <= binary <= 50
+    const auto m = static_cast<quint64>(std::ldexp(fraction, 53));
+    const int shift = 53 - binary; // q = m / 2^shift, 3 <= shift <= 52
+    // q * 10^(14 - x), below 2^100, and its whole part rounded
+    unsigned __int128 scaled = m;
+    for (int i = 0; i < 14 - x; ++i)
+        scaled *= 10;
+    quint64 digits = quint64(scaled >> shift);
+    const unsigned __int128 one = 1;
+    const unsigned __int128 rest = scaled & ((one << shift) - 1);
+    const unsigned __int128 half = one << (shift - 1);
+    if (rest > half || (rest == half && (digits & 1)))
+        ++digits;
+    if (digits == 1'000'000'000'000'000ull) { // 9.99...95 up to the next power
+        digits /= 10;
+        ++x;
+    }
+    for (int i = 14; i >= 0; --i, digits /= 10)
+        mantissa[i] = char('0' + digits % 10);
+    exponent = x;
+    return true;
+}
+
 QString StripLeadingZeros(QString digits) {
     while (digits.size() > 1 && digits.front() == u'0')
         digits.remove(0, 1);
@@ -219,14 +254,16 @@ void PutCheckValue(QByteArray& r, double q) {
     // Rounded to 15 significant digits, then written out in plain decimals: the fraction is
     // read by position, so an exponent form must never appear. Its first four digits are
     // the check value, filled with zeros.
-    char buf[40];
-    char* const end = std::to_chars(buf, buf + sizeof buf, std::fabs(q), std::chars_format::scientific, 14).ptr;
-    char* const e = std::find(buf, end, 'e');
     char mantissa[15]; // d.dddddddddddddd without its point
-    mantissa[0] = buf[0];
-    std::copy(buf + 2, e, mantissa + 1);
     int exponent = 0;
-    std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
+    if (!FifteenDigits(std::fabs(q), mantissa, exponent)) {
+        char buf[40];
+        char* const end = std::to_chars(buf, buf + sizeof buf, std::fabs(q), std::chars_format::scientific, 14).ptr;
+        char* const e = std::find(buf, end, 'e');
+        mantissa[0] = buf[0];
+        std::copy(buf + 2, e, mantissa + 1);
+        std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
+    }
     char* const check = r.data() + at;
     for (int i = 0; i < 4; ++i) {
         // Digit i of the fraction: leading zeros below one, then the mantissa after the

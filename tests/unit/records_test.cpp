@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <iomanip>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -446,6 +451,63 @@ INSTANTIATE_TEST_SUITE_P(Values, RecordCheckValue,
                                            // 0.99999999999999994 is 1 at 15 digits
                                            CheckCase{"rounds_up_to_whole", 1.0 - 1e-16, "0000"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The check value as printf's rounding of the exact value to 15 significant digits gives it.
+QByteArray PrintedCheckValue(double q) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.14e", std::fabs(q));
+    const std::string mantissa = std::string(1, text[0]) + std::string(text + 2, 14);
+    const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+    QByteArray check(4, '0');
+    for (int i = 0; i < 4; ++i) {
+        const int m = exponent < 0 ? i - (-exponent - 1) : exponent + 1 + i;
+        if (m >= 0 && m < 15)
+            check[i] = mantissa[size_t(m)];
+    }
+    return check;
+}
+
+TEST(RecordCheckValue, AgreesWithPrintedRoundingOnRecordsTiesAndEveryMagnitude) {
+    std::vector<double> values = {123456789012345.5, // a tie at the 15th digit, odd: up
+                                  123456789012344.5, // even: stays
+                                  999999999999999.5, // up to the next power of ten
+                                  99999999999999.95, // near it one place lower
+                                  1.0,
+                                  9.999999999999999,
+                                  10.0,
+                                  1e14,
+                                  999999999999999.9,
+                                  0.5,
+                                  1e15,
+                                  1e16,
+                                  1e-5,
+                                  -127.875,
+                                  4503599627370495.5,
+                                  8.5,
+                                  1234567.0000000005};
+    std::mt19937_64 random(20261214);
+    // Records' values: (last digit + day + whole amount) / password.
+    for (int i = 0; i < 200000; ++i) {
+        const double amount = std::round(std::ldexp(double(random() % (1ull << 40)), -int(random() % 30)));
+        const double p = double(1 + random() % 9999);
+        values.push_back((double(random() % 10) + double(20000101 + random() % 300000) + amount) / p);
+    }
+    // Any bits between 1 and 10^15.
+    for (int i = 0; i < 200000; ++i) {
+        const double q = std::ldexp(1.0 + double(random() >> 12) / double(1ull << 52), int(random() % 50));
+        if (q < 1e15)
+            values.push_back(q);
+    }
+    // Halves and quarters of large whole numbers: exact ties at every magnitude.
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(double(random() % 4'000'000'000'000'000ull) / double(1 << (1 + random() % 3)));
+    int wrong = 0;
+    for (const double q : values)
+        if (CheckValue(q) != PrintedCheckValue(q) && ++wrong <= 5)
+            ADD_FAILURE() << std::setprecision(17) << q << ": " << CheckValue(q).constData() << " vs "
+                          << PrintedCheckValue(q).constData();
+    EXPECT_EQ(wrong, 0);
+}
 
 struct PasswordCase {
     const char* name;

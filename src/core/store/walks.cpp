@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace belnorfb {
@@ -56,6 +57,18 @@ bool DecodeUtf8(const unsigned char* text, qsizetype size, QString& into) {
     char16_t* const begin = reinterpret_cast<char16_t*>(into.data());
     char16_t* out = begin;
     for (qsizetype i = 0; i < size;) {
+        // Eight bytes of ASCII at a time: account numbers and codes are nothing else.
+        if (size - i >= 8) {
+            quint64 eight;
+            std::memcpy(&eight, text + i, 8);
+            if ((eight & 0x8080808080808080ull) == 0) {
+                for (int k = 0; k < 8; ++k)
+                    out[k] = text[i + k];
+                out += 8;
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char b = text[i];
         if (b < 0x80) {
             *out++ = b;
@@ -226,13 +239,21 @@ QString Cursor::Text(int column) const {
     return Value(column).toString();
 }
 void Cursor::ReadText(int column, QString& into) const {
-    if (m_walk && m_walk->Readable(column) && sqlite3_column_type(m_walk->stmt, column) == SQLITE_TEXT) {
+    if (m_walk && m_walk->Readable(column)) {
         Walk& w = *m_walk;
         if (w.Stored(column)) {
             // The field's bytes as the store keeps them: UTF-16 copied, turned around where the
-            // store's order is not the machine's; UTF-8 decoded here when it is well formed.
-            const void* bytes = sqlite3_column_blob(w.stmt, column);
-            const qsizetype size = sqlite3_column_bytes(w.stmt, column);
+            // store's order is not the machine's; UTF-8 decoded here when it is well formed. The
+            // row's value is taken once and read without SQLite's locking: a walk is read on its
+            // connection's thread only. Its bytes first: asked for their length before, a text
+            // would be converted to UTF-8 to tell it.
+            sqlite3_value* value = sqlite3_column_value(w.stmt, column);
+            if (sqlite3_value_type(value) != SQLITE_TEXT) {
+                into = Text(column);
+                return;
+            }
+            const void* bytes = sqlite3_value_blob(value);
+            const qsizetype size = sqlite3_value_bytes(value);
             if (w.encoding != SQLITE_UTF8) {
                 const qsizetype n = size / qsizetype(sizeof(char16_t));
                 into.resize(n);
@@ -246,6 +267,9 @@ void Cursor::ReadText(int column, QString& into) const {
             }
             if (DecodeUtf8(static_cast<const unsigned char*>(bytes), size, into))
                 return;
+        } else if (sqlite3_column_type(w.stmt, column) != SQLITE_TEXT) {
+            into = Text(column);
+            return;
         }
         w.Turned(column);
         const QStringView text = NativeView(w.stmt, column);
