@@ -34,16 +34,17 @@ void FormatTransferAccountInto(QString& out, const QString& bankCode, const QStr
         while (n - 8 - from > 1 && t[from] == u'0')
             ++from;
         const qsizetype lead = n - 8 - from;
-        out.resize(0);
-        out.reserve(std::max<qsizetype>(lead, 5) + 12);
+        out.resize(std::max<qsizetype>(lead, 5) + 11); // written whole below
+        QChar* at = out.data();
+        const auto put = [&](QStringView part) { at = std::copy(part.begin(), part.end(), at); };
         for (qsizetype i = lead; i < 5; ++i)
-            out += u'0';
-        out.append(t.mid(from, lead));
-        out += u'-';
-        out.append(t.mid(n - 8, 2));
-        out += u'-';
-        out.append(t.right(6));
-        out += u' ';
+            *at++ = u'0';
+        put(t.mid(from, lead));
+        *at++ = u'-';
+        put(t.mid(n - 8, 2));
+        *at++ = u'-';
+        put(t.right(6));
+        *at = u' ';
         return;
     }
     if (code == u"12") {

@@ -52,14 +52,23 @@ public:
         }
     }
 
+    // Room for `accounts` without growing on the way.
+    void Reserve(qint64 accounts) {
+        size_t slots = 1024;
+        while (slots < 2 * size_t(accounts + 1))
+            slots *= 2;
+        if (slots > m_slots.size())
+            Grow(slots);
+    }
+
 private:
     // A bank code is two ASCII digits: kept exactly in sixteen bits.
     static quint64 Code(const QString& bank) {
         const char16_t a = bank.size() > 0 ? bank[0].unicode() : 0, b = bank.size() > 1 ? bank[1].unicode() : 0;
         return quint64(a & 0xff) << 8 | (b & 0xff);
     }
-    void Grow() {
-        std::vector<quint64> old(std::max<size_t>(1024, 2 * m_slots.size()));
+    void Grow(size_t slots = 0) {
+        std::vector<quint64> old(std::max<size_t>({1024, 2 * m_slots.size(), slots}));
         old.swap(m_slots);
         m_used = 0;
         const size_t mask = m_slots.size() - 1;
@@ -459,6 +468,7 @@ bool Transmission::MakeTransmissionFile() {
         const bool ownFormsPass = OwnFormsInOnePass && !everyAccount && DefineFormFunction();
         bool anyOwnForms = false; // a row, of an account under one bank so far, holds another form
         AccountBanks banks;
+        banks.Reserve(qint64(rows));
         QHash<QString, QString> lastForms; // followed account -> form of its last written row so far
         QSet<QString> lookUp;              // followed accounts whose last written row may lie behind
         qint64 visited = 0;
