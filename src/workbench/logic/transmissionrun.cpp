@@ -534,8 +534,10 @@ bool Transmission::MakeTransmissionFile() {
                 // The lowest and highest number the file carried: the batch never hands them out again.
                 if (entry.firstRcnt.isEmpty() || rcnt < entry.firstRcnt)
                     entry.firstRcnt = rcnt;
-                if (rcnt > entry.lastRcnt)
-                    entry.lastRcnt = rcnt;
+                if (rcnt > entry.lastRcnt) { // copied, not shared: the next row is read into rcnt
+                    entry.lastRcnt.resize(0);
+                    entry.lastRcnt.append(rcnt.constData(), rcnt.size());
+                }
             }
             progress.Set(++visited);
         }
