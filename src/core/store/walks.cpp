@@ -241,17 +241,18 @@ QString Cursor::Text(int column) const {
 void Cursor::ReadText(int column, QString& into) const {
     if (m_walk && m_walk->Readable(column)) {
         Walk& w = *m_walk;
+        // The row's value is taken once and read without SQLite's locking: a walk is read on
+        // its connection's thread only.
+        sqlite3_value* value = sqlite3_column_value(w.stmt, column);
+        if (sqlite3_value_type(value) != SQLITE_TEXT) {
+            into = Text(column);
+            return;
+        }
         if (w.Stored(column)) {
             // The field's bytes as the store keeps them: UTF-16 copied, turned around where the
-            // store's order is not the machine's; UTF-8 decoded here when it is well formed. The
-            // row's value is taken once and read without SQLite's locking: a walk is read on its
-            // connection's thread only. Its bytes first: asked for their length before, a text
-            // would be converted to UTF-8 to tell it.
-            sqlite3_value* value = sqlite3_column_value(w.stmt, column);
-            if (sqlite3_value_type(value) != SQLITE_TEXT) {
-                into = Text(column);
-                return;
-            }
+            // store's order is not the machine's; UTF-8 decoded here when it is well formed. Its
+            // bytes first: asked for their length before, a text would be converted to UTF-8 to
+            // tell it.
             const void* bytes = sqlite3_value_blob(value);
             const qsizetype size = sqlite3_value_bytes(value);
             if (w.encoding != SQLITE_UTF8) {
@@ -267,9 +268,6 @@ void Cursor::ReadText(int column, QString& into) const {
             }
             if (DecodeUtf8(static_cast<const unsigned char*>(bytes), size, into))
                 return;
-        } else if (sqlite3_column_type(w.stmt, column) != SQLITE_TEXT) {
-            into = Text(column);
-            return;
         }
         w.Turned(column);
         const QStringView text = NativeView(w.stmt, column);
