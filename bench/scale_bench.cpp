@@ -34,6 +34,7 @@ const QString kDate = QStringLiteral("20261214");
 constexpr int kCompanies = 10;
 constexpr int kImportLines = 1000;
 constexpr int kPastRequests = 2000000;
+constexpr int kRounds = 3;
 
 QString ServerUrl() {
     return qEnvironmentVariable("BELNORFB_SCALE_PG");
@@ -56,7 +57,10 @@ struct Batch {
         WriteBranchConfig(paths);
         // On the server a schema of its own, dropped with the run's database.
         store = ServerUrl().isEmpty() ? Store::CreateSqlite(paths.StoreFile())
-                                      : CreateServerStore(ServerUrl(), QStringLiteral("scale_%1").arg(rows));
+                                      : CreateServerStore(ServerUrl(), QStringLiteral("scale_%1%2%3")
+                                                                           .arg(rows)
+                                                                           .arg(past > 0 ? u"_past" : u"")
+                                                                           .arg(analyzed ? u"_analyzed" : u""));
         Fill(rows, past);
         // Statistics as a store that has been closed a few times has them (the program runs
         // SQLite's `PRAGMA optimize` as it closes a store; on the server autovacuum analyzes).
@@ -176,14 +180,27 @@ std::map<std::tuple<int, int, bool>, std::unique_ptr<Batch>> g_batches;
 int g_past = 0;
 bool g_analyzed = false;
 
-// The batch of the benchmark's size, in a store with the past it asks for.
+// The batch of the benchmark's size, in a store with the past it asks for; built once, kept
+// for the rounds after.
 Batch& BatchOf(const benchmark::State& state) {
     const std::tuple<int, int, bool> key{int(state.range(0)), g_past, g_analyzed};
-    if (!g_batches.count(key)) {
-        g_batches.clear(); // one store at a time: a million rows are enough to hold
+    if (!g_batches.count(key))
         g_batches[key] = std::make_unique<Batch>(std::get<0>(key), std::get<1>(key), std::get<2>(key));
-    }
     return *g_batches[key];
+}
+
+// After a step that leaves the server work of its own (the row versions of a million updated
+// forms, a million journal records to vacuum, a gigabyte of log to write into the tables), that
+// work is done before the next step is timed; else it runs beside whatever step comes next. A
+// role that may not force a checkpoint leaves it to the server's own.
+void Settle(Batch& b) {
+    if (!b.server())
+        return;
+    b.store->Exec(QStringLiteral("vacuum"));
+    try {
+        b.store->Exec(QStringLiteral("checkpoint"));
+    } catch (const std::exception&) {
+    }
 }
 
 void BM_Baseline_PlainSelect(benchmark::State& state) {
@@ -250,6 +267,7 @@ void BM_TransmissionFile(benchmark::State& state) {
             state.SkipWithError("the run refused");
     // What the runs add to the process's memory (the store's page cache, at most 64 MB, included).
     state.counters["peak_rss_growth_kB"] = double(RssKb("VmHWM:") - before);
+    Settle(b);
 }
 
 // The same run on a batch whose rows hold no account form (rows written by an older version or
@@ -263,6 +281,7 @@ void BM_TransmissionFileStaleForms(benchmark::State& state) {
         if (!b.bench->transmission.MakeTransmissionFile())
             state.SkipWithError("the run refused");
     }
+    Settle(b);
 }
 
 void BM_ErrorDataFile(benchmark::State& state) {
@@ -277,8 +296,10 @@ void BM_ReportPagination(benchmark::State& state) {
     LayOutBatchReport(state, *b.store, kDate, kToday);
 }
 
-// Every step at one size before the next size is built; after the 10,000, the same steps in a
-// store with the past (named *_Past).
+// Three rounds, each of every step at every size and then of the day's steps in the stores
+// with the past (named *_Past and *_PastAnalyzed). A machine that slows down for some minutes
+// then slows one round of every size alike, instead of all the runs of one size: bench/scale
+// reads each growth and each ratio within a round, and prints the median of the three.
 void Register() {
     const std::pair<const char*, void (*)(benchmark::State&)> steps[] = {
         {"BM_Baseline_PlainSelect", BM_Baseline_PlainSelect},
@@ -289,29 +310,30 @@ void Register() {
         {"BM_TransmissionFileStaleForms", BM_TransmissionFileStaleForms},
         {"BM_ErrorDataFile", BM_ErrorDataFile},
         {"BM_ReportPagination", BM_ReportPagination}};
-    for (int rows : {10000, 100000, 1000000}) {
-        for (const auto& [name, fn] : steps) {
-            auto* b = benchmark::RegisterBenchmark(name, fn)->Arg(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
-            if (rows >= 1000000)
-                b->Iterations(1);
+    for (int round = 0; round < kRounds; ++round) {
+        for (int rows : {10000, 100000, 1000000}) {
+            for (const auto& [name, fn] : steps) {
+                auto* b =
+                    benchmark::RegisterBenchmark(name, fn)->Arg(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
+                if (rows >= 1000000)
+                    b->Iterations(1);
+            }
         }
-        if (rows == 10000)
-            for (const bool analyzed : {false, true})
-                for (const auto& [name, fn] : steps)
-                    if (std::string(name) != "BM_OpenList" && std::string(name) != "BM_SaveOneRequest" &&
-                        std::string(name) != "BM_TransmissionFileStaleForms")
-                        benchmark::RegisterBenchmark(
-                            (std::string(name) + (analyzed ? "_PastAnalyzed" : "_Past")).c_str(),
-                            [fn = fn, analyzed](benchmark::State& state) {
-                                g_past = kPastRequests;
-                                g_analyzed = analyzed;
-                                fn(state);
-                                g_past = 0;
-                                g_analyzed = false;
-                            })
-                            ->Arg(rows)
-                            ->Unit(benchmark::kMillisecond)
-                            ->UseRealTime();
+        for (const bool analyzed : {false, true})
+            for (const auto& [name, fn] : steps)
+                if (std::string(name) != "BM_OpenList" && std::string(name) != "BM_SaveOneRequest" &&
+                    std::string(name) != "BM_TransmissionFileStaleForms")
+                    benchmark::RegisterBenchmark((std::string(name) + (analyzed ? "_PastAnalyzed" : "_Past")).c_str(),
+                                                 [fn = fn, analyzed](benchmark::State& state) {
+                                                     g_past = kPastRequests;
+                                                     g_analyzed = analyzed;
+                                                     fn(state);
+                                                     g_past = 0;
+                                                     g_analyzed = false;
+                                                 })
+                        ->Arg(10000)
+                        ->Unit(benchmark::kMillisecond)
+                        ->UseRealTime();
     }
 }
 
