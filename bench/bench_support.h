@@ -133,6 +133,12 @@ inline void LayOutBatchReport(benchmark::State& state, Store& store, const QStri
     state.counters["pages"] = pages;
 }
 
+// The address of the server `serverUrl` whose connections work in `schema`.
+inline QString SchemaUrl(const QString& serverUrl, const QString& schema) {
+    return serverUrl + (serverUrl.contains(u'?') ? u'&' : u'?') + QStringLiteral("options=") +
+           QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("-c search_path=") + schema));
+}
+
 // A store of its own on the PostgreSQL server `serverUrl`: the schema made anew and the
 // store's tables created in it.
 inline std::unique_ptr<Store> CreateServerStore(const QString& serverUrl, const QString& schema) {
@@ -141,9 +147,7 @@ inline std::unique_ptr<Store> CreateServerStore(const QString& serverUrl, const 
         admin->Exec(QStringLiteral("drop schema if exists %1 cascade").arg(schema));
         admin->Exec(QStringLiteral("create schema %1").arg(schema));
     }
-    const QString url = serverUrl + (serverUrl.contains(u'?') ? u'&' : u'?') + QStringLiteral("options=") +
-                        QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("-c search_path=") + schema));
-    return Store::Create(StoreTarget::Parse(url));
+    return Store::Create(StoreTarget::Parse(SchemaUrl(serverUrl, schema)));
 }
 
 // Company 001, bank 11 and the deposit kind 91 (institution 1234567) with its parent account.

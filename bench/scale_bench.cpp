@@ -52,15 +52,16 @@ struct Batch {
     std::unique_ptr<Workbench> bench;
     WorkbenchController* controller = nullptr; // bench->controller
     QString clientFile;
+    QString url; // on the server: the address of the batch's schema
 
     explicit Batch(int rows, int past, bool analyzed) {
         WriteBranchConfig(paths);
         // On the server a schema of its own, dropped with the run's database.
-        store = ServerUrl().isEmpty() ? Store::CreateSqlite(paths.StoreFile())
-                                      : CreateServerStore(ServerUrl(), QStringLiteral("scale_%1%2%3")
-                                                                           .arg(rows)
-                                                                           .arg(past > 0 ? u"_past" : u"")
-                                                                           .arg(analyzed ? u"_analyzed" : u""));
+        const QString schema =
+            QStringLiteral("scale_%1%2%3").arg(rows).arg(past > 0 ? u"_past" : u"").arg(analyzed ? u"_analyzed" : u"");
+        store = ServerUrl().isEmpty() ? Store::CreateSqlite(paths.StoreFile()) : CreateServerStore(ServerUrl(), schema);
+        if (!ServerUrl().isEmpty())
+            url = SchemaUrl(ServerUrl(), schema);
         Fill(rows, past);
         // Statistics as a store that has been closed a few times has them (the program runs
         // SQLite's `PRAGMA optimize` as it closes a store; on the server autovacuum analyzes).
@@ -277,9 +278,50 @@ void BM_TransmissionFileStaleForms(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         MakeFormsStale(*b.store, kDate);
+        // Stale forms are rows written long ago: the server has done the work their writing
+        // left (a million row versions to vacuum, a gigabyte of log to check point), as the
+        // embedded store has put its log into the file.
+        Settle(b);
         state.ResumeTiming();
         if (!b.bench->transmission.MakeTransmissionFile())
             state.SkipWithError("the run refused");
+    }
+    Settle(b);
+}
+
+// The same work done by the engine's own shell on the same stale rows, the floor the run's
+// growth is read against: the batch's fields read in file order into a file, then every row's
+// form written in one statement (made in SQL from the account's digits: the program's form of
+// these accounts). The forms are then in place as a run leaves them.
+void BM_Baseline_ShellStaleForms(benchmark::State& state) {
+    Batch& b = BatchOf(state);
+    const QString batch =
+        QStringLiteral("trade_dt = '%1' and trade_code = '91' and gikwan_code = '1234567'").arg(kDate);
+    const QString select =
+        QStringLiteral("select trade_dt, company_code, bank_code, account_no, amount, result_gubun, result_code, "
+                       "napbu_no, money_gubun, payment_no, temp_account, rcnt, name from belnorin where %1 order by "
+                       "trade_code, company_code, rcnt, grp_code, name, trade_dt")
+            .arg(batch);
+    const QString update =
+        QStringLiteral("update belnorin set temp_account = '00' || substr(account_no, 1, 3) || '-' || "
+                       "substr(account_no, 4, 2) || '-' || substr(account_no, 6) || ' ' where %1")
+            .arg(batch);
+    const QString out = b.dir.path() + QStringLiteral("/shell.txt");
+    // The server's address (with its password) goes through the environment, not the command.
+    const QString command =
+        b.server()
+            ? QStringLiteral("psql -X -q -v ON_ERROR_STOP=1 \"$BELNORFB_SCALE_SCHEMA_URL\" -c \"\\copy (%1) "
+                             "to '%2'\" -c \"%3\" > /dev/null")
+                  .arg(select, out, update)
+            : QStringLiteral("sqlite3 -batch '%1' \"%2; %3\" > '%4'").arg(b.paths.StoreFile(), select, update, out);
+    qputenv("BELNORFB_SCALE_SCHEMA_URL", b.url.toUtf8());
+    for (auto _ : state) {
+        state.PauseTiming();
+        MakeFormsStale(*b.store, kDate);
+        Settle(b);
+        state.ResumeTiming();
+        if (std::system(command.toUtf8().constData()) != 0)
+            state.SkipWithError("the shell failed");
     }
     Settle(b);
 }
@@ -308,6 +350,7 @@ void Register() {
         {"BM_Import1000Lines", BM_Import1000Lines},
         {"BM_TransmissionFile", BM_TransmissionFile},
         {"BM_TransmissionFileStaleForms", BM_TransmissionFileStaleForms},
+        {"BM_Baseline_ShellStaleForms", BM_Baseline_ShellStaleForms},
         {"BM_ErrorDataFile", BM_ErrorDataFile},
         {"BM_ReportPagination", BM_ReportPagination}};
     for (int round = 0; round < kRounds; ++round) {
@@ -322,7 +365,8 @@ void Register() {
         for (const bool analyzed : {false, true})
             for (const auto& [name, fn] : steps)
                 if (std::string(name) != "BM_OpenList" && std::string(name) != "BM_SaveOneRequest" &&
-                    std::string(name) != "BM_TransmissionFileStaleForms")
+                    std::string(name) != "BM_TransmissionFileStaleForms" &&
+                    std::string(name) != "BM_Baseline_ShellStaleForms")
                     benchmark::RegisterBenchmark((std::string(name) + (analyzed ? "_PastAnalyzed" : "_Past")).c_str(),
                                                  [fn = fn, analyzed](benchmark::State& state) {
                                                      g_past = kPastRequests;
