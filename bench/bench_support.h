@@ -133,6 +133,20 @@ inline void LayOutBatchReport(benchmark::State& state, Store& store, const QStri
     state.counters["pages"] = pages;
 }
 
+// For the engines' own shells, the floor runs are timed against: the rows of the deposit batch
+// of `date` (kind 91, institution 1234567) as an SQL condition with its values written in.
+inline QString ShellBatchWhere(const QString& date) {
+    return QStringLiteral("trade_dt = '%1' and trade_code = '91' and gikwan_code = '1234567'").arg(date);
+}
+
+// The shell's update writing every row's account form where `where`, made in SQL from the
+// account's digits: the program's form of the benches' accounts ("301" and eight digits, bank 11).
+inline QString ShellFormsUpdate(const QString& where) {
+    return QStringLiteral("update belnorin set temp_account = '00' || substr(account_no, 1, 3) || '-' || "
+                          "substr(account_no, 4, 2) || '-' || substr(account_no, 6) || ' ' where %1")
+        .arg(where);
+}
+
 // The address of the server `serverUrl` whose connections work in `schema`.
 inline QString SchemaUrl(const QString& serverUrl, const QString& schema) {
     return serverUrl + (serverUrl.contains(u'?') ? u'&' : u'?') + QStringLiteral("options=") +

@@ -295,17 +295,13 @@ void BM_TransmissionFileStaleForms(benchmark::State& state) {
 // these accounts). The forms are then in place as a run leaves them.
 void BM_Baseline_ShellStaleForms(benchmark::State& state) {
     Batch& b = BatchOf(state);
-    const QString batch =
-        QStringLiteral("trade_dt = '%1' and trade_code = '91' and gikwan_code = '1234567'").arg(kDate);
+    const QString batch = ShellBatchWhere(kDate);
     const QString select =
         QStringLiteral("select trade_dt, company_code, bank_code, account_no, amount, result_gubun, result_code, "
                        "napbu_no, money_gubun, payment_no, temp_account, rcnt, name from belnorin where %1 order by "
                        "trade_code, company_code, rcnt, grp_code, name, trade_dt")
             .arg(batch);
-    const QString update =
-        QStringLiteral("update belnorin set temp_account = '00' || substr(account_no, 1, 3) || '-' || "
-                       "substr(account_no, 4, 2) || '-' || substr(account_no, 6) || ' ' where %1")
-            .arg(batch);
+    const QString update = ShellFormsUpdate(batch);
     const QString out = b.dir.path() + QStringLiteral("/shell.txt");
     // The server's address (with its password) goes through the environment, not the command.
     const QString command =

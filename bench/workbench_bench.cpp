@@ -141,8 +141,7 @@ void BM_SaveOneRequest(benchmark::State& state) {
 // The sqlite3 shell reading the batch's fields in file order into a file, then running `after`
 // (SQL, may be empty) on the batch.
 void RunShellOnce(Batch& b, const QString& after, benchmark::State& state) {
-    const QString batch =
-        QStringLiteral("trade_dt = '%1' and trade_code = '91' and gikwan_code = '1234567'").arg(kDate);
+    const QString batch = ShellBatchWhere(kDate);
     const QString command =
         QStringLiteral("sqlite3 -batch '%1/belnorfb.sqlite' \"select trade_dt, company_code, bank_code, account_no, "
                        "amount, result_gubun, result_code, napbu_no, money_gubun, payment_no from belnorin where %2 "
@@ -181,9 +180,7 @@ void BM_Baseline_Sqlite3ToFileAndUpdate_Utf8Store(benchmark::State& state) {
 // for the run on such a batch, whose rows all grow by their form.
 void BM_Baseline_Sqlite3ToFileAndUpdateStale(benchmark::State& state) {
     Batch& b = BatchOf(int(state.range(0)));
-    const QString update = QStringLiteral(
-        "update belnorin set temp_account = '00' || substr(account_no, 1, 3) || '-' || substr(account_no, 4, 2) || "
-        "'-' || substr(account_no, 6) || ' ' where <batch>");
+    const QString update = ShellFormsUpdate(QStringLiteral("<batch>"));
     for (auto _ : state) {
         state.PauseTiming();
         MakeFormsStale(*b.store, kDate);
